@@ -1,0 +1,1 @@
+#include "rpeditor/Module1.h"

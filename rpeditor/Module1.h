@@ -1,0 +1,3 @@
+#pragma once
+// The shared routines of Lorimen.
+#include <QString>

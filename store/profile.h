@@ -1,0 +1,28 @@
+#pragma once
+// Profile (INI) values, with the semantics the game server relies on:
+// sections and keys are found without regard to letter case, the first match
+// wins, blanks around names and values do not count, and a write changes
+// exactly one line (or adds one key line, or one section with its key line)
+// and leaves every other byte of the file as it was.
+#include <QString>
+
+namespace store {
+
+// The longest value a read returns: the server's 100,000-character buffer
+// less its terminating zero.
+inline constexpr int kMaxProfileValue = 99999;
+
+// The value of key in section of file; empty when the file, the section or
+// the key is missing. Never creates anything.
+QString ReadIni(const QString& section, const QString& key, const QString& file);
+
+// Sets key in section of file to value: replaces the key's line in place,
+// or adds the key at the end of its section, or adds the section at the end
+// of the file, or creates the file in an existing folder. Returns false, and
+// writes nothing, when the folder is missing or the file is read-only.
+// Callers that follow the data's rules ignore the result (a failed profile
+// write is silent).
+bool WriteIni(const QString& section, const QString& key, const QString& value,
+              const QString& file);
+
+}  // namespace store

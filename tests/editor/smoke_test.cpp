@@ -1,0 +1,3 @@
+#include "store/paths.h"
+#include <gtest/gtest.h>
+TEST(Smoke, Builds) { SUCCEED(); }

@@ -1,0 +1,55 @@
+#pragma once
+// The one seam for message boxes and the input box. The programs show real
+// QMessageBox / QInputDialog windows; a test installs a DialogRecorder,
+// which logs every box and answers them instead.
+#include <QString>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Shows a message box and returns the button the operator chose. An empty
+// title shows the program's title (the application name).
+Answer messageBox(QWidget* parent, const QString& text, const QString& title = {},
+                  Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
+
+// Shows the modal input box; Cancel (or Escape) gives an empty text, as OK
+// with an empty box does.
+QString inputBox(QWidget* parent, const QString& prompt, const QString& title = {},
+                 const QString& defaultText = {});
+
+// While one exists, boxes are recorded and answered, not shown.
+class DialogRecorder {
+public:
+    struct Box {
+        QString text;
+        QString title;  // as shown: the application name when none was given
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+        bool isInput = false;
+    };
+
+    DialogRecorder();
+    ~DialogRecorder();
+    DialogRecorder(const DialogRecorder&) = delete;
+    DialogRecorder& operator=(const DialogRecorder&) = delete;
+
+    std::vector<Box> boxes;
+    // Answers for message boxes, taken in turn; when empty the first button
+    // of the box (OK or Yes) is chosen.
+    std::deque<Answer> answers;
+    // Texts the input boxes return, taken in turn; when empty they return
+    // an empty text (as Cancel does).
+    std::deque<QString> inputs;
+
+    // The texts of the recorded boxes, in order.
+    std::vector<QString> texts() const;
+};
+
+}  // namespace ui
