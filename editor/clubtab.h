@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-class Pictab_club : public QWidget {
+class ClubTab : public QWidget {
     Q_OBJECT
 public:
-    explicit Pictab_club(TabContext context, QWidget* parent = nullptr);
+    explicit ClubTab(TabContext context, QWidget* parent = nullptr);
     void LoadClubTab();
 
 private:

@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-class Pictab_filter : public QWidget {
+class FilterTab : public QWidget {
     Q_OBJECT
 public:
-    explicit Pictab_filter(TabContext context, QWidget* parent = nullptr);
+    explicit FilterTab(TabContext context, QWidget* parent = nullptr);
     void LoadFilterTab();
 
 private:

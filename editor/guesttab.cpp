@@ -1,8 +1,8 @@
 #include "editor/guesttab.h"
 
-Pictab_guest::Pictab_guest(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+GuestTab::GuestTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_guest");
 }
 
-void Pictab_guest::LoadGuestRoomsTab() { context_.activate(); }
+void GuestTab::LoadGuestRoomsTab() { context_.activate(); }

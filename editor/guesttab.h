@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-class Pictab_guest : public QWidget {
+class GuestTab : public QWidget {
     Q_OBJECT
 public:
-    explicit Pictab_guest(TabContext context, QWidget* parent = nullptr);
+    explicit GuestTab(TabContext context, QWidget* parent = nullptr);
     void LoadGuestRoomsTab();
 
 private:

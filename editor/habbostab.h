@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-class Pictab_habbos : public QWidget {
+class UsersTab : public QWidget {
     Q_OBJECT
 public:
-    explicit Pictab_habbos(TabContext context, QWidget* parent = nullptr);
+    explicit UsersTab(TabContext context, QWidget* parent = nullptr);
     void LoadUsersTab();
 
 private:

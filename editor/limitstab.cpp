@@ -1,8 +1,8 @@
 #include "editor/limitstab.h"
 
-Pictab_limits::Pictab_limits(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+LimitsTab::LimitsTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_limits");
 }
 
-void Pictab_limits::LoadLimitsTab() { context_.activate(); }
+void LimitsTab::LoadLimitsTab() { context_.activate(); }

@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-class Pictab_limits : public QWidget {
+class LimitsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit Pictab_limits(TabContext context, QWidget* parent = nullptr);
+    explicit LimitsTab(TabContext context, QWidget* parent = nullptr);
     void LoadLimitsTab();
 
 private:

@@ -1,8 +1,8 @@
 #include "editor/maintab.h"
 
-Pictab_main::Pictab_main(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+MainTab::MainTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_main");
 }
 
-void Pictab_main::LoadMainTab() { context_.activate(); }
+void MainTab::LoadMainTab() { context_.activate(); }

@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-class Pictab_main : public QWidget {
+class MainTab : public QWidget {
     Q_OBJECT
 public:
-    explicit Pictab_main(TabContext context, QWidget* parent = nullptr);
+    explicit MainTab(TabContext context, QWidget* parent = nullptr);
     void LoadMainTab();
 
 private:

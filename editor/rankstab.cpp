@@ -1,8 +1,8 @@
 #include "editor/rankstab.h"
 
-Pictab_ranks::Pictab_ranks(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_ranks");
 }
 
-void Pictab_ranks::LoadRanksTab() { context_.activate(); }
+void RanksTab::LoadRanksTab() { context_.activate(); }

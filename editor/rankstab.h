@@ -3,10 +3,10 @@
 
 #include <QWidget>
 
-class Pictab_ranks : public QWidget {
+class RanksTab : public QWidget {
     Q_OBJECT
 public:
-    explicit Pictab_ranks(TabContext context, QWidget* parent = nullptr);
+    explicit RanksTab(TabContext context, QWidget* parent = nullptr);
     void LoadRanksTab();
 
 private:
