@@ -1,0 +1,197 @@
+// Profile semantics: what the server's own profile reader and writer do with
+// the same files, byte for byte.
+#include "store/profile.h"
+#include "support/tree.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    QString expected;
+};
+
+class ReadIniTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadIniTest, FindsTheValue)
+{
+    const ReadCase& c = GetParam();
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", c.file);
+    EXPECT_EQ(store::ReadIni(c.section, c.key, tree.settingsPath()), c.expected);
+}
+
+const QByteArray kSettings = "; server settings\r\n"
+                             "[server]\r\n"
+                             "port=30000\r\n"
+                             "  Lang = en  \r\n"
+                             "url=http://a/b?c=d\r\n"
+                             "empty=\r\n"
+                             "novalue\r\n"
+                             "port=99\r\n"
+                             "\r\n"
+                             "[ config ]\n"
+                             "welcome_message=1,Hi, all\n"
+                             ";port=5\r\n"
+                             "[Server]\r\n"
+                             "late=1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadIniTest,
+    ::testing::Values(
+        ReadCase{"plain", kSettings, "server", "port", "30000"},
+        ReadCase{"sectionInOtherCase", kSettings, "SERVER", "port", "30000"},
+        ReadCase{"keyInOtherCaseWithBlanks", kSettings, "server", "lang", "en"},
+        ReadCase{"valueAfterFirstEquals", kSettings, "server", "url", "http://a/b?c=d"},
+        ReadCase{"emptyValue", kSettings, "server", "empty", ""},
+        ReadCase{"keyWithoutEquals", kSettings, "server", "novalue", ""},
+        ReadCase{"firstKeyWins", kSettings, "server", "port", "30000"},
+        ReadCase{"sectionNameWithBlanksLfLines", kSettings, "config", "welcome_message", "1,Hi, all"},
+        ReadCase{"commentIsNoKey", kSettings, "config", "port", ""},
+        ReadCase{"firstSectionWins", kSettings, "server", "late", ""},
+        ReadCase{"missingSection", kSettings, "HC", "present1", ""},
+        ReadCase{"missingKey", kSettings, "server", "jobs", ""},
+        ReadCase{"keyBeforeAnySection", "port=1\r\n[server]\r\n", "server", "port", ""},
+        ReadCase{"crOnlyLines", "[job]\rname=Cook\rpay=10", "Job", "pay", "10"},
+        ReadCase{"lastLineWithoutLineEnd", "[a]\r\nb=c", "a", "b", "c"},
+        ReadCase{"codePageText", "[a]\r\nb=caf\xE9 \x80\r\n", "a", "b", QString::fromUtf8("café €")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadIni, MissingFileReadsEmptyAndCreatesNothing)
+{
+    FixtureTree tree;
+    const auto before = tree.snapshot();
+    EXPECT_EQ(store::ReadIni("server", "port", tree.databasePath() + "configuration\\nope.ini"), "");
+    EXPECT_EQ(store::ReadIni("server", "port", tree.databasePath() + "missing\\nope.ini"), "");
+    EXPECT_EQ(tree.snapshot(), before);
+}
+
+TEST(ReadIni, LongValueIsCutToTheBuffer)
+{
+    FixtureTree tree;
+    tree.write("a.ini", "[s]\r\nk=" + QByteArray(150000, 'x') + "\r\n");
+    EXPECT_EQ(store::ReadIni("s", "k", tree.databasePath() + "a.ini").size(), store::kMaxProfileValue);
+}
+
+TEST(ReadIni, FindsTheFileWithoutRegardToCase)
+{
+    FixtureTree tree;
+    tree.write("Ranks/Admin.INI", "[rank]\r\nfuse=1\r\n");
+    EXPECT_EQ(store::ReadIni("rank", "fuse", tree.databasePath() + "ranks\\admin.ini"), "1");
+}
+
+struct WriteCase {
+    const char* name;
+    QByteArray before;
+    const char* section;
+    const char* key;
+    const char* value;
+    QByteArray after;
+};
+
+class WriteIniTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteIniTest, ChangesExactlyWhatItMust)
+{
+    const WriteCase& c = GetParam();
+    FixtureTree tree;
+    tree.write("a.ini", c.before);
+    EXPECT_TRUE(store::WriteIni(c.section, c.key, c.value, tree.databasePath() + "a.ini"));
+    EXPECT_EQ(tree.read("a.ini"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteIniTest,
+    ::testing::Values(
+        WriteCase{"replaceInPlace", "[s]\r\na=1\r\nb=2\r\n", "s", "a", "9", "[s]\r\na=9\r\nb=2\r\n"},
+        WriteCase{"keyKeepsItsSpelling", "[S]\r\n  Port = 1 \r\n", "s", "port", "2", "[S]\r\nPort=2\r\n"},
+        WriteCase{"firstOfTwoKeys", "[s]\r\na=1\r\na=2\r\n", "s", "A", "3", "[s]\r\na=3\r\na=2\r\n"},
+        WriteCase{"lfLineKeepsLf", "[s]\na=1\nb=2\n", "s", "a", "x", "[s]\na=x\nb=2\n"},
+        WriteCase{"lastLineWithoutEnd", "[s]\r\na=1", "s", "a", "22", "[s]\r\na=22"},
+        WriteCase{"newKeyAtEndOfSection", "[s]\r\na=1\r\n\r\n[t]\r\nc=3\r\n", "s", "b", "2",
+                  "[s]\r\na=1\r\nb=2\r\n\r\n[t]\r\nc=3\r\n"},
+        WriteCase{"newKeyAfterBareHeader", "[s]\r\n[t]\r\n", "s", "b", "2", "[s]\r\nb=2\r\n[t]\r\n"},
+        WriteCase{"newKeyAfterLastLineWithoutEnd", "[s]\r\na=1", "s", "b", "2", "[s]\r\na=1\r\nb=2\r\n"},
+        WriteCase{"newSectionAtEnd", "[s]\r\na=1\r\n", "HC", "present1", ";a", "[s]\r\na=1\r\n[HC]\r\npresent1=;a\r\n"},
+        WriteCase{"newSectionAfterLineWithoutEnd", "x", "s", "a", "1", "x\r\n[s]\r\na=1\r\n"},
+        WriteCase{"emptyFile", "", "s", "a", "1", "[s]\r\na=1\r\n"},
+        WriteCase{"valueWrittenUnchanged", "[s]\r\na=1\r\n", "s", "a", " x=y;\"z\" ", "[s]\r\na= x=y;\"z\" \r\n"},
+        WriteCase{"emptyValue", "[s]\r\na=1\r\n", "s", "a", "", "[s]\r\na=\r\n"},
+        WriteCase{"commentNotReplaced", "[s]\r\n;a=1\r\n", "s", "a", "2", "[s]\r\n;a=1\r\na=2\r\n"},
+        WriteCase{"binaryBytesElsewhereKept", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=1\r\n", 17), "s",
+                  "a", "2", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=2\r\n", 17)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteIni, RealisticSettingsFileChangesOneLine)
+{
+    const QByteArray before = "; Hotel server settings\r\n"
+                              "; edited by hand\r\n"
+                              "\r\n"
+                              "[server]\r\n"
+                              "port = 30000\r\n"
+                              "Connection_Limit=100\n"
+                              "lang=en\r\n"
+                              "\r\n"
+                              "[config]\r\n"
+                              "\tbobba_filter\t=1\r\n"
+                              "welcome_message=1,Hello, world\r\n"
+                              "MaxPetsInRoom=5\n"
+                              "\r\n"
+                              "[HC]\r\n"
+                              "present1=;a;b\r\n";
+    QByteArray after = before;
+    after.replace("MaxPetsInRoom=5\n", "MaxPetsInRoom=12\n");
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", before);
+    EXPECT_TRUE(store::WriteIni("config", "maxpetsinroom", "12", tree.settingsPath()));
+    EXPECT_EQ(tree.read("configuration/settings.ini"), after);
+    EXPECT_EQ(store::ReadIni("CONFIG", "MAXPETSINROOM", tree.settingsPath()), "12");
+}
+
+TEST(WriteIni, CreatesAMissingFileInAnExistingFolder)
+{
+    FixtureTree tree;
+    EXPECT_TRUE(store::WriteIni("rank", "badges", ";ADM", tree.databasePath() + "configuration\\new.ini"));
+    EXPECT_EQ(tree.read("configuration/new.ini"), "[rank]\r\nbadges=;ADM\r\n");
+}
+
+TEST(WriteIni, WritesNothingInAMissingFolderOrToAReadOnlyFileOrAFolder)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", "[server]\r\nport=1\r\n");
+    tree.makeReadOnly("configuration/settings.ini");
+    tree.makeFolder("configuration/folder.ini");
+    const auto before = tree.snapshot();
+    EXPECT_FALSE(store::WriteIni("s", "k", "v", tree.databasePath() + "nofolder\\a.ini"));
+    EXPECT_FALSE(store::WriteIni("server", "port", "2", tree.settingsPath()));
+    EXPECT_FALSE(store::WriteIni("s", "k", "v", tree.databasePath() + "configuration\\folder.ini"));
+    EXPECT_EQ(tree.snapshot(), before);
+}
+
+TEST(WriteIni, KeepsTheFilesPermissionsAndFindsItWithoutRegardToCase)
+{
+    FixtureTree tree;
+    tree.write("Ranks/Admin.ini", "[server]\r\nport=1\r\n");
+    const QString host = tree.hostPath("Ranks/Admin.ini");
+    QFile::setPermissions(host, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    const auto permissions = QFile::permissions(host);
+    EXPECT_TRUE(store::WriteIni("server", "port", "2", tree.databasePath() + "ranks\\admin.ini"));
+    EXPECT_EQ(tree.read("Ranks/Admin.ini"), "[server]\r\nport=2\r\n");
+    EXPECT_FALSE(tree.exists("ranks"));
+    EXPECT_EQ(QFile::permissions(host), permissions);
+}
+
+TEST(WriteIni, UnencodableCharactersBecomeQuestionMarks)
+{
+    FixtureTree tree;
+    tree.write("a.ini", "[s]\r\n");
+    EXPECT_TRUE(store::WriteIni("s", "k", QString::fromUtf8("a\u4e2db\U0001F600c€"), tree.databasePath() + "a.ini"));
+    EXPECT_EQ(tree.read("a.ini"), "[s]\r\nk=a?b?c\x80\r\n");
+}
+
+}  // namespace
