@@ -1,8 +1,258 @@
 #include "editor/habbostab.h"
 
-UsersTab::UsersTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+#include "editor/sortedlist.h"
+#include "store/files.h"
+#include "store/locale.h"
+#include "store/paths.h"
+#include "ui/busyguard.h"
+#include "ui/dialogs.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <limits>
+
+namespace {
+
+constexpr int kOnlineFrames = 4;
+
+// The record files Save writes, in its order, each beside its box's index
+// (habbosText2 .. habbosText7; the rank comes from the combo box).
+const char* const kWrittenRecords[] = {"pass.txt",    "mission.txt", "consolemission.txt",
+                                       "badges.txt",  "credits.txt", "tickets.txt"};
+
+QLabel* makeCaption(QWidget* parent, const char* name, int top)
 {
-    setObjectName("Pictab_habbos");
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::place(label, 2520, top, 1575, 255);
+    return label;
 }
 
-void UsersTab::LoadUsersTab() { context_.activate(); }
+QLineEdit* makeBox(QWidget* parent, const char* name, int top)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    // Record values may be long (badges); the text box takes them whole.
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setEnabled(false);
+    ui::place(box, 4200, top, 3255, 285);
+    return box;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, int left)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(ui::pictureIcon(picture));
+    ui::place(button, left, 4080, 1815, 615);
+    return button;
+}
+
+// A record file's whole content; a missing or empty file reads as empty.
+QString recordText(const QString& path) { return store::readAll(path).value_or(QString()); }
+
+}  // namespace
+
+const QStringList& UsersTab::rankChoices()
+{
+    static const QStringList choices{"derod", "habbox", "silver", "gold", "moderator", "admin"};
+    return choices;
+}
+
+UsersTab::UsersTab(TabContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context))
+{
+    setObjectName("Pictab_habbos");
+    resize(ui::twips(7575), ui::twips(5055));
+
+    habbosLabel9 = new QLabel(this);
+    habbosLabel9->setObjectName("habbosLabel9");
+    ui::place(habbosLabel9, 360, 240, 1005, 195);
+
+    habbosList1 = new QListWidget(this);
+    habbosList1->setObjectName("habbosList1");
+    habbosList1->setUniformItemSizes(true);
+    ui::place(habbosList1, 360, 480, 2175, 3375);
+
+    habbosImage1 = new QLabel(this);
+    habbosImage1->setObjectName("habbosImage1");
+    habbosImage1->setPixmap(ui::picturePixmap("users_offline", QSize(50, 16), devicePixelRatioF()));
+    ui::place(habbosImage1, 4200, 360, 750, 240);
+
+    habbosImage2 = new QLabel(this);
+    habbosImage2->setObjectName("habbosImage2");
+    ui::place(habbosImage2, 4200, 360, 750, 240);
+    habbosImage2->hide();
+    onlineAnimation_ = new QTimer(this);
+    onlineAnimation_->setInterval(250);
+    connect(onlineAnimation_, &QTimer::timeout, this, [this] {
+        onlineFrame_ = (onlineFrame_ + 1) % kOnlineFrames;
+        showOnlineFrame();
+    });
+    showOnlineFrame();
+    habbosImage2->installEventFilter(this);
+
+    habbosLabel1 = makeCaption(this, "habbosLabel1", 840);
+    habbosText1 = makeBox(this, "habbosText1", 840);
+    habbosLabel2 = makeCaption(this, "habbosLabel2", 1200);
+    habbosText2 = makeBox(this, "habbosText2", 1200);
+    habbosText2->setEchoMode(QLineEdit::Password);
+    habbosLabel3 = makeCaption(this, "habbosLabel3", 1560);
+    habbosText3 = makeBox(this, "habbosText3", 1560);
+    habbosLabel4 = makeCaption(this, "habbosLabel4", 1920);
+    habbosText4 = makeBox(this, "habbosText4", 1920);
+    habbosLabel5 = makeCaption(this, "habbosLabel5", 2280);
+    habbosText5 = makeBox(this, "habbosText5", 2280);
+    habbosLabel6 = makeCaption(this, "habbosLabel6", 2640);
+    habbosText6 = makeBox(this, "habbosText6", 2640);
+    habbosLabel7 = makeCaption(this, "habbosLabel7", 3000);
+    habbosText7 = makeBox(this, "habbosText7", 3000);
+    habbosLabel8 = makeCaption(this, "habbosLabel8", 3360);
+
+    habbosCombo1 = new QComboBox(this);
+    habbosCombo1->setObjectName("habbosCombo1");
+    habbosCombo1->setEditable(true);
+    // Typed text is the rank as it stands; it does not become a choice.
+    habbosCombo1->setInsertPolicy(QComboBox::NoInsert);
+    habbosCombo1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    habbosCombo1->setEnabled(false);
+    ui::place(habbosCombo1, 4200, 3360, 3255, 315);
+
+    habbosCommand1 = makeButton(this, "habbosCommand1", "floppy", 1920);
+    habbosCommand2 = makeButton(this, "habbosCommand2", "restore", 3840);
+    connect(habbosCommand1, &QPushButton::clicked, this, &UsersTab::save);
+    connect(habbosCommand2, &QPushButton::clicked, this, &UsersTab::restore);
+    connect(habbosList1, &QListWidget::itemDoubleClicked, this, &UsersTab::loadSelectedUser);
+}
+
+void UsersTab::LoadUsersTab()
+{
+    if (context_.activate)
+        context_.activate();
+
+    QLabel* captions[] = {habbosLabel1, habbosLabel2, habbosLabel3, habbosLabel4, habbosLabel5,
+                          habbosLabel6, habbosLabel7, habbosLabel8, habbosLabel9};
+    for (QLabel* caption : captions)
+        caption->setText(store::LocaleText(context_.programFolder, caption->objectName()));
+    habbosLabel9->adjustSize();
+
+    for (QLineEdit* box : {habbosText1, habbosText2, habbosText3, habbosText4, habbosText5,
+                           habbosText6, habbosText7})
+        box->clear();
+    habbosCombo1->setEditText("Ranks");
+
+    habbosCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
+    habbosCommand2->setText(store::LocaleText(context_.programFolder, "restorebutton"));
+
+    loadedUser_.clear();
+    loadedUserName_.clear();
+
+    // A user is a subfolder holding a readable name.txt; the entry is its
+    // whole content. An empty or unreadable name.txt lists nothing.
+    QStringList names;
+    const QString habbos = context_.DatabasePath + "habbos\\";
+    if (auto folders = store::subFolderNames(habbos)) {
+        names.reserve(folders->size());
+        for (const QString& folder : *folders)
+            if (auto name = store::readAll(habbos + folder + "\\name.txt"))
+                names.append(*name);
+    }
+    fillSorted(habbosList1, names);
+}
+
+void UsersTab::loadSelectedUser()
+{
+    QListWidgetItem* entry = habbosList1->currentItem();
+    const QString name = entry ? store::LowerCase(entry->text()) : QString();
+    const QString folder = context_.DatabasePath + "habbos\\" + name;
+
+    // Only a plain folder name names a user: a name holding a separator, or
+    // "." or "..", would reach outside the user's own folder.
+    if (!store::isPlainName(name) || !store::isFolder(folder)) {
+        ui::messageBox(this, store::LocaleText(context_.programFolder, "user_doesnt_exists"),
+                       "Server", ui::Icon::Critical);
+        return;
+    }
+
+    habbosText1->setText(recordText(folder + "\\name.txt"));
+    habbosText2->setText(recordText(folder + "\\pass.txt"));
+    habbosText3->setText(recordText(folder + "\\mission.txt"));
+    habbosText4->setText(recordText(folder + "\\consolemission.txt"));
+    habbosText5->setText(recordText(folder + "\\badges.txt"));
+    habbosText6->setText(recordText(folder + "\\credits.txt"));
+    habbosText7->setText(recordText(folder + "\\tickets.txt"));
+
+    habbosCombo1->clear();
+    habbosCombo1->addItems(rankChoices());
+    habbosCombo1->setEditText(recordText(folder + "\\rank.txt"));
+
+    for (QWidget* box : std::initializer_list<QWidget*>{habbosText2, habbosText3, habbosText4,
+                                                         habbosText5, habbosText6, habbosText7,
+                                                         habbosCombo1})
+        box->setEnabled(true);
+
+    loadedUser_ = folder;
+    loadedUserName_ = name;
+
+    // The Editor knows no live connections, so every user shows offline.
+    habbosImage2->hide();
+}
+
+void UsersTab::save()
+{
+    QStringList notSaved;
+    {
+        ui::BusyGuard busy(window(), {habbosCommand1, habbosCommand2});
+        if (loadedUser_.isEmpty())
+            return;
+        const QLineEdit* boxes[] = {habbosText2, habbosText3, habbosText4,
+                                    habbosText5, habbosText6, habbosText7};
+        std::vector<std::pair<QString, QString>> records;
+        for (int i = 0; i < 6; ++i)
+            records.emplace_back(kWrittenRecords[i], boxes[i]->text());
+        records.emplace_back("rank.txt", habbosCombo1->currentText());
+
+        // Each file is written on its own: one that cannot be written keeps
+        // its old content and the others are still saved. None is created.
+        for (const auto& [file, text] : records)
+            if (!store::writeExisting(loadedUser_ + "\\" + file, text))
+                notSaved.append("habbos\\" + loadedUserName_ + "\\" + file);
+    }
+    if (!notSaved.isEmpty())
+        ui::messageBox(this,
+                       "These files could not be saved (missing or read-only):\n" +
+                           notSaved.join('\n'),
+                       "Server", ui::Icon::Critical);
+}
+
+void UsersTab::restore()
+{
+    ui::BusyGuard busy(window(), {habbosCommand1, habbosCommand2});
+    loadSelectedUser();
+}
+
+void UsersTab::showOnlineFrame()
+{
+    habbosImage2->setPixmap(ui::picturePixmap(QString("users_online_%1").arg(onlineFrame_ + 1),
+                                              QSize(50, 16), devicePixelRatioF()));
+}
+
+bool UsersTab::eventFilter(QObject* watched, QEvent* event)
+{
+    // The ONLINE! badge turns its frames only while it shows.
+    if (watched == habbosImage2) {
+        if (event->type() == QEvent::Show)
+            onlineAnimation_->start();
+        else if (event->type() == QEvent::Hide)
+            onlineAnimation_->stop();
+    }
+    return QWidget::eventFilter(watched, event);
+}
