@@ -1,7 +1,18 @@
 #pragma once
+// The club panel: the eleven club presents and the two club badges of
+// [HC] in the settings file. Every item of a present must be a folder under
+// buy_furni\club_furni\ before the present is saved.
+#include "editor/clubtexts.h"
 #include "editor/tabcontext.h"
 
+#include <QColor>
 #include <QWidget>
+#include <array>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class ClubTab : public QWidget {
     Q_OBJECT
@@ -9,6 +20,28 @@ public:
     explicit ClubTab(TabContext context, QWidget* parent = nullptr);
     void LoadClubTab();
 
+    QLabel* clubLabel1;
+    std::array<QLabel*, club::kPresentCount> m;
+    std::array<QLineEdit*, club::kPresentCount> hcpresent;
+    QLabel* clubLabel2;
+    QLineEdit* clubText1;
+    QLabel* clubLabel3;
+    QLineEdit* clubText2;
+    QPushButton* clubCommand1;
+    QPushButton* clubCommand2;
+
+    // The background of a present box that named a missing folder.
+    static QColor missingFolderColour();
+
 private:
+    void save();
+    void restore();
+    // Normalizes the box in place and returns its text.
+    QString normalizeBox(QLineEdit* box);
+    // The first item of the present that is no club furniture folder, if any.
+    std::optional<QString> missingItem(const QString& present) const;
+    QString settingsFile() const;
+    QString text(const QString& key) const;
+
     TabContext context_;
 };

@@ -1,8 +1,292 @@
 #include "editor/rankstab.h"
 
+#include "store/files.h"
+#include "store/locale.h"
+#include "store/profile.h"
+#include "ui/busyguard.h"
+#include "ui/dialogs.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const char* const kSection = "rank";
+const std::array<const char*, 5> kFlagKeys = {"admin_catalogue", "see_room_owner", "enter_any_room",
+                                              "recrieve_cfh", "rights_in_any_room"};
+
+// Enter in the rank picker's edit field chooses nothing: only a pick from
+// the list loads a rank, typing never does.
+class SwallowEnter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QLabel* headingLabel(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(QString::fromLatin1(name), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    ui::place(label, left, top, width, height);
+    return label;
+}
+
+// A label sized to its caption, keeping its left and top.
+void sizeToText(QLabel* label)
+{
+    QSize hint = label->sizeHint();
+    label->resize(std::max(hint.width(), 1), std::max(hint.height(), label->height()));
+}
+
+void fillCatalogue(QListWidget* list, const QStringList& entries)
+{
+    list->clear();
+    for (const QString& entry : entries) {
+        auto* item = new QListWidgetItem(entry);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        list->addItem(item);
+    }
+}
+
+bool ticked(const QListWidget* list, int row)
+{
+    const QListWidgetItem* item = list->item(row);
+    return item && item->checkState() == Qt::Checked;
+}
+
+}  // namespace
+
+void RankFlagBox::setStoredState(int state)
+{
+    setCheckState(state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+int RankFlagBox::storedState() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void RankFlagBox::nextCheckState()
+{
+    // As a two-state box: unticked and greyed both tick, ticked unticks.
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
 RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_ranks");
+    resize(ui::twips(7575), ui::twips(5055));
+
+    ranksCombo1 = new QComboBox(this);
+    ranksCombo1->setObjectName("ranksCombo1");
+    ranksCombo1->setEditable(true);
+    ranksCombo1->setInsertPolicy(QComboBox::NoInsert);
+    ranksCombo1->setCompleter(nullptr);
+    ranksCombo1->lineEdit()->installEventFilter(new SwallowEnter(ranksCombo1));
+    ui::place(ranksCombo1, 2280, 120, 3135, 315);
+
+    ranksLabel1 = headingLabel(this, "ranksLabel1", 120, 600, 870, 195);
+    ranksList1 = new QListWidget(this);
+    ranksList1->setObjectName("ranksList1");
+    ui::place(ranksList1, 120, 840, 2415, 2985);
+
+    ranksLabel2 = headingLabel(this, "ranksLabel2", 2880, 600, 870, 195);
+    ranksText1 = new QPlainTextEdit(this);
+    ranksText1->setObjectName("ranksText1");
+    ranksText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::place(ranksText1, 2880, 840, 2175, 1215);
+
+    ranksLabel3 = headingLabel(this, "ranksLabel3", 5280, 600, 870, 195);
+    ranksList2 = new QListWidget(this);
+    ranksList2->setObjectName("ranksList2");
+    ui::place(ranksList2, 5280, 840, 2175, 1185);
+
+    ranksLabel4 = headingLabel(this, "ranksLabel4", 2880, 2160, 4575, 255);
+    ranksLabel4->setAlignment(Qt::AlignCenter);
+
+    const std::array<int, 5> flagTops = {2400, 2640, 2880, 3120, 3360};
+    std::array<RankFlagBox**, 5> flagMembers = {&ranksCheck1, &ranksCheck2, &ranksCheck3,
+                                                &ranksCheck4, &ranksCheck5};
+    for (int i = 0; i < 5; ++i) {
+        QString name = QStringLiteral("ranksCheck%1").arg(i + 1);
+        auto* box = new RankFlagBox(name, this);
+        box->setObjectName(name);
+        box->setTristate(true);
+        ui::place(box, 2880, flagTops[i], 2055, 255);
+        *flagMembers[i] = box;
+    }
+
+    ranksText2 = new QLineEdit(this);
+    ranksText2->setObjectName("ranksText2");
+    ui::place(ranksText2, 2880, 3600, 4335, 285);
+
+    ranksCommand1 = new QPushButton(ui::pictureIcon("floppy"), "ranksCommand1", this);
+    ranksCommand1->setObjectName("ranksCommand1");
+    ui::place(ranksCommand1, 1920, 4080, 1815, 615);
+    ranksCommand2 = new QPushButton(ui::pictureIcon("restore"), "ranksCommand2", this);
+    ranksCommand2->setObjectName("ranksCommand2");
+    ui::place(ranksCommand2, 3840, 4080, 1815, 615);
+
+    connect(ranksCombo1, &QComboBox::activated, this, [this] { loadRank(); });
+    connect(ranksCommand1, &QPushButton::clicked, this, [this] { save(); });
+    connect(ranksCommand2, &QPushButton::clicked, this, [this] { restore(); });
 }
 
-void RanksTab::LoadRanksTab() { context_.activate(); }
+QString RanksTab::text(const QString& key) const { return store::LocaleText(context_.programFolder, key); }
+
+std::array<RankFlagBox*, 5> RanksTab::flags() const
+{
+    return {ranksCheck1, ranksCheck2, ranksCheck3, ranksCheck4, ranksCheck5};
+}
+
+std::optional<QString> RanksTab::rankFile() const
+{
+    return ranks::rankFilePath(context_.DatabasePath, ranksCombo1->currentText());
+}
+
+void RanksTab::setEditorsEnabled(bool on)
+{
+    ranksList1->setEnabled(on);
+    ranksList2->setEnabled(on);
+    ranksText1->setEnabled(on);
+    ranksText2->setEnabled(on);
+    for (RankFlagBox* box : flags())
+        box->setEnabled(on);
+}
+
+void RanksTab::LoadRanksTab()
+{
+    if (context_.activate)
+        context_.activate();
+
+    for (QLabel* label : {ranksLabel1, ranksLabel2, ranksLabel3}) {
+        label->setText(text(label->objectName()));
+        sizeToText(label);
+    }
+    ranksLabel4->setText(text("ranksLabel4"));
+    for (RankFlagBox* box : flags())
+        box->setText(text(box->objectName()));
+    ranksCommand1->setText(text("savebutton"));
+    ranksCommand2->setText(text("restorebutton"));
+
+    ranksText1->clear();
+    ranksText2->clear();
+    for (RankFlagBox* box : flags())
+        box->setStoredState(0);
+
+    // A missing, empty or unreadable list gives no rank.
+    QStringList names;
+    if (auto list = store::readAll(context_.DatabasePath + "configuration\\ranks.ini"))
+        names = ranks::rankNames(*list);
+    ranksCombo1->clear();
+    ranksCombo1->addItems(names);
+    ranksCombo1->setEditText("Ranks");
+
+    QStringList commands;
+    for (const char* command : ranks::speechCommands())
+        commands.append(QString::fromLatin1(command));
+    fillCatalogue(ranksList1, commands);
+    QStringList tools;
+    for (const ranks::ModTool& tool : ranks::modTools())
+        tools.append(QString::fromLatin1(tool.entry));
+    fillCatalogue(ranksList2, tools);
+
+    setEditorsEnabled(false);
+}
+
+void RanksTab::loadRank()
+{
+    // A name that cannot be one file name loads nothing and creates nothing.
+    std::optional<QString> file = rankFile();
+    if (!file)
+        return;
+
+    const QString speech = store::ReadIni(kSection, "speech_cmd", *file);
+    for (int row = 0; row < ranks::kSpeechCommandCount; ++row) {
+        QString token = ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[row]));
+        ranksList1->item(row)->setCheckState(speech.contains(token, Qt::CaseSensitive) ? Qt::Checked
+                                                                                       : Qt::Unchecked);
+    }
+    const QString tools = store::ReadIni(kSection, "mod_tool", *file);
+    for (int row = 0; row < ranks::kModToolCount; ++row) {
+        QString code = QString::fromLatin1(ranks::modTools()[row].code);
+        ranksList2->item(row)->setCheckState(tools.contains(code, Qt::CaseSensitive) ? Qt::Checked
+                                                                                     : Qt::Unchecked);
+    }
+
+    // The badges key is put into the server's form on every choice.
+    store::WriteIni(kSection, "badges",
+                    ranks::normalizeBadgeList(store::ReadIni(kSection, "badges", *file)), *file);
+    ranksText1->clear();
+    ranksText1->setPlainText(ranks::badgeLinesFromValue(store::ReadIni(kSection, "badges", *file)));
+
+    for (int i = 0; i < 5; ++i)
+        flags()[i]->setStoredState(ranks::flagState(store::ReadIni(kSection, kFlagKeys[i], *file)));
+    ranksText2->setText(store::ReadIni(kSection, "fuse_rights", *file));
+
+    setEditorsEnabled(true);
+}
+
+void RanksTab::save()
+{
+    ui::BusyGuard busy(window(), {ranksCommand1, ranksCommand2});
+
+    std::optional<QString> file = rankFile();
+    if (!file || !store::isFile(*file)) {
+        ui::messageBox(this, text("rank_not_found"), "Server", ui::Icon::Critical);
+        return;
+    }
+
+    std::array<bool, ranks::kSpeechCommandCount> commands{};
+    for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
+        commands[row] = ticked(ranksList1, row);
+    store::WriteIni(kSection, "speech_cmd", ranks::speechValue(commands), *file);
+
+    // The moderation-tool value is shown as it grows, one plain box per entry.
+    QString tools = ticked(ranksList2, 0) ? QString::fromLatin1(ranks::modTools()[0].code) : QString();
+    ui::messageBox(this, tools);
+    for (int row = 1; row < ranks::kModToolCount; ++row) {
+        if (ticked(ranksList2, row))
+            tools += QString::fromLatin1(ranks::modTools()[row].code);
+        ui::messageBox(this, tools);
+    }
+    store::WriteIni(kSection, "mod_tool", tools, *file);
+
+    store::WriteIni(kSection, "badges",
+                    ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText())),
+                    *file);
+
+    for (int i = 0; i < 5; ++i)
+        store::WriteIni(kSection, kFlagKeys[i], QString::number(flags()[i]->storedState()), *file);
+
+    store::WriteIni(kSection, "fuse_rights", ranksText2->text(), *file);
+}
+
+void RanksTab::restore()
+{
+    ui::BusyGuard busy(window(), {ranksCommand1, ranksCommand2});
+    LoadRanksTab();
+}

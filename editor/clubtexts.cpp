@@ -1,0 +1,28 @@
+#include "editor/clubtexts.h"
+
+namespace club {
+
+QString normalizeClubText(QString text)
+{
+    if (!text.startsWith(';'))
+        text.prepend(';');
+    if (text.endsWith(';'))
+        text.chop(1);
+    for (int pass = 0; pass < 3; ++pass)
+        text.replace(QStringLiteral(";;"), QStringLiteral(";"));
+    return text;
+}
+
+QStringList presentItems(const QString& normalized)
+{
+    QStringList parts = normalized.split(';');
+    // The part before the leading ";" is not an item.
+    if (!parts.isEmpty())
+        parts.removeFirst();
+    parts.removeAll(QString());
+    return parts;
+}
+
+QString presentKey(int index) { return QStringLiteral("present%1").arg(index + 1); }
+
+}  // namespace club
