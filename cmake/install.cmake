@@ -1,0 +1,26 @@
+# A portable program folder: both programs, their icons and menu entries, and
+# the demo tree under demo/. The programs find their database in the folder
+# that holds them, so the install prefix is that folder.
+install(TARGETS Editor Lorimen RUNTIME DESTINATION .)
+install(FILES ui/pictures/editor_icon.svg DESTINATION icons RENAME editor.svg)
+if(EXISTS ${CMAKE_SOURCE_DIR}/ui/pictures/lorimen_icon.svg)
+  install(FILES ui/pictures/lorimen_icon.svg DESTINATION icons RENAME lorimen.svg)
+else()
+  install(FILES ui/pictures/editor_icon.svg DESTINATION icons RENAME lorimen.svg)
+endif()
+install(FILES packaging/editor.desktop DESTINATION share/applications RENAME hotel-editor.desktop)
+install(FILES packaging/lorimen.desktop DESTINATION share/applications RENAME hotel-lorimen.desktop)
+install(DIRECTORY sample/database sample/locale DESTINATION demo PATTERN ".gitattributes" EXCLUDE)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hotel-editors)
+set(CPACK_PACKAGE_VENDOR "Hotel editors team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editors for the hotel server's file database")
+set(CPACK_PACKAGING_INSTALL_PREFIX /opt/hotel-editors)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Hotel editors team <maintainers@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_SOURCE_DIR}/packaging/postinst ${CMAKE_SOURCE_DIR}/packaging/prerm)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+include(CPack)
