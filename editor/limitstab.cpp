@@ -1,8 +1,101 @@
 #include "editor/limitstab.h"
 
-LimitsTab::LimitsTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+#include "store/locale.h"
+#include "store/profile.h"
+#include "ui/busyguard.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The keys in [config] of the five rows, in the order they are read and written.
+const std::array<const char*, 5> kLimitKeys{"maxroomsperuser", "maxguestroomsinlist",
+                                            "maxfavouriterooms", "maxrollersinroom",
+                                            "maxpetsinroom"};
+
+QPushButton* pictureButton(QWidget* parent, const char* name, const char* picture, int left)
 {
-    setObjectName("Pictab_limits");
+    auto* button = new QPushButton(name, parent);
+    button->setObjectName(name);
+    button->setIcon(ui::pictureIcon(picture));
+    ui::place(button, left, 4080, 1815, 615);
+    return button;
 }
 
-void LimitsTab::LoadLimitsTab() { context_.activate(); }
+}  // namespace
+
+LimitsTab::LimitsTab(TabContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context))
+{
+    setObjectName("Pictab_limits");
+
+    QLabel** rowLabels[5] = {&limitsLabel1, &limitsLabel2, &limitsLabel3, &limitsLabel4,
+                             &limitsLabel5};
+    QLineEdit** rowTexts[5] = {&limitsText1, &limitsText2, &limitsText3, &limitsText4,
+                               &limitsText5};
+    for (int row = 0; row < 5; ++row) {
+        const int top = 480 + 480 * row;
+        const QString number = QString::number(row + 1);
+        auto* label = new QLabel("limitsLabel" + number, this);
+        label->setObjectName("limitsLabel" + number);
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        ui::place(label, 960, top, 1935, 255);
+        *rowLabels[row] = label;
+        auto* text = new QLineEdit(this);
+        text->setObjectName("limitsText" + number);
+        ui::place(text, 3000, top, 2535, 285);
+        *rowTexts[row] = text;
+    }
+    limitsCommand1 = pictureButton(this, "limitsCommand1", "floppy", 1920);
+    limitsCommand2 = pictureButton(this, "limitsCommand2", "restore", 3840);
+
+    connect(limitsCommand1, &QPushButton::clicked, this, &LimitsTab::limitsCommand1_Click);
+    connect(limitsCommand2, &QPushButton::clicked, this, &LimitsTab::limitsCommand2_Click);
+}
+
+void LimitsTab::LoadLimitsTab()
+{
+    context_.activate();
+
+    const QString& folder = context_.programFolder;
+    const std::array<QLabel*, 5> rowLabels = labels();
+    // The caption keys are lower case, unlike the labels' names.
+    for (std::size_t row = 0; row < rowLabels.size(); ++row)
+        rowLabels[row]->setText(
+            store::LocaleText(folder, "limitslabel" + QString::number(row + 1)));
+    limitsCommand1->setText(store::LocaleText(folder, "savebutton"));
+    limitsCommand2->setText(store::LocaleText(folder, "restorebutton"));
+
+    const std::array<QLineEdit*, 5> rowTexts = texts();
+    for (std::size_t row = 0; row < rowTexts.size(); ++row)
+        rowTexts[row]->setText(store::ReadIni("config", kLimitKeys[row], context_.SettingsPath));
+}
+
+void LimitsTab::limitsCommand1_Click()
+{
+    ui::BusyGuard busy(window(), {limitsCommand1, limitsCommand2});
+    // Written as typed: the server reads them, the editor does not judge them.
+    const std::array<QLineEdit*, 5> rowTexts = texts();
+    for (std::size_t row = 0; row < rowTexts.size(); ++row)
+        store::WriteIni("config", kLimitKeys[row], rowTexts[row]->text(), context_.SettingsPath);
+}
+
+void LimitsTab::limitsCommand2_Click()
+{
+    ui::BusyGuard busy(window(), {limitsCommand1, limitsCommand2});
+    LoadLimitsTab();
+}
+
+std::array<QLabel*, 5> LimitsTab::labels() const
+{
+    return {limitsLabel1, limitsLabel2, limitsLabel3, limitsLabel4, limitsLabel5};
+}
+
+std::array<QLineEdit*, 5> LimitsTab::texts() const
+{
+    return {limitsText1, limitsText2, limitsText3, limitsText4, limitsText5};
+}

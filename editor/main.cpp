@@ -1,11 +1,20 @@
+// Editor: the welcome window, then the main window over the database tree
+// beside the program.
+#include "editor/frmFirstRun.h"
+#include "editor/frmSettings.h"
+#include "ui/fonts.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName("Editor");
-    QLabel placeholder("Editor");
-    placeholder.show();
+    QApplication::setApplicationName("Editor");
+    ui::installFontSubstitutes();
+
+    frmFirstRun welcome(QCoreApplication::applicationDirPath());
+    std::unique_ptr<frmSettings> settings = welcome.Form_Load();
+    if (!settings)
+        return 1;  // no settings file: the operator has been told
     return app.exec();
 }
