@@ -1,0 +1,349 @@
+// The guest rooms panel against small trees: the room lines, which room a
+// line loads, the no-password markers and the bytes Save leaves behind.
+#include "editor/categoriespanel.h"
+#include "editor/guesttab.h"
+#include "support/tree.h"
+#include "ui/clickable.h"
+#include "ui/dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kLocale = "[locale]\r\n"
+                           "guestLabel1=Guest rooms\r\n"
+                           "guestLabel2=Categories\r\n"
+                           "guestroomLabel1=Room id\r\n"
+                           "guestroomLabel6=Rooms\r\n"
+                           "savebutton=Save\r\n"
+                           "restorebutton=Restore\r\n";
+
+void writeRoom(FixtureTree& tree, const QString& id, const QByteArray& name,
+               const QByteArray& owner, const QByteArray& pass = "null")
+{
+    const QString base = "privaterooms/" + id + "/";
+    tree.write(base + "name.txt", name);
+    tree.write(base + "owner.txt", owner);
+    tree.write(base + "description.txt", "about " + name);
+    tree.write(base + "pass.txt", pass);
+}
+
+class GuestTabTest : public ::testing::Test {
+protected:
+    void SetUp() override { tree.write("configuration/locale.ini", kLocale); }
+
+    GuestTab& open()
+    {
+        tab = std::make_unique<GuestTab>(
+            TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
+                       [this] { ++activations; }});
+        tab->show();
+        tab->LoadGuestRoomsTab();
+        return *tab;
+    }
+
+    template <typename T> T* control(const QString& name)
+    {
+        T* found = tab->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    QListWidget* list() { return control<QListWidget>("guestroomList1"); }
+    QLineEdit* box(int n) { return control<QLineEdit>(QString("guestroomText%1").arg(n)); }
+
+    QStringList lines()
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts << list()->item(i)->text();
+        return texts;
+    }
+
+    int rowOf(const QString& start)
+    {
+        for (int i = 0; i < list()->count(); ++i)
+            if (list()->item(i)->text().startsWith(start))
+                return i;
+        ADD_FAILURE() << "no line " << start.toStdString();
+        return -1;
+    }
+
+    void doubleClick(int row)
+    {
+        QListWidgetItem* item = list()->item(row);
+        ASSERT_NE(item, nullptr);
+        list()->scrollToItem(item);
+        const QPoint at = list()->visualItemRect(item).center();
+        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void load(const QString& start) { doubleClick(rowOf(start)); }
+
+    void click(const QString& name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
+
+    FixtureTree tree;
+    std::unique_ptr<GuestTab> tab;
+    int activations = 0;
+};
+
+TEST_F(GuestTabTest, ListsEveryLiveRoomAsItsLineSortedAsText)
+{
+    writeRoom(tree, "2", "Lounge", "bob");
+    writeRoom(tree, "10", "Big (party) room)", "alice");
+    writeRoom(tree, "1", "  spaced  ", "Carl");
+    writeRoom(tree, "garden", "Garden", "dora");  // listed, though it cannot load
+    writeRoom(tree, "3", "Gone", "bob");
+    tree.write("privaterooms/3/deleted.txt", "");  // deleted, even when empty
+    writeRoom(tree, "4", "Gone too", "bob");
+    tree.write("privaterooms/4/deleted.txt", "1");
+    tree.write("privaterooms/5/name.txt", "No owner");
+    writeRoom(tree, "6", "", "bob");  // a name that cannot be read
+    writeRoom(tree, "7", "Ownerless", "");
+
+    open();
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(lines(), (QStringList{"1) Name:   spaced   # Owner: Carl",
+                                    "10) Name: Big (party) room) # Owner: alice",
+                                    "2) Name: Lounge # Owner: bob",
+                                    "garden) Name: Garden # Owner: dora"}));
+    EXPECT_EQ(control<QLabel>("guestLabel1")->text(), "Guest rooms");
+    EXPECT_EQ(control<QLabel>("guestLabel2")->text(), "Categories");
+    EXPECT_EQ(control<QLabel>("guestroomLabel1")->text(), "Room id");
+    EXPECT_EQ(control<QLabel>("guestroomLabel2")->text(), "guestroomLabel2");
+    EXPECT_EQ(control<QPushButton>("guestroomCommand1")->text(), "Save");
+    EXPECT_EQ(control<QPushButton>("guestroomCommand2")->text(), "Restore");
+    EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
+    EXPECT_FALSE(control<QWidget>("Pictab_guestcategories")->isVisible());
+    EXPECT_TRUE(control<QLabel>("guestLabel1")->font().italic());
+    EXPECT_FALSE(control<QLabel>("guestLabel2")->font().italic());
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_FALSE(box(n)->isEnabled()) << n;
+}
+
+TEST_F(GuestTabTest, WithoutRoomsFolderTheListIsEmpty)
+{
+    open();
+    EXPECT_EQ(list()->count(), 0);
+}
+
+TEST_F(GuestTabTest, LineLoadsItsRoomByTheIdEvenWithBracketsInTheName)
+{
+    writeRoom(tree, "10", "Big (party) room)", "alice", "secret");
+    tree.write("privaterooms/10/description.txt", "two\r\nlines");
+    open();
+    load("10)");
+    EXPECT_EQ(box(1)->text(), "10");
+    EXPECT_EQ(box(2)->text(), "alice");
+    EXPECT_EQ(box(3)->text(), "Big (party) room)");
+    EXPECT_EQ(box(4)->text(), "two\r\nlines");
+    EXPECT_EQ(box(5)->text(), "secret");
+    EXPECT_EQ(box(5)->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(box(1)->isEnabled());
+    EXPECT_FALSE(box(2)->isEnabled());
+    EXPECT_TRUE(box(3)->isEnabled());
+    EXPECT_TRUE(box(4)->isEnabled());
+    EXPECT_TRUE(box(5)->isEnabled());
+
+    // Saved untouched, every byte stays.
+    const auto before = tree.snapshot();
+    click("guestroomCommand1");
+    EXPECT_EQ(tree.snapshot(), before);
+}
+
+TEST_F(GuestTabTest, LineWithoutANumberOrAFolderLoadsNothing)
+{
+    writeRoom(tree, "garden", "Garden", "dora");
+    writeRoom(tree, "12", "Lounge", "bob");
+    open();
+    load("garden)");
+    EXPECT_EQ(box(1)->text(), "");
+    EXPECT_EQ(box(3)->text(), "");
+
+    QDir(tree.hostPath("privaterooms/12")).removeRecursively();
+    ui::DialogRecorder recorder;
+    load("12)");
+    EXPECT_EQ(box(1)->text(), "");
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(GuestTabTest, IdIsTheLineUpToItsFirstSpaceWithoutBrackets)
+{
+    struct Case {
+        const char* line;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"12) Name: Lounge # Owner: bob", "12"},
+        {"1)2) Name: x # Owner: y", "12"},
+        {"007) Name: x # Owner: y", "007"},
+        {"garden) Name: x # Owner: y", ""},
+        {"-3) Name: x # Owner: y", ""},
+        {"1.5) Name: x # Owner: y", ""},
+        {"1e3) Name: x # Owner: y", ""},
+        {"..) Name: x # Owner: y", ""},
+        {" 12) Name: x", ""},
+        {"12", "12"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GuestTab::roomIdOf(c.line), c.id) << c.line;
+}
+
+TEST_F(GuestTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyAre)
+{
+    struct Case {
+        QByteArray pass;
+        bool enabled;
+        QByteArray saved;
+    };
+    const Case cases[] = {
+        {"null", false, "null"},
+        {" ", false, " "},
+        {"", false, " "},  // an empty file: the box is empty, Save stores one space
+        {"Null", true, "Null"},
+        {"NULL", true, "NULL"},
+        {"hunter2", true, "hunter2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass.toStdString());
+        FixtureTree fresh;
+        writeRoom(fresh, "5", "Den", "bob", c.pass);
+        GuestTab panel(TabContext{fresh.programFolder(), fresh.databasePath(),
+                                  fresh.settingsPath(), [] {}});
+        panel.show();
+        panel.LoadGuestRoomsTab();
+        auto* rooms = panel.findChild<QListWidget*>("guestroomList1");
+        ASSERT_EQ(rooms->count(), 1);
+        rooms->setCurrentRow(0);
+        emit rooms->itemDoubleClicked(rooms->item(0));
+        auto* password = panel.findChild<QLineEdit*>("guestroomText5");
+        EXPECT_EQ(password->text(), QString::fromLatin1(c.pass));
+        EXPECT_EQ(password->isEnabled(), c.enabled);
+        panel.findChild<QPushButton*>("guestroomCommand1")->click();
+        EXPECT_EQ(fresh.read("privaterooms/5/pass.txt"), c.saved);
+    }
+}
+
+TEST_F(GuestTabTest, SaveWritesNameDescriptionAndPasswordAndNeverLeavesOneEmpty)
+{
+    writeRoom(tree, "12", "Lounge", "bob", "secret");
+    writeRoom(tree, "13", "Other", "carl", "other");
+    open();
+    load("12)");
+    box(3)->setText("New name  ");
+    box(4)->clear();
+    box(5)->clear();
+    click("guestroomCommand1");
+
+    EXPECT_EQ(tree.read("privaterooms/12/name.txt"), "New name  ");
+    EXPECT_EQ(tree.read("privaterooms/12/description.txt"), " ");
+    EXPECT_EQ(tree.read("privaterooms/12/pass.txt"), " ");
+    EXPECT_EQ(tree.read("privaterooms/12/owner.txt"), "bob");
+    EXPECT_EQ(box(4)->text(), " ");
+    EXPECT_EQ(box(5)->text(), " ");
+    EXPECT_EQ(tree.read("privaterooms/13/name.txt"), "Other");
+    EXPECT_TRUE(control<QPushButton>("guestroomCommand1")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("guestroomCommand2")->isEnabled());
+}
+
+TEST_F(GuestTabTest, AfterRestoreOrTheHeaderClickSaveWritesNothing)
+{
+    writeRoom(tree, "12", "Lounge", "bob", "secret");
+    open();
+    for (const char* reload : {"guestroomCommand2", "guestLabel1"}) {
+        SCOPED_TRACE(reload);
+        load("12)");
+        box(3)->setText("Edited");
+        click(reload);
+        for (int n = 1; n <= 5; ++n)
+            EXPECT_EQ(box(n)->text(), "") << n;
+        EXPECT_TRUE(box(3)->isEnabled());  // stays enabled once a room was loaded
+        EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
+        const auto before = tree.snapshot();
+        click("guestroomCommand1");
+        EXPECT_EQ(tree.snapshot(), before);
+    }
+}
+
+TEST_F(GuestTabTest, SaveToARoomWhoseFolderIsGoneWritesNothing)
+{
+    writeRoom(tree, "12", "Lounge", "bob");
+    open();
+    load("12)");
+    QDir(tree.hostPath("privaterooms/12")).removeRecursively();
+    ui::DialogRecorder recorder;
+    click("guestroomCommand1");
+    EXPECT_FALSE(tree.exists("privaterooms/12"));
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(GuestTabTest, MissingRecordsLoadEmptyAndASaveThatCannotWriteSaysWhich)
+{
+    tree.write("privaterooms/12/name.txt", "Lounge");
+    tree.write("privaterooms/12/owner.txt", "bob");
+    tree.write("privaterooms/12/pass.txt", "secret");
+    tree.write("privaterooms/12/description.txt", "old");
+    open();
+    load("12)");
+    QFile::remove(tree.hostPath("privaterooms/12/description.txt"));
+    tree.makeReadOnly("privaterooms/12/pass.txt");
+    box(3)->setText("Renamed");
+    box(4)->setText("New text");
+    box(5)->setText("changed");
+    ui::DialogRecorder recorder;
+    click("guestroomCommand1");
+
+    EXPECT_EQ(tree.read("privaterooms/12/name.txt"), "Renamed");
+    EXPECT_FALSE(tree.exists("privaterooms/12/description.txt"));
+    EXPECT_EQ(tree.read("privaterooms/12/pass.txt"), "secret");
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].title, "Server");
+    EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Critical);
+    const QString text = recorder.boxes[0].text;
+    EXPECT_TRUE(text.contains("privaterooms\\12\\description.txt")) << text.toStdString();
+    EXPECT_TRUE(text.contains("privaterooms\\12\\pass.txt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("name.txt")) << text.toStdString();
+
+    // A room without its description loads it as empty.
+    load("12)");
+    EXPECT_EQ(box(4)->text(), "");
+    EXPECT_EQ(box(3)->text(), "Renamed");
+}
+
+TEST_F(GuestTabTest, HeadersSwitchTheSubPanels)
+{
+    writeRoom(tree, "12", "Lounge", "bob");
+    open();
+    EXPECT_EQ(control<QWidget>("guestLabel1")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(control<QWidget>("guestLabel2")->cursor().shape(), Qt::PointingHandCursor);
+
+    click("guestLabel2");
+    EXPECT_FALSE(control<QWidget>("Pictab_guestroom")->isVisible());
+    EXPECT_TRUE(control<QWidget>("Pictab_guestcategories")->isVisible());
+    EXPECT_FALSE(control<QLabel>("guestLabel1")->font().italic());
+    EXPECT_TRUE(control<QLabel>("guestLabel2")->font().italic());
+    EXPECT_EQ(control<QLineEdit>("catname(0)")->text(), "categorie_1");
+    EXPECT_EQ(activations, 1);  // the tab stays in view; the title is left alone
+
+    click("guestLabel1");
+    EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
+    EXPECT_FALSE(control<QWidget>("Pictab_guestcategories")->isVisible());
+    EXPECT_TRUE(control<QLabel>("guestLabel1")->font().italic());
+
+    // Opening the tab again always shows the guest rooms.
+    click("guestLabel2");
+    tab->LoadGuestRoomsTab();
+    EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
+    EXPECT_EQ(activations, 2);
+}
+
+}  // namespace
