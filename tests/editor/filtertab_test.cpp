@@ -1,0 +1,314 @@
+// The word filter panel against small fixture trees: the list as the file
+// holds it, adding and removing words, and the replacement text.
+#include "editor/filtertab.h"
+#include "editor/filterwords.h"
+#include "support/tree.h"
+#include "ui/clickable.h"
+#include "ui/dialogs.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char* const kList = "configuration/bobbafilter.ini";
+
+class FilterTabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName("Editor");
+        tree.write("configuration/settings.ini", "[config]\r\nreplacement=bobba\r\n");
+    }
+
+    FilterTab& open()
+    {
+        TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
+                           [this] { ++activations; }};
+        tab = std::make_unique<FilterTab>(context);
+        tab->LoadFilterTab();
+        return *tab;
+    }
+
+    template <typename T> T* control(const char* name)
+    {
+        T* found = tab->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QStringList listed()
+    {
+        QStringList words;
+        auto* list = control<QListWidget>("filterList1");
+        for (int i = 0; i < list->count(); ++i)
+            words << list->item(i)->text();
+        return words;
+    }
+
+    // Adds through the picture or its caption, answering the input box.
+    ui::DialogRecorder::Box add(const QString& typed, const char* through = "filterImage1")
+    {
+        ui::DialogRecorder boxes;
+        boxes.inputs.push_back(typed);
+        QTest::mouseClick(control<QWidget>(through), Qt::LeftButton);
+        EXPECT_GE(boxes.boxes.size(), 1u);
+        lastBoxes = boxes.boxes;
+        return boxes.boxes.back();
+    }
+
+    void select(const QString& word)
+    {
+        auto* list = control<QListWidget>("filterList1");
+        QList<QListWidgetItem*> items = list->findItems(word, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_FALSE(items.isEmpty()) << word.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        ASSERT_TRUE(items[0]->isSelected());
+    }
+
+    void remove(const char* through = "filterImage2")
+    {
+        QTest::mouseClick(control<QWidget>(through), Qt::LeftButton);
+    }
+
+    FixtureTree tree;
+    std::unique_ptr<FilterTab> tab;
+    std::vector<ui::DialogRecorder::Box> lastBoxes;
+    int activations = 0;
+};
+
+TEST_F(FilterTabTest, EnteringListsTheWordsSortedAndShowsTheReplacement)
+{
+    tree.write(kList, "zebra\r\n\r\nApple\r\n ass \r\nbanana\r\napple\r\nBob\nby\r\n");
+    tree.write("configuration/locale.ini", "[locale]\r\nfilterLabel1=Add\r\nfilterCommand1=Save it\r\n");
+    open();
+    EXPECT_EQ(activations, 1);
+    // Case-blind order; words equal but for case keep the file's order.
+    EXPECT_EQ(listed(), (QStringList{" ass ", "Apple", "apple", "banana", "Bob\nby", "zebra"}));
+    EXPECT_EQ(control<QLabel>("filterLabel1")->text(), "Add");
+    EXPECT_EQ(control<QLabel>("filterLabel2")->text(), "filterLabel2");
+    EXPECT_EQ(control<QPushButton>("filterCommand1")->text(), "Save it");
+    EXPECT_EQ(control<QLineEdit>("filterText1")->text(), "bobba");
+    EXPECT_FALSE(control<QPushButton>("filterCommand1")->isEnabled());
+}
+
+TEST_F(FilterTabTest, AMissingOrEmptyListShowsNoWord)
+{
+    open();
+    EXPECT_TRUE(listed().isEmpty());
+    tree.write(kList, "");
+    open();
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(FilterTabTest, AddingStoresTheWordInLowerCaseAndRefusesItInAnyCaseAfterwards)
+{
+    tree.write(kList, "bar\r\n");
+    tree.write("configuration/locale.ini",
+               "[locale]\r\nenter_bobba_word=Word?\r\ntitle_bobba_word_win=New word\r\n"
+               "word_already_on_list_msg=Already there.\r\n");
+    open();
+    ui::DialogRecorder::Box asked = add("Foo");
+    EXPECT_TRUE(asked.isInput);
+    EXPECT_EQ(asked.text, "Word?");
+    EXPECT_EQ(asked.title, "New word");
+    EXPECT_EQ(lastBoxes.size(), 1u);
+    // The line end the file ended with leaves an empty line before the word.
+    EXPECT_EQ(tree.read(kList), "bar\r\n\r\nfoo\r\n");
+    EXPECT_EQ(listed(), (QStringList{"bar", "foo"}));
+
+    ui::DialogRecorder::Box refused = add("FOO", "filterLabel1");
+    EXPECT_EQ(refused.text, "Already there.");
+    EXPECT_EQ(refused.title, "Server");
+    EXPECT_EQ(refused.icon, ui::Icon::Critical);
+    EXPECT_EQ(tree.read(kList), "bar\r\n\r\nfoo\r\n");
+
+    // The next add collapses the empty line.
+    add("baz");
+    EXPECT_EQ(tree.read(kList), "bar\r\nfoo\r\n\r\nbaz\r\n");
+}
+
+TEST_F(FilterTabTest, RefusalsOfAnAdd)
+{
+    struct Case {
+        QByteArray file;
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"foo\r\nbar\r\n", "foo", "word_already_on_list_msg"},  // the first line
+        {"foo\r\nbar\r\n", "BAR", "word_already_on_list_msg"},
+        {"foo\r\nbar\r\n", "x", "word_inacceptable"},
+        // Cancel gives an empty word: the list's last line end makes it an empty line.
+        {"foo\r\nbar\r\n", "", "word_already_on_list_msg"},
+        {"foo\r\nbar", "", "word_inacceptable"},
+        {"foo\r\nbar", "b", "word_inacceptable"},
+    };
+    for (const Case& c : cases) {
+        tree.write(kList, c.file);
+        open();
+        ui::DialogRecorder::Box box = add(c.typed);
+        EXPECT_EQ(box.text, c.message) << c.typed.toStdString();
+        EXPECT_EQ(box.title, "Server");
+        EXPECT_EQ(box.icon, ui::Icon::Critical);
+        EXPECT_EQ(tree.read(kList), c.file) << c.typed.toStdString();
+    }
+}
+
+TEST_F(FilterTabTest, AWordHeldInAnotherCaseDoesNotBlockItsLowerCase)
+{
+    tree.write(kList, "Foo\r\n");
+    open();
+    add("foo");
+    EXPECT_EQ(tree.read(kList), "Foo\r\n\r\nfoo\r\n");
+    EXPECT_EQ(listed(), (QStringList{"Foo", "foo"}));
+}
+
+TEST_F(FilterTabTest, AWordIsTakenWithItsBlanks)
+{
+    tree.write(kList, "foo\r\n");
+    open();
+    add(" Two Words ");
+    EXPECT_EQ(tree.read(kList), "foo\r\n\r\n two words \r\n");
+}
+
+TEST_F(FilterTabTest, AddingToAnEmptyListFile)
+{
+    tree.write(kList, "");
+    open();
+    add("foo");
+    EXPECT_EQ(tree.read(kList), "\r\nfoo\r\n");
+    EXPECT_EQ(listed(), QStringList{"foo"});
+}
+
+TEST_F(FilterTabTest, RemovingTakesWholeEqualLinesOnly)
+{
+    tree.write(kList, "ass\r\ngrass\r\nAss\r\nassassin\r\n\r\nass\r\n");
+    open();
+    select("ass");
+    remove();
+    // The line end the normalization always appends stays as an empty line.
+    EXPECT_EQ(tree.read(kList), "grass\r\nAss\r\nassassin\r\n\r\n");
+    EXPECT_EQ(listed(), (QStringList{"Ass", "assassin", "grass"}));
+}
+
+TEST_F(FilterTabTest, RemovingTheOnlyWordLeavesOneLineEnd)
+{
+    tree.write(kList, "foo\r\n");
+    open();
+    select("foo");
+    remove("filterLabel2");
+    EXPECT_EQ(tree.read(kList), "\r\n");
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(FilterTabTest, AWordWithBlanksAroundItIsListedAndRemovedAsItStands)
+{
+    tree.write(kList, " foo \r\nfoo\r\n");
+    open();
+    EXPECT_EQ(listed(), (QStringList{" foo ", "foo"}));
+    select(" foo ");
+    remove();
+    EXPECT_EQ(tree.read(kList), "foo\r\n\r\n");
+    EXPECT_EQ(listed(), QStringList{"foo"});
+}
+
+TEST_F(FilterTabTest, RemovingWithNothingSelectedChangesNothing)
+{
+    tree.write(kList, "foo\r\n\r\nbar\r\n");
+    open();
+    auto before = tree.snapshot();
+    ui::DialogRecorder boxes;
+    remove();
+    EXPECT_EQ(tree.snapshot(), before);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(FilterTabTest, AMissingListFileIsReportedAndNotCreated)
+{
+    open();
+    auto before = tree.snapshot();
+    {
+        ui::DialogRecorder boxes;
+        boxes.inputs.push_back("foo");
+        QTest::mouseClick(control<QWidget>("filterImage1"), Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_FALSE(boxes.boxes[0].isInput);
+        EXPECT_EQ(boxes.boxes[0].title, "Server");
+        EXPECT_EQ(boxes.boxes[0].icon, ui::Icon::Critical);
+        EXPECT_TRUE(boxes.boxes[0].text.contains("bobbafilter.ini"));
+    }
+    // The file goes while the list still shows it.
+    tree.write(kList, "foo\r\n");
+    open();
+    QFile::remove(tree.hostPath(kList));
+    select("foo");
+    before = tree.snapshot();
+    ui::DialogRecorder boxes;
+    remove();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(tree.snapshot(), before);
+}
+
+TEST_F(FilterTabTest, AFailedWriteIsReportedAndTheListShowsTheFile)
+{
+    tree.write(kList, "foo\r\n");
+    tree.makeReadOnly(kList);
+    open();
+    add("bar");
+    ASSERT_EQ(lastBoxes.size(), 2u);
+    EXPECT_EQ(lastBoxes[1].title, "Server");
+    EXPECT_EQ(lastBoxes[1].icon, ui::Icon::Critical);
+    EXPECT_EQ(tree.read(kList), "foo\r\n");
+    EXPECT_EQ(listed(), QStringList{"foo"});
+}
+
+TEST_F(FilterTabTest, TheReplacementIsSavedAsTypedAndItsButtonFollowsTheEdits)
+{
+    open();
+    auto* text = control<QLineEdit>("filterText1");
+    auto* button = control<QPushButton>("filterCommand1");
+    text->selectAll();
+    QTest::keyClick(text, Qt::Key_Delete);
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[config]\r\nreplacement=\r\n");
+
+    QTest::keyClicks(text, "*censored*");
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[config]\r\nreplacement=*censored*\r\n");
+}
+
+TEST(FilterWords, WordListNormalization)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"", "\r\n"},
+        {"a", "a\r\n"},
+        {"a\r\n", "a\r\n\r\n"},
+        {"\r\na\r\n", "a\r\n\r\n"},
+        {"a\r\n\r\nb\r\n", "a\r\nb\r\n\r\n"},
+        {"a" + QString("\r\n").repeated(8) + "b", "a\r\nb\r\n"},
+        {"a" + QString("\r\n").repeated(9) + "b", "a\r\n\r\nb\r\n"},
+        {"a\nb", "a\nb\r\n"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(filterwords::normalizeWordList(in), out) << in.toStdString();
+}
+
+TEST(FilterWords, CaseBlindSortKeepsTies)
+{
+    QStringList words{"b", "B", "a", "C", "A", "_x", "ab"};
+    filterwords::sortCaseBlind(words);
+    EXPECT_EQ(words, (QStringList{"_x", "a", "A", "ab", "b", "B", "C"}));
+}
+
+}  // namespace
