@@ -1,0 +1,183 @@
+#include "rpeditor/Form2.h"
+
+#include "rpeditor/Module1.h"
+#include "rpeditor/look.h"
+#include "store/files.h"
+#include "store/paths.h"
+#include "store/profile.h"
+#include "ui/busyguard.h"
+#include "ui/dialogs.h"
+#include "ui/pictures.h"
+
+#include <QPainter>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The id the next job gets: the counter as stored, plus one.
+QString nextJobId(const QString& settingsFile)
+{
+    return NumberText(LeadingNumber(store::ReadIni("server", "jobs", settingsFile)) + 1);
+}
+
+}  // namespace
+
+Form2::Form2(const QString& programFolder, QWidget* parent)
+    : QWidget(parent), programFolder_(programFolder)
+{
+    look::setUpWindow(this, "Form2", "Job Creator", 4695, 7065);
+    const QFont labelFont = look::sansSerif(9.75, true);
+
+    Picture1 = look::pictureBox(this, "Picture1", "lorimen_banner_jobcreator", 1200, 480, 2535, 375);
+    Label2 = look::label(this, "Label2", "ID:", 480, 1200, 975, 255, labelFont);
+    Label1 = look::label(this, "Label1", QString(), 2160, 1200, 1095, 495, labelFont);
+    Label3 = look::label(this, "Label3", "Name:", 480, 1800, 615, 375, labelFont);
+    Text1 = look::control<QLineEdit>(this, "Text1", 2160, 1800, 1575, 285);
+    Label4 = look::label(this, "Label4", "Description:", 480, 2280, 1215, 255, labelFont);
+    Text2 = look::control<QLineEdit>(this, "Text2", 2160, 2280, 1815, 285);
+    Label5 = look::label(this, "Label5", "Wage:", 480, 2760, 855, 255, labelFont);
+    Text3 = look::control<QLineEdit>(this, "Text3", 2160, 2760, 495, 285);
+    Label6 = look::label(this, "Label6", "Positions", 480, 3240, 1095, 255, labelFont);
+    Combo1 = look::control<QComboBox>(this, "Combo1", 2160, 3240, 735, 315);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Label7 = look::label(this, "Label7", "RoomID:", 480, 3720, 1215, 375, labelFont);
+    Text4 = look::control<QLineEdit>(this, "Text4", 2160, 3720, 495, 285);
+    Label9 = look::label(this, "Label9", "Commands:", 480, 4200, 1335, 255, labelFont);
+
+    // The command boxes on their blue ground, captions in the window-text colour.
+    auto commandBox = [this](const char* name, const char* caption, int left, int top, int width,
+                             int height) {
+        auto* box = look::control<QCheckBox>(this, name, left, top, width, height);
+        box->setText(caption);
+        QPalette palette = box->palette();
+        const QColor windowText = palette.color(QPalette::WindowText);
+        box->setBackgroundRole(QPalette::Window);
+        box->setForegroundRole(QPalette::WindowText);
+        palette.setColor(QPalette::Window, QColor(0x65, 0xA4, 0xC8));
+        palette.setColor(QPalette::WindowText, windowText);
+        box->setPalette(palette);
+        box->setAutoFillBackground(true);
+        return box;
+    };
+    Check1 = commandBox("Check1", "Arrest", 2160, 4200, 1095, 255);
+    Check2 = commandBox("Check2", "Release", 3360, 4200, 1215, 255);
+    Check4 = commandBox("Check4", "backup", 2160, 4560, 1215, 255);
+    Check3 = commandBox("Check3", "Get 911 calls", 3360, 4560, 2415, 255);
+    Check5 = commandBox("Check5", "Stun", 2160, 4920, 1335, 255);
+    Check6 = commandBox("Check6", "Unstun", 3360, 4920, 1335, 255);
+    Check7 = commandBox("Check7", "Healuser", 2160, 5280, 1455, 255);
+
+    Label10 = look::label(this, "Label10", "Badge:", 600, 5640, 855, 375, labelFont);
+    Text6 = look::control<QLineEdit>(this, "Text6", 2160, 5640, 735, 285);
+    Command1 = look::pictureButton(this, "Command1", "lorimen_button_createjob", "CREATE JOB", 1320,
+                                   6240, 2535, 615);
+
+    background_ = look::picture("lorimen_background", size());
+
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+
+    Form_Load();
+    look::centreOnScreen(this);
+}
+
+void Form2::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), background_);
+}
+
+QString Form2::jobNameProblem(const QString& name)
+{
+    if (name.contains('\\') || name.contains('/'))
+        return "it holds a folder separator";
+    if (name == "." || name == "..")
+        return "it names a folder, not a file";
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return "it holds a control character, such as a line end";
+        if (QStringLiteral("<>:\"|?*").contains(c))
+            return QString("it holds the character %1, which file names cannot hold").arg(c);
+    }
+    return {};
+}
+
+void Form2::Form_Load()
+{
+    DatabasePath = store::DatabasePath(programFolder_);
+    SettingsPath = store::SettingsPath(programFolder_);
+    Label1->setText(nextJobId(SettingsPath));
+    Combo1->addItems({"1", "2", "3", "4", "5", "10", "20", "30", "50", "100"});
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QString());
+}
+
+void Form2::Command1_Click()
+{
+    ui::BusyGuard busy(nullptr, {Command1});
+
+    const std::vector<std::pair<QCheckBox*, const char*>> commandTokens{
+        {Check1, ",arrest"}, {Check2, ",release"}, {Check3, ",911"},     {Check4, ",backup"},
+        {Check5, ",stun"},   {Check6, ",unstun"},  {Check7, ",healuser"},
+    };
+    QString commands;
+    for (const auto& [box, token] : commandTokens)
+        if (box->checkState() == Qt::Checked)
+            commands += token;
+
+    const QString name = Text1->text();
+    if (const QString problem = jobNameProblem(name); !problem.isEmpty()) {
+        ui::messageBox(this,
+                       QString("The job name \"%1\" cannot name a job file: %2. No job was "
+                               "created.")
+                           .arg(name, problem),
+                       {}, ui::Icon::Critical);
+        return;
+    }
+    const QString jobsFolder = DatabasePath + "jobs";
+    if (!store::isFolder(jobsFolder)) {
+        ui::messageBox(this, "The folder jobs of the database does not exist. No job was created.",
+                       {}, ui::Icon::Critical);
+        return;
+    }
+
+    // The counter goes first: it then holds the id of the job being created.
+    const QString settingsFile = DatabasePath + "configuration\\settings.ini";
+    const QString id = Label1->text();
+    if (!store::WriteIni("server", "jobs", id, settingsFile)) {
+        ui::messageBox(this,
+                       "The job counter could not be written to configuration\\settings.ini. No "
+                       "job was created.",
+                       {}, ui::Icon::Critical);
+        return;
+    }
+
+    const QString jobFile = DatabasePath + "jobs\\" + name + ".ini";
+    const QString content = "[job]\r\nid=" + id + "\r\nname=" + name +
+                            "\r\ndescription=" + Text2->text() + "\r\nwage=" + Text3->text() +
+                            "\r\npositions=" + NumberText(LeadingNumber(Combo1->currentText())) +
+                            "\r\nroomid=" + Text4->text() + "\r\ncommands=" + commands +
+                            "\r\nbadge=" + Text6->text();
+    if (!store::createEmpty(jobFile) || !store::writeExisting(jobFile, content)) {
+        ui::messageBox(this,
+                       QString("The job file jobs\\%1.ini could not be written. The job counter "
+                               "already holds its id %2; the job was not created.")
+                           .arg(name, id),
+                       {}, ui::Icon::Critical);
+        return;
+    }
+
+    Text1->clear();
+    Text2->clear();
+    Text3->clear();
+    Text4->clear();
+    Text6->clear();
+    Combo1->setEditText("0");
+    for (const auto& commandToken : commandTokens)
+        commandToken.first->setChecked(false);
+    Label1->setText(nextJobId(settingsFile));
+    Command1->setEnabled(true);
+
+    ui::messageBox(this, "Job Created");
+}

@@ -1,0 +1,177 @@
+#include "rpeditor/Form4.h"
+
+#include "rpeditor/look.h"
+#include "store/files.h"
+#include "store/paths.h"
+#include "store/profile.h"
+#include "ui/dialogs.h"
+#include "ui/pictures.h"
+
+#include <QPainter>
+#include <utility>
+#include <vector>
+
+Form4::Form4(const QString& programFolder, QWidget* parent)
+    : QWidget(parent), programFolder_(programFolder)
+{
+    look::setUpWindow(this, "Form4", "Bot Editor", 4710, 6060);
+    const QFont labelFont = look::sansSerif(9.75, true);
+    const QFont axisFont = look::sansSerif(8.25, true);
+
+    Picture1 = look::pictureBox(this, "Picture1", "lorimen_banner_boteditor", 1440, 480, 2295, 375);
+    Label2 = look::label(this, "Label2", "ID:", 840, 1200, 975, 255, labelFont);
+    Text5 = look::control<QLineEdit>(this, "Text5", 2520, 1200, 855, 285);
+    Label3 = look::label(this, "Label3", "Name:", 840, 1800, 615, 375, labelFont);
+    Text1 = look::control<QLineEdit>(this, "Text1", 2520, 1800, 1575, 285);
+    Label4 = look::label(this, "Label4", "Mission:", 840, 2280, 1215, 255, labelFont);
+    Text2 = look::control<QLineEdit>(this, "Text2", 2520, 2280, 1815, 285);
+    Label5 = look::label(this, "Label5", "Figure:", 840, 2760, 855, 255, labelFont);
+    Text3 = look::control<QLineEdit>(this, "Text3", 2520, 2760, 1815, 285);
+    Label6 = look::label(this, "Label6", "Enabled", 840, 3240, 1095, 255, labelFont);
+    Combo1 = look::control<QComboBox>(this, "Combo1", 2520, 3240, 1455, 315);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Label7 = look::label(this, "Label7", "Position:", 840, 3720, 1215, 375, labelFont);
+    Label1 = look::label(this, "Label1", "X", 2280, 3720, 255, 255, axisFont);
+    Text4 = look::control<QLineEdit>(this, "Text4", 2520, 3720, 495, 285);
+    Label8 = look::label(this, "Label8", "Y", 3120, 3720, 255, 255, axisFont);
+    Text7 = look::control<QLineEdit>(this, "Text7", 3360, 3720, 375, 285);
+    Label10 = look::label(this, "Label10", "Speech 1:", 840, 4320, 1575, 375, labelFont);
+    Text6 = look::control<QLineEdit>(this, "Text6", 2520, 4320, 1815, 285);
+    Label9 = look::label(this, "Label9", "Speech 2:", 840, 4800, 1575, 375, labelFont);
+    Text8 = look::control<QLineEdit>(this, "Text8", 2520, 4800, 1815, 285);
+    Command1 = look::pictureButton(this, "Command1", "lorimen_button_createbot", "CREATE BOT", 1440,
+                                   5280, 2535, 615);
+
+    background_ = look::picture("lorimen_background", size());
+
+    connect(Text5, &QLineEdit::textChanged, this, &Form4::Text5_Change);
+    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+
+    Form_Load();
+    look::centreOnScreen(this);
+}
+
+void Form4::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), background_);
+}
+
+// Qt has no role for the active window border; the window colour is the
+// colour a classic desktop gives it.
+QColor Form4::idleColour() const { return palette().color(QPalette::Active, QPalette::Window); }
+
+QColor Form4::editingColour() const
+{
+    return palette().color(QPalette::Active, QPalette::HighlightedText);
+}
+
+std::array<QLineEdit*, 7> Form4::botFields() const
+{
+    return {Text1, Text2, Text3, Text4, Text6, Text7, Text8};
+}
+
+void Form4::setBackground(QWidget* field, const QColor& colour)
+{
+    QPalette palette = field->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, colour);
+    field->setPalette(palette);
+}
+
+void Form4::setIdleLook()
+{
+    for (QLineEdit* field : botFields()) {
+        setBackground(field, idleColour());
+        field->setEnabled(false);
+    }
+}
+
+void Form4::Form_Load()
+{
+    DatabasePath = store::DatabasePath(programFolder_);
+    Combo1->clear();
+    Combo1->addItems({"Enabled", "Disabled"});
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QString());
+    setBackground(Combo1, idleColour());
+    setIdleLook();
+}
+
+std::optional<QString> Form4::roomFolder() const
+{
+    // A number that is not one plain folder name names no room; it never
+    // becomes part of a path.
+    const QString id = Text5->text();
+    if (!store::isPlainName(id))
+        return std::nullopt;
+    const QString folder = DatabasePath + "privaterooms\\" + id;
+    if (!store::isFolder(folder))
+        return std::nullopt;
+    return folder;
+}
+
+void Form4::showRoomMissing()
+{
+    ui::messageBox(this, "Room doesnt Exist", "Error!!", ui::Icon::Critical);
+}
+
+void Form4::Text5_Change()
+{
+    // An empty box names no room: nothing to check and nothing to load.
+    if (Text5->text().isEmpty())
+        return;
+    const std::optional<QString> folder = roomFolder();
+    if (!folder) {
+        showRoomMissing();
+        return;
+    }
+    const QString botFile = *folder + "\\data.ini";
+    Text1->setText(store::ReadIni("bot", "name", botFile));
+    Text2->setText(store::ReadIni("bot", "mission", botFile));
+    Text3->setText(store::ReadIni("bot", "figure", botFile));
+    Text4->setText(store::ReadIni("bot", "posx", botFile));
+    Text7->setText(store::ReadIni("bot", "posy", botFile));
+    Text6->setText(store::ReadIni("bot", "talk1", botFile));
+    Text8->setText(store::ReadIni("bot", "talk2", botFile));
+    Combo1->setEditText(store::ReadIni("bot", "enabled", botFile));
+    for (QLineEdit* field : botFields()) {
+        setBackground(field, editingColour());
+        field->setEnabled(true);
+    }
+}
+
+void Form4::Command1_Click()
+{
+    const std::optional<QString> folder = roomFolder();
+    if (!folder) {
+        showRoomMissing();
+        return;
+    }
+    const QString botFile = *folder + "\\data.ini";
+    const std::vector<std::pair<const char*, QString>> keys{
+        {"name", Text1->text()},  {"mission", Text2->text()}, {"figure", Text3->text()},
+        {"posx", Text4->text()},  {"posy", Text7->text()},    {"talk1", Text6->text()},
+        {"talk2", Text8->text()}, {"enabled", Combo1->currentText()},
+    };
+    for (const auto& [key, value] : keys) {
+        if (!store::WriteIni("bot", key, value, botFile)) {
+            ui::messageBox(this,
+                           QString("The bot of room %1 could not be saved: its file data.ini "
+                                   "could not be written (the key %2 failed).")
+                               .arg(Text5->text(), key),
+                           "Error!!", ui::Icon::Critical);
+            return;
+        }
+    }
+
+    ui::messageBox(this, "Bot Saved!", "Bot Saved", ui::Icon::Warning);
+
+    for (QLineEdit* field : botFields())
+        field->clear();
+    Text5->clear();
+    setBackground(Combo1, idleColour());
+    Combo1->setEditText(QString());
+    setIdleLook();
+}

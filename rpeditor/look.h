@@ -1,0 +1,53 @@
+#pragma once
+// What the four windows of Lorimen share in their looks: the fixed window
+// frame, the designed fonts, picture boxes and picture buttons drawn from our
+// own pictures.
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include "ui/twips.h"
+
+namespace look {
+
+// A fixed single border without minimize and maximize buttons, the client
+// area of the designed size in twips, and the window's title.
+void setUpWindow(QWidget* window, const QString& objectName, const QString& caption,
+                 int widthTwips, int heightTwips);
+
+// Puts the window in the middle of its screen's available area.
+void centreOnScreen(QWidget* window);
+
+// "MS Sans Serif" at the given size, bold or not.
+QFont sansSerif(qreal pointSize, bool bold);
+
+// The drawing ui/pictures/NAME.svg at the given logical size, sharp on the
+// screen's pixel ratio.
+QPixmap picture(const QString& name, QSize size);
+
+// A label with the given caption, transparent, at its designed place.
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+              int width, int height, const QFont& font);
+
+// A picture box without border showing the drawing ui/pictures/PICTURE.svg
+// over its whole area.
+QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture, int left,
+                   int top, int width, int height);
+
+// A command button that shows a picture in place of a caption; words are
+// what the picture shows, for the accessibility tools.
+QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& picture,
+                           const QString& words, int left, int top, int width, int height);
+
+// Names a control after itself and places it at its designed rectangle.
+template <class Control>
+Control* control(QWidget* parent, const QString& name, int left, int top, int width, int height)
+{
+    auto* widget = new Control(parent);
+    widget->setObjectName(name);
+    ui::place(widget, left, top, width, height);
+    return widget;
+}
+
+}  // namespace look

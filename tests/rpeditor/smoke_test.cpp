@@ -1,3 +1,0 @@
-#include "store/paths.h"
-#include <gtest/gtest.h>
-TEST(Smoke, Builds) { SUCCEED(); }
