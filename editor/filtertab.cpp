@@ -1,6 +1,7 @@
 #include "editor/filtertab.h"
 
 #include "editor/filterwords.h"
+#include "editor/sortedlist.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
@@ -127,9 +128,7 @@ void FilterTab::refreshList()
     QStringList entries;
     if (auto list = store::readAll(wordFile()))
         entries = filterwords::words(*list);
-    filterwords::sortCaseBlind(entries);
-    filterList1->clear();
-    filterList1->addItems(entries);
+    fillSorted(filterList1, entries);
 }
 
 bool FilterTab::listExists()

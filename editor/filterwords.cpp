@@ -1,9 +1,5 @@
 #include "editor/filterwords.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 namespace filterwords {
 namespace {
 
@@ -28,22 +24,6 @@ QStringList words(const QString& list)
         if (!line.isEmpty())
             result.append(line);
     return result;
-}
-
-void sortCaseBlind(QStringList& words)
-{
-    // Fold each word once, then sort the keys: fast for a list of 100,000.
-    std::vector<std::pair<QString, qsizetype>> keys;
-    keys.reserve(words.size());
-    for (qsizetype i = 0; i < words.size(); ++i)
-        keys.emplace_back(words[i].toCaseFolded(), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    QStringList sorted;
-    sorted.reserve(words.size());
-    for (const auto& key : keys)
-        sorted.append(words[key.second]);
-    words = std::move(sorted);
 }
 
 bool holdsLine(const QString& normalizedList, const QString& word)

@@ -15,10 +15,6 @@ QString normalizeWordList(QString list);
 // at CR LF only.
 QStringList words(const QString& list);
 
-// Sorts as a Windows list box does: without regard to letter case; words
-// equal but for case keep their order.
-void sortCaseBlind(QStringList& words);
-
 // True when a normalized list holds word as a whole line (case counting).
 bool holdsLine(const QString& normalizedList, const QString& word);
 

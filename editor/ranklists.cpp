@@ -83,13 +83,6 @@ QString speechValue(const std::array<bool, kSpeechCommandCount>& ticked)
     return value;
 }
 
-int flagState(const QString& stored)
-{
-    bool ok = false;
-    int state = stored.trimmed().toInt(&ok);
-    return ok && state >= 0 && state <= 2 ? state : 0;
-}
-
 std::optional<QString> rankFilePath(const QString& databasePath, const QString& rankName)
 {
     if (!store::isPlainName(rankName))

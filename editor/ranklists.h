@@ -44,10 +44,6 @@ QString badgeValueFromLines(const QString& lines);
 // when none is ticked.
 QString speechValue(const std::array<bool, kSpeechCommandCount>& ticked);
 
-// The check-box state a stored flag stands for: 0, 1 or 2; anything else
-// (missing, empty, not a whole number, out of range) shows unticked.
-int flagState(const QString& stored);
-
 // The data path of a rank's file, or nothing when the name cannot stand as
 // one file name (a separator, "." or "..", a control character).
 std::optional<QString> rankFilePath(const QString& databasePath, const QString& rankName);

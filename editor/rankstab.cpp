@@ -4,6 +4,7 @@
 #include "store/locale.h"
 #include "store/profile.h"
 #include "ui/busyguard.h"
+#include "ui/checkbox.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -75,26 +76,6 @@ bool ticked(const QListWidget* list, int row)
 
 }  // namespace
 
-void RankFlagBox::setStoredState(int state)
-{
-    setCheckState(state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked);
-}
-
-int RankFlagBox::storedState() const
-{
-    switch (checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
-    }
-}
-
-void RankFlagBox::nextCheckState()
-{
-    // As a two-state box: unticked and greyed both tick, ticked unticks.
-    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-}
-
 RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_ranks");
@@ -128,11 +109,11 @@ RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), conte
     ranksLabel4->setAlignment(Qt::AlignCenter);
 
     const std::array<int, 5> flagTops = {2400, 2640, 2880, 3120, 3360};
-    std::array<RankFlagBox**, 5> flagMembers = {&ranksCheck1, &ranksCheck2, &ranksCheck3,
+    std::array<ui::CheckBox**, 5> flagMembers = {&ranksCheck1, &ranksCheck2, &ranksCheck3,
                                                 &ranksCheck4, &ranksCheck5};
     for (int i = 0; i < 5; ++i) {
         QString name = QStringLiteral("ranksCheck%1").arg(i + 1);
-        auto* box = new RankFlagBox(name, this);
+        auto* box = new ui::CheckBox(name, this);
         box->setObjectName(name);
         box->setTristate(true);
         ui::place(box, 2880, flagTops[i], 2055, 255);
@@ -157,7 +138,7 @@ RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), conte
 
 QString RanksTab::text(const QString& key) const { return store::LocaleText(context_.programFolder, key); }
 
-std::array<RankFlagBox*, 5> RanksTab::flags() const
+std::array<ui::CheckBox*, 5> RanksTab::flags() const
 {
     return {ranksCheck1, ranksCheck2, ranksCheck3, ranksCheck4, ranksCheck5};
 }
@@ -173,7 +154,7 @@ void RanksTab::setEditorsEnabled(bool on)
     ranksList2->setEnabled(on);
     ranksText1->setEnabled(on);
     ranksText2->setEnabled(on);
-    for (RankFlagBox* box : flags())
+    for (ui::CheckBox* box : flags())
         box->setEnabled(on);
 }
 
@@ -187,15 +168,15 @@ void RanksTab::LoadRanksTab()
         sizeToText(label);
     }
     ranksLabel4->setText(text("ranksLabel4"));
-    for (RankFlagBox* box : flags())
+    for (ui::CheckBox* box : flags())
         box->setText(text(box->objectName()));
     ranksCommand1->setText(text("savebutton"));
     ranksCommand2->setText(text("restorebutton"));
 
     ranksText1->clear();
     ranksText2->clear();
-    for (RankFlagBox* box : flags())
-        box->setStoredState(0);
+    for (ui::CheckBox* box : flags())
+        box->setCheckState(Qt::Unchecked);
 
     // A missing, empty or unreadable list gives no rank.
     QStringList names;
@@ -243,8 +224,11 @@ void RanksTab::loadRank()
     ranksText1->clear();
     ranksText1->setPlainText(ranks::badgeLinesFromValue(store::ReadIni(kSection, "badges", *file)));
 
+    // A value that is no check-box state (a number other than 0 to 2) shows
+    // unticked rather than the state of the rank chosen before.
     for (int i = 0; i < 5; ++i)
-        flags()[i]->setStoredState(ranks::flagState(store::ReadIni(kSection, kFlagKeys[i], *file)));
+        flags()[i]->setCheckState(
+            ui::checkStateFromText(store::ReadIni(kSection, kFlagKeys[i], *file)).value_or(Qt::Unchecked));
     ranksText2->setText(store::ReadIni(kSection, "fuse_rights", *file));
 
     setEditorsEnabled(true);
@@ -280,7 +264,7 @@ void RanksTab::save()
                     *file);
 
     for (int i = 0; i < 5; ++i)
-        store::WriteIni(kSection, kFlagKeys[i], QString::number(flags()[i]->storedState()), *file);
+        store::WriteIni(kSection, kFlagKeys[i], ui::checkDigit(flags()[i]), *file);
 
     store::WriteIni(kSection, "fuse_rights", ranksText2->text(), *file);
 }

@@ -5,7 +5,6 @@
 #include "editor/ranklists.h"
 #include "editor/tabcontext.h"
 
-#include <QCheckBox>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -16,18 +15,9 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-
-// A rights flag: shows the greyed state read from a file, but a click only
-// ever ticks or unticks it.
-class RankFlagBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-    void setStoredState(int state);
-    int storedState() const;
-
-protected:
-    void nextCheckState() override;
-};
+namespace ui {
+class CheckBox;
+}
 
 class RanksTab : public QWidget {
     Q_OBJECT
@@ -43,11 +33,11 @@ public:
     QLabel* ranksLabel3;
     QListWidget* ranksList2;
     QLabel* ranksLabel4;
-    RankFlagBox* ranksCheck1;
-    RankFlagBox* ranksCheck2;
-    RankFlagBox* ranksCheck3;
-    RankFlagBox* ranksCheck4;
-    RankFlagBox* ranksCheck5;
+    ui::CheckBox* ranksCheck1;
+    ui::CheckBox* ranksCheck2;
+    ui::CheckBox* ranksCheck3;
+    ui::CheckBox* ranksCheck4;
+    ui::CheckBox* ranksCheck5;
     QLineEdit* ranksText2;
     QPushButton* ranksCommand1;
     QPushButton* ranksCommand2;
@@ -58,7 +48,7 @@ private:
     void restore();
     // The rank file of the combo box's current text, formed anew each time.
     std::optional<QString> rankFile() const;
-    std::array<RankFlagBox*, 5> flags() const;
+    std::array<ui::CheckBox*, 5> flags() const;
     void setEditorsEnabled(bool on);
     QString text(const QString& key) const;
 

@@ -85,12 +85,12 @@ protected:
 
 TEST_F(FilterTabTest, EnteringListsTheWordsSortedAndShowsTheReplacement)
 {
-    tree.write(kList, "zebra\r\n\r\nApple\r\n ass \r\nbanana\r\napple\r\nBob\nby\r\n");
+    tree.write(kList, "zebra\r\n\r\nApple\r\n ass \r\nbanana\r\n_x\r\napple\r\nBob\nby\r\n");
     tree.write("configuration/locale.ini", "[locale]\r\nfilterLabel1=Add\r\nfilterCommand1=Save it\r\n");
     open();
     EXPECT_EQ(activations, 1);
     // Case-blind order; words equal but for case keep the file's order.
-    EXPECT_EQ(listed(), (QStringList{" ass ", "Apple", "apple", "banana", "Bob\nby", "zebra"}));
+    EXPECT_EQ(listed(), (QStringList{" ass ", "_x", "Apple", "apple", "banana", "Bob\nby", "zebra"}));
     EXPECT_EQ(control<QLabel>("filterLabel1")->text(), "Add");
     EXPECT_EQ(control<QLabel>("filterLabel2")->text(), "filterLabel2");
     EXPECT_EQ(control<QPushButton>("filterCommand1")->text(), "Save it");
@@ -302,13 +302,6 @@ TEST(FilterWords, WordListNormalization)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(filterwords::normalizeWordList(in), out) << in.toStdString();
-}
-
-TEST(FilterWords, CaseBlindSortKeepsTies)
-{
-    QStringList words{"b", "B", "a", "C", "A", "_x", "ab"};
-    filterwords::sortCaseBlind(words);
-    EXPECT_EQ(words, (QStringList{"_x", "a", "A", "ab", "b", "B", "C"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -317,6 +318,18 @@ TEST_F(RanksTabTest, AGreyedFlagIsKeptUntilClickedAndThenOnlyTicks)
     EXPECT_EQ(flag->checkState(), Qt::Checked);
     save();
     EXPECT_TRUE(rankFile("gold").contains("\r\nenter_any_room=1\r\n"));
+}
+
+TEST_F(RanksTabTest, AFlagThatIsNoCheckBoxStateShowsUntickedNotThePreviousRanks)
+{
+    tree.write("configuration/ranks.ini", "gold\r\nsilver\r\n");
+    tree.write("ranks/gold.ini", "[rank]\r\nadmin_catalogue=1\r\nsee_room_owner=2\r\n");
+    tree.write("ranks/silver.ini", "[rank]\r\nadmin_catalogue=7\r\nsee_room_owner=-1\r\n");
+    open();
+    choose(0);
+    choose(1);
+    EXPECT_EQ(control<QCheckBox>("ranksCheck1")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(control<QCheckBox>("ranksCheck2")->checkState(), Qt::Unchecked);
 }
 
 TEST_F(RanksTabTest, ARankListWithLfLineEndsIsOneEntryThatNamesNoFile)
