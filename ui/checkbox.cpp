@@ -41,9 +41,9 @@ double leadingNumber(const QString& text)
             end = j;
         }
     }
-    bool ok = false;
-    const double value = text.mid(start, end - start).toDouble(&ok);
-    return ok ? value : 0.0;
+    // The span is a well-formed number; out of range it gives an infinity
+    // (too large) or zero (too small), which the caller judges.
+    return text.mid(start, end - start).toDouble();
 }
 
 }  // namespace
@@ -51,6 +51,12 @@ double leadingNumber(const QString& text)
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {}
 
 CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+
+bool CheckBox::hitButton(const QPoint& pos) const
+{
+    // The whole box answers a click, not only its mark and caption.
+    return rect().contains(pos);
+}
 
 void CheckBox::nextCheckState()
 {

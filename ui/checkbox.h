@@ -15,6 +15,7 @@ public:
     explicit CheckBox(const QString& text, QWidget* parent = nullptr);
 
 protected:
+    bool hitButton(const QPoint& pos) const override;
     // A click on a greyed or unticked box ticks it; on a ticked box unticks it.
     void nextCheckState() override;
 };
