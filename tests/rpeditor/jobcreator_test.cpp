@@ -1,0 +1,269 @@
+// The job creator: the next id from the counter, the job file and its
+// refusals.
+#include "rpeditor/Form2.h"
+
+#include "lorimen_support.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+
+namespace {
+
+class JobCreator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName("Lorimen");
+        tree.makeFolder("jobs");
+    }
+
+    std::unique_ptr<Form2> open()
+    {
+        auto form = std::make_unique<Form2>(tree.programFolder());
+        form->show();
+        return form;
+    }
+
+    void create(Form2& form) { QTest::mouseClick(form.Command1, Qt::LeftButton); }
+
+    FixtureTree tree;
+    ui::DialogRecorder dialogs;
+};
+
+TEST_F(JobCreator, OffersTheCounterPlusOne)
+{
+    const struct {
+        const char* settings;
+        const char* offered;
+    } cases[] = {
+        {nullptr, "1"},  // no settings file
+        {"[server]\r\nport=30000\r\n", "1"},
+        {"[server]\r\njobs=\r\n", "1"},
+        {"[server]\r\njobs=7abc\r\n", "8"},
+        {"[SERVER]\r\nJobs=41\r\n", "42"},
+        {"[server]\r\njobs=abc\r\n", "1"},
+        {"[server]\r\njobs=2.5\r\n", "3.5"},
+    };
+    for (const auto& c : cases) {
+        FixtureTree caseTree;
+        if (c.settings)
+            caseTree.write("configuration/settings.ini", c.settings);
+        Form2 form(caseTree.programFolder());
+        EXPECT_EQ(form.Label1->text(), c.offered) << (c.settings ? c.settings : "no file");
+    }
+}
+
+TEST_F(JobCreator, TheFormStartsEmptyWithThePositionsOffered)
+{
+    auto form = open();
+    EXPECT_EQ(form->windowTitle(), "Job Creator");
+    EXPECT_EQ(form->Combo1->currentText(), "");
+    QStringList offered;
+    for (int i = 0; i < form->Combo1->count(); ++i)
+        offered << form->Combo1->itemText(i);
+    EXPECT_EQ(offered, QStringList({"1", "2", "3", "4", "5", "10", "20", "30", "50", "100"}));
+    for (QCheckBox* box : {form->Check1, form->Check2, form->Check3, form->Check4, form->Check5,
+                           form->Check6, form->Check7})
+        EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(JobCreator, WritesTheNineLinesByteForByteAndTheCounterFirst)
+{
+    tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\njobs=7abc\r\nlang=en\r\n");
+    auto form = open();
+    ASSERT_EQ(form->Label1->text(), "8");
+    QTest::keyClicks(form->Text1, "Guard");
+    QTest::keyClicks(form->Text2, "Keeps the lobby safe");
+    QTest::keyClicks(form->Text3, "25");
+    QTest::keyClicks(form->Combo1->lineEdit(), "12abc");
+    QTest::keyClicks(form->Text4, "7");
+    QTest::mouseClick(form->Check1, Qt::LeftButton);
+    QTest::mouseClick(form->Check5, Qt::LeftButton);
+    QTest::keyClicks(form->Text6, "GRD");
+
+    create(*form);
+
+    EXPECT_EQ(tree.read("jobs/Guard.ini"),
+              "[job]\r\nid=8\r\nname=Guard\r\ndescription=Keeps the lobby safe\r\nwage=25\r\n"
+              "positions=12\r\nroomid=7\r\ncommands=,arrest,stun\r\nbadge=GRD");
+    EXPECT_EQ(tree.read("configuration/settings.ini"),
+              "[server]\r\nport=30000\r\njobs=8\r\nlang=en\r\n");
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Job Created"});
+    EXPECT_EQ(dialogs.boxes[0].title, "Lorimen");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::None);
+
+    // The form is reset for the next job.
+    EXPECT_EQ(form->Label1->text(), "9");
+    for (QLineEdit* box : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text6})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    EXPECT_EQ(form->Combo1->currentText(), "0");
+    EXPECT_FALSE(form->Check1->isChecked());
+    EXPECT_FALSE(form->Check5->isChecked());
+    EXPECT_TRUE(form->Command1->isEnabled());
+}
+
+TEST_F(JobCreator, WithoutACounterTheFirstJobGetsOneAndTheNextTwo)
+{
+    auto form = open();
+    EXPECT_EQ(form->Label1->text(), "1");
+    QTest::keyClicks(form->Text1, "Cook");
+    create(*form);
+
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=1\r\n");
+    EXPECT_TRUE(tree.read("jobs/Cook.ini").startsWith("[job]\r\nid=1\r\nname=Cook\r\n"));
+    EXPECT_EQ(form->Label1->text(), "2");
+
+    // The positions box keeps its 0 for the next job.
+    QTest::keyClicks(form->Text1, "Chef");
+    create(*form);
+    EXPECT_TRUE(tree.read("jobs/Chef.ini").contains("\r\nid=2\r\n"));
+    EXPECT_TRUE(tree.read("jobs/Chef.ini").contains("\r\npositions=0\r\n"));
+}
+
+TEST_F(JobCreator, TheCommandLineFollowsTheFixedOrderOfTheBoxes)
+{
+    const struct {
+        std::vector<const char*> ticked;
+        const char* line;
+    } cases[] = {
+        {{}, "commands=\r\n"},
+        {{"Check1", "Check2", "Check3", "Check4", "Check5", "Check6", "Check7"},
+         "commands=,arrest,release,911,backup,stun,unstun,healuser\r\n"},
+        {{"Check7", "Check3"}, "commands=,911,healuser\r\n"},
+        {{"Check4"}, "commands=,backup\r\n"},
+    };
+    for (const auto& c : cases) {
+        auto form = open();
+        for (const char* name : c.ticked)
+            QTest::mouseClick(find<QCheckBox>(form.get(), name), Qt::LeftButton);
+        QTest::keyClicks(form->Text1, "Job");
+        create(*form);
+        EXPECT_TRUE(tree.read("jobs/Job.ini").contains(QByteArray("\r\n") + c.line)) << c.line;
+    }
+}
+
+TEST_F(JobCreator, ThePositionsAreTheLeadingNumberOfTheBox)
+{
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"12abc", "12"}, {"", "0"}, {"abc", "0"}, {" 5", "5"}, {"2.50", "2.5"}, {"100", "100"}};
+    for (const auto& c : cases) {
+        auto form = open();
+        QTest::keyClicks(form->Combo1->lineEdit(), c.typed);
+        QTest::keyClicks(form->Text1, "Job");
+        create(*form);
+        EXPECT_TRUE(tree.read("jobs/Job.ini").contains(QByteArray("\r\npositions=") + c.written +
+                                                       "\r\n"))
+            << c.typed;
+    }
+}
+
+TEST_F(JobCreator, AnExistingJobFileIsReplacedWithTheNewId)
+{
+    tree.write("configuration/settings.ini", "[server]\r\njobs=4\r\n");
+    tree.write("jobs/Guard.ini", "[job]\r\nid=2\r\nname=Guard\r\nwage=99\r\nextra=old line\r\n");
+    auto form = open();
+    QTest::keyClicks(form->Text1, "Guard");
+    QTest::keyClicks(form->Text3, "10");
+    create(*form);
+    EXPECT_EQ(tree.read("jobs/Guard.ini"),
+              "[job]\r\nid=5\r\nname=Guard\r\ndescription=\r\nwage=10\r\npositions=0\r\n"
+              "roomid=\r\ncommands=\r\nbadge=");
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=5\r\n");
+}
+
+TEST_F(JobCreator, AnEmptyNameCreatesTheFileDotIni)
+{
+    auto form = open();
+    create(*form);
+    EXPECT_EQ(tree.read("jobs/.ini"),
+              "[job]\r\nid=1\r\nname=\r\ndescription=\r\nwage=\r\npositions=0\r\nroomid=\r\n"
+              "commands=\r\nbadge=");
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Job Created"});
+}
+
+TEST_F(JobCreator, RefusesANameThatCannotNameAJobFileAndWritesNothing)
+{
+    tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
+    tree.makeFolder("elsewhere");
+    const char* const names[] = {"../elsewhere/x", "..\\x", "a/b", "a\\b", ".", "..",
+                                 "a:b",            "a*b",   "a?b", "a\"b", "a<b", "a>b",
+                                 "a|b",            "tab\tin", "line\r\nend", "bell\x07"};
+    for (const char* name : names) {
+        const auto before = tree.snapshot();
+        auto form = open();
+        dialogs.boxes.clear();
+        form->Text1->setText(name);
+        create(*form);
+        EXPECT_EQ(tree.snapshot(), before) << name;
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
+        EXPECT_NE(dialogs.boxes[0].text, "Job Created") << name;
+        EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical) << name;
+        EXPECT_EQ(form->Text1->text(), name);  // the operator can mend it
+        EXPECT_EQ(form->Label1->text(), "4");
+        EXPECT_TRUE(form->Command1->isEnabled());
+    }
+}
+
+TEST_F(JobCreator, AcceptsNamesThatAreOrdinaryFileNames)
+{
+    for (const char* name : {"Night guard", "Chef-2", "Café", ".hidden", "a.b"}) {
+        auto form = open();
+        form->Text1->setText(QString::fromUtf8(name));
+        create(*form);
+        EXPECT_TRUE(tree.exists("jobs/" + QString::fromUtf8(name) + ".ini")) << name;
+    }
+    EXPECT_EQ(texts(dialogs), std::vector<QString>(5, "Job Created"));
+}
+
+TEST_F(JobCreator, WithoutTheJobsFolderNothingIsWrittenCounterIncluded)
+{
+    FixtureTree bare;
+    bare.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
+    const auto before = bare.snapshot();
+    Form2 form(bare.programFolder());
+    form.show();
+    form.Text1->setText("Guard");
+    create(form);
+    EXPECT_EQ(bare.snapshot(), before);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("jobs"));
+}
+
+TEST_F(JobCreator, AJobFileThatCannotBeWrittenIsReportedNotConfirmed)
+{
+    tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
+    tree.makeFolder("jobs/Guard.ini");  // a folder holds the name
+    tree.write("jobs/Medic.ini", "[job]\r\nid=1\r\nname=Medic");
+    tree.makeReadOnly("jobs/Medic.ini");
+    auto form = open();
+    for (const char* name : {"Guard", "Medic"}) {
+        dialogs.boxes.clear();
+        form->Text1->setText(name);
+        create(*form);
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
+        EXPECT_NE(dialogs.boxes[0].text, "Job Created") << name;
+        EXPECT_EQ(form->Text1->text(), name);  // nothing is reset
+        EXPECT_TRUE(form->Command1->isEnabled());
+    }
+    EXPECT_EQ(tree.read("jobs/Medic.ini"), "[job]\r\nid=1\r\nname=Medic");
+    // The counter goes first, so it holds the id the failed job was to get;
+    // a second try hands out the same id again.
+    EXPECT_EQ(form->Label1->text(), "4");
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=4\r\n");
+}
+
+TEST_F(JobCreator, ASettingsFileThatCannotBeWrittenCreatesNoJob)
+{
+    tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
+    tree.makeReadOnly("configuration/settings.ini");
+    auto form = open();
+    form->Text1->setText("Guard");
+    create(*form);
+    EXPECT_FALSE(tree.exists("jobs/Guard.ini"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("settings.ini"));
+}
+
+}  // namespace

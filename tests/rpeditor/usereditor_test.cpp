@@ -1,0 +1,318 @@
+// The user editor: listing the users, choosing one, the job box and saving.
+#include "rpeditor/Form1.h"
+
+#include "lorimen_support.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <map>
+
+namespace {
+
+const char* const kRecordFiles[] = {"pass.txt",    "mission.txt", "job.txt",
+                                    "credits.txt", "rank.txt",    "strength.txt"};
+
+// A user folder with its name file and the six record files.
+void writeUser(FixtureTree& tree, const QString& folder, const QByteArray& name,
+               std::map<QString, QByteArray> records = {})
+{
+    tree.write("habbos/" + folder + "/name.txt", name);
+    const std::map<QString, QByteArray> defaults{
+        {"pass.txt", "secret"}, {"mission.txt", "Hello"}, {"job.txt", "1"},
+        {"credits.txt", "100"}, {"rank.txt", "admin"},    {"strength.txt", "5"},
+    };
+    for (const auto& [file, content] : defaults)
+        tree.write("habbos/" + folder + '/' + file,
+                   records.count(file) ? records[file] : content);
+}
+
+void writeJob(FixtureTree& tree, const QString& file, const QByteArray& id, const QByteArray& name)
+{
+    tree.write("jobs/" + file, "[job]\r\nid=" + id + "\r\nname=" + name + "\r\nwage=10");
+}
+
+QStringList entries(QComboBox* combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}
+
+class UserEditor : public ::testing::Test {
+protected:
+    void SetUp() override { QCoreApplication::setApplicationName("Lorimen"); }
+
+    // Opens the window on the tree, as the start menu does.
+    std::unique_ptr<Form1> open()
+    {
+        auto form = std::make_unique<Form1>(tree.programFolder());
+        form->show();
+        return form;
+    }
+
+    FixtureTree tree;
+    ui::DialogRecorder dialogs;
+};
+
+TEST_F(UserEditor, ListsTheNameFilesOfTheUserFoldersAndPassesOverTheOthers)
+{
+    writeUser(tree, "alice", "Alice");
+    tree.makeFolder("habbos/nobody");
+    tree.write("habbos/nobody/pass.txt", "x");
+    tree.write("habbos/empty/name.txt", "");
+    auto form = open();
+
+    QStringList listed = entries(form->Combo1);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"", "Alice"}));  // an empty name file gives an empty entry
+    EXPECT_EQ(form->Combo1->currentText(), "Select a name!");
+    EXPECT_EQ(form->Label1->text(), "User Editor");
+    for (QLineEdit* box : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5,
+                           form->Text7})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    EXPECT_EQ(form->Combo2->currentText(), "");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(UserEditor, TheRankListIsEmptyWithoutUsersAndHoldsTheThreeRanksOnceWithAny)
+{
+    tree.makeFolder("habbos/nobody");
+    {
+        auto form = open();
+        EXPECT_EQ(form->Combo2->count(), 0);
+        EXPECT_EQ(form->Combo1->count(), 0);
+        EXPECT_EQ(form->Combo1->currentText(), "Select a name!");
+    }
+    for (const char* name : {"a", "b", "c", "d"})
+        writeUser(tree, name, name);
+    auto form = open();
+    EXPECT_EQ(form->Combo1->count(), 4);
+    EXPECT_EQ(entries(form->Combo2), QStringList({"admin", "moderator", "Derod"}));
+}
+
+TEST_F(UserEditor, KeepsTheOrderTheFileSystemListsTheFoldersIn)
+{
+    const QStringList folders{"mia", "zed", "bob", "kim", "amy", "lou", "ted", "eve", "sam", "ida"};
+    for (const QString& folder : folders)
+        writeUser(tree, folder, folder.toUpper().toLatin1());
+    QStringList expected;
+    QDirIterator it(tree.hostPath("habbos"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        expected << QFileInfo(it.next()).fileName().toUpper();
+
+    auto form = open();
+    EXPECT_EQ(entries(form->Combo1), expected);
+}
+
+TEST_F(UserEditor, WithoutTheUsersFolderSaysSoAndListsNothing)
+{
+    auto form = open();
+    EXPECT_EQ(form->Combo1->count(), 0);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("habbos"));
+}
+
+TEST_F(UserEditor, ChoosingAUserShowsTheRecordFilesAndTheJobInParentheses)
+{
+    writeUser(tree, "bob", "Bob");
+    writeUser(tree, "alice", "Alice",
+              {{"pass.txt", "pw1"}, {"mission.txt", "Be kind"}, {"job.txt", "3"},
+               {"credits.txt", "250"}, {"rank.txt", "gold"}, {"strength.txt", "12"}});
+    writeJob(tree, "Guard.ini", "3", "Guard");
+    auto form = open();
+    const int index = form->Combo1->findText("Alice");
+    ASSERT_GE(index, 0);
+
+    chooseEntry(form->Combo1, index);
+
+    EXPECT_EQ(form->Text1->text(), "Alice");
+    EXPECT_EQ(form->Text2->text(), "pw1");
+    EXPECT_EQ(form->Text2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form->Text3->text(), "Be kind");
+    EXPECT_EQ(form->Text4->text(), "3");
+    EXPECT_EQ(form->Text5->text(), "250");
+    EXPECT_EQ(form->Combo2->currentText(), "gold");  // not one of the offered three
+    EXPECT_EQ(form->Text7->text(), "12");
+    EXPECT_EQ(form->Label1->text(), "(Guard)");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(UserEditor, TheJobBoxNamesTheJobBareWhileTyping)
+{
+    writeUser(tree, "alice", "Alice", {{"job.txt", "99"}});
+    writeJob(tree, "Guard.ini", "3", "Guard");
+    writeJob(tree, "Medic.ini", "12", "Medic");
+    auto form = open();
+    chooseEntry(form->Combo1, 0);
+    EXPECT_EQ(form->Label1->text(), "()");  // no job has the id 99
+
+    typeInto(form->Text4, "3");
+    EXPECT_EQ(form->Label1->text(), "Guard");
+    typeInto(form->Text4, "1");
+    EXPECT_EQ(form->Label1->text(), "");
+    QTest::keyClicks(form->Text4, "2");
+    EXPECT_EQ(form->Label1->text(), "Medic");
+}
+
+TEST_F(UserEditor, FindsTheUserFolderWhateverTheCaseOfTheName)
+{
+    writeUser(tree, "alice", "ALICE", {{"credits.txt", "77"}});
+    auto form = open();
+    chooseEntry(form->Combo1, 0);
+    EXPECT_EQ(form->Text5->text(), "77");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(UserEditor, AnEmptyRecordFileIsAnEmptyFieldAndAMissingOneIsNamed)
+{
+    writeUser(tree, "alice", "Alice", {{"mission.txt", ""}});
+    QFile::remove(tree.hostPath("habbos/alice/credits.txt"));
+    QFile::remove(tree.hostPath("habbos/alice/strength.txt"));
+    auto form = open();
+    form->Text5->setText("left over");
+
+    chooseEntry(form->Combo1, 0);
+
+    EXPECT_EQ(form->Text2->text(), "secret");
+    EXPECT_EQ(form->Text3->text(), "");
+    EXPECT_EQ(form->Text5->text(), "");
+    EXPECT_EQ(form->Text7->text(), "");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const QString message = dialogs.boxes[0].text;
+    EXPECT_TRUE(message.contains("credits.txt"));
+    EXPECT_TRUE(message.contains("strength.txt"));
+    EXPECT_FALSE(message.contains("mission.txt"));
+}
+
+TEST_F(UserEditor, ANameWithALineEndIsListedWithItAndNamesNoFolder)
+{
+    writeUser(tree, "alice", "alice\r\n");
+    auto form = open();
+    ASSERT_EQ(form->Combo1->count(), 1);
+    EXPECT_EQ(form->Combo1->itemText(0), "alice\r\n");
+
+    chooseEntry(form->Combo1, 0);
+
+    EXPECT_EQ(form->Text2->text(), "");  // the folder "alice\r\n" does not exist
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
+}
+
+TEST_F(UserEditor, ANameThatIsNoPlainFolderNameReadsNothingOutsideTheUsersFolder)
+{
+    writeUser(tree, "alice", "..\\secrets");
+    tree.write("secrets/pass.txt", "not a user's");
+    auto form = open();
+    chooseEntry(form->Combo1, 0);
+    EXPECT_EQ(form->Text2->text(), "");
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(UserEditor, SavingWritesTheSixFilesExactlyAndConfirms)
+{
+    writeUser(tree, "alice", "Alice");
+    auto form = open();
+    chooseEntry(form->Combo1, 0);
+    typeInto(form->Text2, "new pass");
+    typeInto(form->Text3, "");
+    typeInto(form->Text4, "x7");
+    typeInto(form->Text5, "1e3");
+    form->Combo2->setEditText("gold");
+    typeInto(form->Text7, " 9 ");
+
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+
+    EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "new pass");
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "");
+    EXPECT_EQ(tree.read("habbos/alice/job.txt"), "x7");
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "1e3");
+    EXPECT_EQ(tree.read("habbos/alice/rank.txt"), "gold");
+    EXPECT_EQ(tree.read("habbos/alice/strength.txt"), " 9 ");
+    EXPECT_EQ(tree.read("habbos/alice/name.txt"), "Alice");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Information Saved!");
+    EXPECT_EQ(dialogs.boxes[0].title, "Information Saved");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(form->Text2->text(), "new pass");  // the fields keep their texts
+}
+
+TEST_F(UserEditor, SavingUnderATypedNameWritesThatUsersFilesOnly)
+{
+    writeUser(tree, "alice", "Alice");
+    writeUser(tree, "bob", "Bob", {{"pass.txt", "bobs"}});
+    auto form = open();
+    chooseEntry(form->Combo1, form->Combo1->findText("Alice"));
+    const auto aliceBefore = tree.read("habbos/alice/pass.txt");
+    typeInto(form->Text1, "BOB");
+    typeInto(form->Text2, "changed");
+
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+
+    EXPECT_EQ(tree.read("habbos/bob/pass.txt"), "changed");
+    EXPECT_EQ(tree.read("habbos/bob/mission.txt"), "Hello");
+    EXPECT_EQ(tree.read("habbos/bob/name.txt"), "Bob");
+    EXPECT_EQ(tree.read("habbos/alice/pass.txt"), aliceBefore);
+    EXPECT_EQ(tree.read("habbos/alice/name.txt"), "Alice");
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Information Saved!"});
+    EXPECT_EQ(form->Combo1->count(), 2);
+}
+
+TEST_F(UserEditor, RefusesASaveThatCouldNotBeWhole)
+{
+    const struct {
+        const char* what;
+        const char* name;  // the text of the name box
+        const char* missingFile;
+    } cases[] = {
+        {"empty name", "", nullptr},
+        {"separator", "alice\\..\\bob", nullptr},
+        {"slash", "../bob", nullptr},
+        {"parent", "..", nullptr},
+        {"no such user", "carol", nullptr},
+        {"record file missing", "alice", "strength.txt"},
+        {"first record file missing", "alice", "pass.txt"},
+    };
+    for (const auto& c : cases) {
+        FixtureTree caseTree;
+        writeUser(caseTree, "alice", "alice");
+        writeUser(caseTree, "bob", "bob");
+        if (c.missingFile)
+            QFile::remove(caseTree.hostPath(QString("habbos/alice/") + c.missingFile));
+        const auto before = caseTree.snapshot();
+        Form1 form(caseTree.programFolder());
+        form.show();
+        dialogs.boxes.clear();
+        form.Text1->setText(c.name);
+        form.Text2->setText("overwritten?");
+
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+        EXPECT_EQ(caseTree.snapshot(), before) << c.what;
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.what;
+        EXPECT_NE(dialogs.boxes[0].text, "Information Saved!") << c.what;
+        EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical) << c.what;
+        if (c.missingFile) {
+            EXPECT_TRUE(dialogs.boxes[0].text.contains(c.missingFile)) << c.what;
+        }
+    }
+}
+
+TEST_F(UserEditor, AFileThatCannotBeWrittenIsReportedNotConfirmed)
+{
+    writeUser(tree, "alice", "alice");
+    tree.makeReadOnly("habbos/alice/job.txt");
+    auto form = open();
+    chooseEntry(form->Combo1, 0);
+    typeInto(form->Text4, "5");
+
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+
+    EXPECT_EQ(tree.read("habbos/alice/job.txt"), "1");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].text, "Information Saved!");
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("job.txt"));
+}
+
+}  // namespace
