@@ -1,0 +1,186 @@
+// The limits tab: five [config] keys of configuration\settings.ini, loaded
+// and saved as plain text.
+#include "editor/frmSettings.h"
+#include "editor/limitstab.h"
+#include "store/profile.h"
+#include "support/tree.h"
+#include "ui/clickable.h"
+#include "ui/dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kLimits = "[server]\r\n"
+                           "port=30000\r\n"
+                           "[config]\r\n"
+                           "bobba_filter=1\r\n"
+                           "maxroomsperuser=10\r\n"
+                           "maxguestroomsinlist=50\r\n"
+                           "maxfavouriterooms=25\r\n"
+                           "maxrollersinroom=20\r\n"
+                           "maxpetsinroom=5\r\n"
+                           "replacement=***\r\n";
+
+struct Fixture {
+    explicit Fixture(const QByteArray& settings = kLimits)
+    {
+        tree.write("configuration/settings.ini", settings);
+        TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
+                           [this] { ++activations; }};
+        tab = std::make_unique<LimitsTab>(context);
+        tab->show();
+    }
+    std::array<QLineEdit*, 5> texts() const
+    {
+        return {tab->limitsText1, tab->limitsText2, tab->limitsText3, tab->limitsText4,
+                tab->limitsText5};
+    }
+    QByteArray settings() const { return tree.read("configuration/settings.ini"); }
+
+    ui::DialogRecorder recorder;
+    FixtureTree tree;
+    int activations = 0;
+    std::unique_ptr<LimitsTab> tab;
+};
+
+void retype(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+}  // namespace
+
+TEST(LimitsTab, LoadsTheFiveLimitsAsStored)
+{
+    Fixture f;
+    f.tab->LoadLimitsTab();
+    EXPECT_EQ(f.activations, 1);
+    const QStringList expected{"10", "50", "25", "20", "5"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f.texts()[i]->text(), expected[i]) << i;
+    EXPECT_EQ(f.settings(), kLimits);
+}
+
+TEST(LimitsTab, CaptionsFromLowerCaseKeysWhateverTheirCaseInTheFile)
+{
+    Fixture f;
+    f.tree.write("configuration/locale.ini",
+                 "[Locale]\r\nLimitsLabel1=Rooms per user:\r\nLIMITSLABEL2=Rooms in a list:\r\n"
+                 "limitslabel3=Favourites:\r\nsavebutton=Save\r\nRestoreButton=Restore\r\n");
+    f.tab->LoadLimitsTab();
+    EXPECT_EQ(f.tab->limitsLabel1->text(), "Rooms per user:");
+    EXPECT_EQ(f.tab->limitsLabel2->text(), "Rooms in a list:");
+    EXPECT_EQ(f.tab->limitsLabel3->text(), "Favourites:");
+    EXPECT_EQ(f.tab->limitsLabel4->text(), "limitslabel4");  // missing: the key as asked
+    EXPECT_EQ(f.tab->limitsLabel5->text(), "limitslabel5");
+    EXPECT_EQ(f.tab->limitsCommand1->text(), "Save");
+    EXPECT_EQ(f.tab->limitsCommand2->text(), "Restore");
+}
+
+TEST(LimitsTab, DesignedPlacesAndPictures)
+{
+    Fixture f;
+    LimitsTab& tab = *f.tab;
+    EXPECT_EQ(tab.objectName(), "Pictab_limits");
+    const QLabel* labels[] = {tab.limitsLabel1, tab.limitsLabel2, tab.limitsLabel3,
+                              tab.limitsLabel4, tab.limitsLabel5};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(labels[i]->objectName(), QString("limitsLabel%1").arg(i + 1));
+        EXPECT_EQ(labels[i]->geometry(), QRect(64, 32 + 32 * i, 129, 17));
+        EXPECT_TRUE(labels[i]->alignment() & Qt::AlignRight);
+        EXPECT_EQ(f.texts()[i]->objectName(), QString("limitsText%1").arg(i + 1));
+        EXPECT_EQ(f.texts()[i]->geometry(), QRect(200, 32 + 32 * i, 169, 19));
+    }
+    EXPECT_EQ(tab.limitsCommand1->geometry(), QRect(128, 272, 121, 41));
+    EXPECT_EQ(tab.limitsCommand2->geometry(), QRect(256, 272, 121, 41));
+    EXPECT_FALSE(tab.limitsCommand1->icon().isNull());
+    EXPECT_FALSE(tab.limitsCommand2->icon().isNull());
+}
+
+TEST(LimitsTab, MissingKeysLoadEmptyAndSaveEmptyIntoConfig)
+{
+    Fixture f("[server]\r\nport=1\r\n[config]\r\nbobba_filter=1\r\n[HC]\r\npresent1=;a\r\n");
+    for (QLineEdit* box : f.texts())
+        box->setText("left over");
+    f.tab->LoadLimitsTab();
+    for (QLineEdit* box : f.texts())
+        EXPECT_EQ(box->text(), "");
+
+    QTest::mouseClick(f.tab->limitsCommand1, Qt::LeftButton);
+
+    EXPECT_EQ(f.settings(), "[server]\r\nport=1\r\n[config]\r\nbobba_filter=1\r\n"
+                            "maxroomsperuser=\r\nmaxguestroomsinlist=\r\nmaxfavouriterooms=\r\n"
+                            "maxrollersinroom=\r\nmaxpetsinroom=\r\n[HC]\r\npresent1=;a\r\n");
+    EXPECT_TRUE(f.recorder.boxes.empty());
+}
+
+TEST(LimitsTab, SavesWhatIsTypedWithoutJudgingIt)
+{
+    Fixture f;
+    f.tab->LoadLimitsTab();
+    const QStringList typed{"many", "-5", "1 2", "", "007"};
+    for (int i = 0; i < 5; ++i)
+        retype(f.texts()[i], typed[i]);
+
+    QTest::mouseClick(f.tab->limitsCommand1, Qt::LeftButton);
+
+    EXPECT_EQ(f.settings(), "[server]\r\n"
+                            "port=30000\r\n"
+                            "[config]\r\n"
+                            "bobba_filter=1\r\n"
+                            "maxroomsperuser=many\r\n"
+                            "maxguestroomsinlist=-5\r\n"
+                            "maxfavouriterooms=1 2\r\n"
+                            "maxrollersinroom=\r\n"
+                            "maxpetsinroom=007\r\n"
+                            "replacement=***\r\n");
+    EXPECT_TRUE(f.tab->limitsCommand1->isEnabled());
+    EXPECT_TRUE(f.tab->limitsCommand2->isEnabled());
+}
+
+TEST(LimitsTab, UnchangedSaveKeepsEveryByte)
+{
+    Fixture f;
+    f.tab->LoadLimitsTab();
+    QTest::mouseClick(f.tab->limitsCommand1, Qt::LeftButton);
+    EXPECT_EQ(f.settings(), kLimits);
+}
+
+TEST(LimitsTab, RestoreBringsBackTheStoredValues)
+{
+    Fixture f;
+    f.tab->LoadLimitsTab();
+    retype(f.tab->limitsText4, "99");
+    QTest::mouseClick(f.tab->limitsCommand2, Qt::LeftButton);
+    EXPECT_EQ(f.tab->limitsText4->text(), "20");
+    EXPECT_EQ(f.activations, 2);
+    EXPECT_EQ(f.settings(), kLimits);
+    EXPECT_TRUE(f.tab->limitsCommand1->isEnabled());
+    EXPECT_TRUE(f.tab->limitsCommand2->isEnabled());
+}
+
+TEST(LimitsTab, ClickingItsLabelAgainBringsBackTheStoredValues)
+{
+    ui::DialogRecorder recorder;
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", kLimits);
+    frmSettings window(tree.programFolder());
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    QTest::mouseClick(window.Label2, Qt::LeftButton);
+    ASSERT_TRUE(window.Pictab_limits->isVisible());
+    EXPECT_EQ(window.title->text(), "tab_limits");
+
+    retype(window.Pictab_limits->limitsText1, "3");
+    QTest::mouseClick(window.Label2, Qt::LeftButton);
+
+    EXPECT_EQ(window.Pictab_limits->limitsText1->text(), "10");
+    EXPECT_TRUE(window.Pictab_limits->isVisible());
+}
