@@ -17,6 +17,8 @@ void showEditor(QPointer<Window>& window, const QString& programFolder)
     if (!window) {
         window = new Window(programFolder);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return;
     }
     window->show();
     window->raise();

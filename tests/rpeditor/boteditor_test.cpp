@@ -1,0 +1,258 @@
+// The bot editor: the room check while typing, loading and saving the bot
+// section of a room's data.ini.
+#include "rpeditor/Form4.h"
+
+#include "lorimen_support.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QByteArray kBot =
+    "[room]\r\nmodel=a\r\n[bot]\r\nname=Barkeep\r\nmission=Serving drinks\r\nfigure=hd-180-1\r\n"
+    "posx=3\r\nposy=4\r\ntalk1=Hello!\r\ntalk2=Bye!\r\nenabled=Enabled\r\n[other]\r\nkeep=1\r\n";
+
+class BotEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName("Lorimen");
+        tree.makeFolder("privaterooms");
+    }
+
+    std::unique_ptr<Form4> open()
+    {
+        auto form = std::make_unique<Form4>(tree.programFolder());
+        form->show();
+        return form;
+    }
+
+    static std::vector<QLineEdit*> fields(Form4& form)
+    {
+        return {form.Text1, form.Text2, form.Text3, form.Text4, form.Text6, form.Text7, form.Text8};
+    }
+
+    static void expectIdle(Form4& form)
+    {
+        for (QLineEdit* field : fields(form)) {
+            EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
+            EXPECT_EQ(field->palette().color(QPalette::Base), form.idleColour())
+                << field->objectName().toStdString();
+        }
+    }
+
+    static void expectEditing(Form4& form)
+    {
+        for (QLineEdit* field : fields(form)) {
+            EXPECT_TRUE(field->isEnabled()) << field->objectName().toStdString();
+            EXPECT_EQ(field->palette().color(QPalette::Base), form.editingColour())
+                << field->objectName().toStdString();
+        }
+    }
+
+    static void save(Form4& form) { QTest::mouseClick(form.Command1, Qt::LeftButton); }
+
+    FixtureTree tree;
+    ui::DialogRecorder dialogs;
+};
+
+TEST_F(BotEditor, StartsIdleWithTheTwoChoicesOffered)
+{
+    auto form = open();
+    EXPECT_EQ(form->windowTitle(), "Bot Editor");
+    ASSERT_EQ(form->Combo1->count(), 2);
+    EXPECT_EQ(form->Combo1->itemText(0), "Enabled");
+    EXPECT_EQ(form->Combo1->itemText(1), "Disabled");
+    EXPECT_EQ(form->Combo1->currentText(), "");
+    EXPECT_TRUE(form->Combo1->isEnabled());
+    EXPECT_EQ(form->Combo1->palette().color(QPalette::Base), form->idleColour());
+    EXPECT_TRUE(form->Text5->isEnabled());
+    EXPECT_TRUE(form->Command1->isEnabled());
+    expectIdle(*form);
+    EXPECT_NE(form->idleColour(), form->editingColour());
+}
+
+TEST_F(BotEditor, TypingARoomNumberLoadsItsBotIntoTheFields)
+{
+    tree.write("privaterooms/7/data.ini", kBot);
+    auto form = open();
+    QTest::keyClicks(form->Text5, "7");
+
+    EXPECT_EQ(form->Text1->text(), "Barkeep");
+    EXPECT_EQ(form->Text2->text(), "Serving drinks");
+    EXPECT_EQ(form->Text3->text(), "hd-180-1");
+    EXPECT_EQ(form->Text4->text(), "3");
+    EXPECT_EQ(form->Text7->text(), "4");
+    EXPECT_EQ(form->Text6->text(), "Hello!");
+    EXPECT_EQ(form->Text8->text(), "Bye!");
+    EXPECT_EQ(form->Combo1->currentText(), "Enabled");
+    expectEditing(*form);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(BotEditor, ARoomWithoutDataIniLoadsEmptyAndTheSaveCreatesIt)
+{
+    tree.makeFolder("privaterooms/5");
+    auto form = open();
+    QTest::keyClicks(form->Text5, "5");
+    for (QLineEdit* field : fields(*form))
+        EXPECT_EQ(field->text(), "");
+    expectEditing(*form);
+    EXPECT_FALSE(tree.exists("privaterooms/5/data.ini"));
+
+    QTest::keyClicks(form->Text1, "Guide");
+    QTest::keyClicks(form->Text2, "Shows the way");
+    QTest::keyClicks(form->Text3, "hd-1");
+    QTest::keyClicks(form->Text4, "1");
+    QTest::keyClicks(form->Text7, "2");
+    QTest::keyClicks(form->Text6, "Hi");
+    QTest::keyClicks(form->Text8, "See you");
+    QTest::keyClicks(form->Combo1->lineEdit(), "Sometimes");
+    save(*form);
+
+    EXPECT_EQ(tree.read("privaterooms/5/data.ini"),
+              "[bot]\r\nname=Guide\r\nmission=Shows the way\r\nfigure=hd-1\r\nposx=1\r\nposy=2\r\n"
+              "talk1=Hi\r\ntalk2=See you\r\nenabled=Sometimes\r\n");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Bot Saved!");
+    EXPECT_EQ(dialogs.boxes[0].title, "Bot Saved");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
+}
+
+TEST_F(BotEditor, SavingChangesTheBotSectionOnlyAndResetsTheWindow)
+{
+    tree.write("privaterooms/7/data.ini", kBot);
+    auto form = open();
+    QTest::keyClicks(form->Text5, "7");
+    typeInto(form->Text1, "Waiter");
+    typeInto(form->Text7, "9");
+    save(*form);
+
+    QByteArray expected = kBot;
+    expected.replace("name=Barkeep", "name=Waiter").replace("posy=4", "posy=9");
+    EXPECT_EQ(tree.read("privaterooms/7/data.ini"), expected);
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Bot Saved!"});
+
+    EXPECT_EQ(form->Text5->text(), "");
+    for (QLineEdit* field : fields(*form))
+        EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(form->Combo1->currentText(), "");
+    EXPECT_EQ(form->Combo1->palette().color(QPalette::Base), form->idleColour());
+    expectIdle(*form);
+    EXPECT_FALSE(tree.exists("privaterooms/data.ini"));
+
+    // The same number again shows what was just saved.
+    QTest::keyClicks(form->Text5, "7");
+    EXPECT_EQ(form->Text1->text(), "Waiter");
+    EXPECT_EQ(form->Text7->text(), "9");
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(BotEditor, EveryPrefixThatNamesNoRoomIsReportedWhileTyping)
+{
+    const struct {
+        std::vector<const char*> rooms;
+        const char* typed;
+        int messages;
+    } cases[] = {
+        {{"12"}, "12", 1},        // 1 is missing
+        {{"1", "12"}, "12", 0},   // both exist
+        {{"123"}, "123", 2},      // 1 and 12 are missing
+        {{"1"}, "12", 1},         // 12 is missing; room 1 stays in the fields
+        {{}, "x", 1},
+    };
+    for (const auto& c : cases) {
+        FixtureTree caseTree;
+        caseTree.makeFolder("privaterooms");
+        for (const char* room : c.rooms)
+            caseTree.write(QString("privaterooms/%1/data.ini").arg(room),
+                           QByteArray("[bot]\r\nname=Bot ") + room + "\r\n");
+        Form4 form(caseTree.programFolder());
+        form.show();
+        dialogs.boxes.clear();
+        QTest::keyClicks(form.Text5, c.typed);
+        EXPECT_EQ(int(dialogs.boxes.size()), c.messages) << c.typed;
+        for (const auto& box : dialogs.boxes) {
+            EXPECT_EQ(box.text, "Room doesnt Exist");
+            EXPECT_EQ(box.title, "Error!!");
+            EXPECT_EQ(box.icon, ui::Icon::Critical);
+        }
+    }
+}
+
+TEST_F(BotEditor, ANumberOfNoRoomLeavesTheLoadedBotInTheFields)
+{
+    tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
+    auto form = open();
+    QTest::keyClicks(form->Text5, "1");
+    QTest::keyClicks(form->Text5, "9");
+    EXPECT_EQ(form->Text5->text(), "19");
+    EXPECT_EQ(form->Text1->text(), "First");
+    expectEditing(*form);
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"});
+}
+
+TEST_F(BotEditor, ANumberThatIsNoPlainFolderNameNamesNoRoom)
+{
+    tree.write("privaterooms/1/data.ini", "[bot]\r\nname=Room one\r\n");
+    tree.write("secret/data.ini", "[bot]\r\nname=Outside the rooms\r\n");
+    tree.write("privaterooms/data.ini", "[bot]\r\nname=In the rooms folder\r\n");
+    for (const char* number : {"..\\secret", "../secret", "1\\..\\..\\secret", "..", "."}) {
+        auto form = open();
+        dialogs.boxes.clear();
+        form->Text5->setText(number);
+        EXPECT_EQ(form->Text1->text(), "") << number;
+        expectIdle(*form);
+        EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"}) << number;
+    }
+}
+
+TEST_F(BotEditor, SavingForARoomThatDoesNotExistWritesNothing)
+{
+    tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
+    auto form = open();
+    QTest::keyClicks(form->Text5, "1");
+    QTest::keyClicks(form->Text5, "5");  // room 15 does not exist
+    dialogs.boxes.clear();
+    const auto before = tree.snapshot();
+
+    save(*form);
+
+    EXPECT_EQ(tree.snapshot(), before);
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"});
+    EXPECT_EQ(form->Text1->text(), "First");  // nothing is reset
+    EXPECT_EQ(form->Text5->text(), "15");
+}
+
+TEST_F(BotEditor, SavingWithAnEmptyRoomNumberWritesNothing)
+{
+    tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
+    auto form = open();
+    QTest::keyClicks(form->Text5, "1");
+    QTest::keyClick(form->Text5, Qt::Key_Backspace);  // an empty box checks nothing
+    EXPECT_TRUE(dialogs.boxes.empty());
+    const auto before = tree.snapshot();
+
+    save(*form);
+
+    EXPECT_EQ(tree.snapshot(), before);
+    EXPECT_FALSE(tree.exists("privaterooms/data.ini"));
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"});
+}
+
+TEST_F(BotEditor, ABotFileThatCannotBeWrittenIsReportedNotConfirmed)
+{
+    tree.write("privaterooms/3/data.ini", "[bot]\r\nname=Old\r\n");
+    tree.makeReadOnly("privaterooms/3/data.ini");
+    auto form = open();
+    QTest::keyClicks(form->Text5, "3");
+    typeInto(form->Text1, "New");
+    save(*form);
+
+    EXPECT_EQ(tree.read("privaterooms/3/data.ini"), "[bot]\r\nname=Old\r\n");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].text, "Bot Saved!");
+    EXPECT_EQ(form->Text1->text(), "New");  // the edits stay for another try
+}
+
+}  // namespace
