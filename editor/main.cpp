@@ -3,6 +3,7 @@
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
 #include "ui/fonts.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Editor");
+    QApplication::setWindowIcon(ui::pictureIcon("editor_icon"));
     ui::installFontSubstitutes();
 
     frmFirstRun welcome(QCoreApplication::applicationDirPath());
