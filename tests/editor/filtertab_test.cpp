@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,6 +97,9 @@ TEST_F(FilterTabTest, EnteringListsTheWordsSortedAndShowsTheReplacement)
     EXPECT_EQ(control<QPushButton>("filterCommand1")->text(), "Save it");
     EXPECT_EQ(control<QLineEdit>("filterText1")->text(), "bobba");
     EXPECT_FALSE(control<QPushButton>("filterCommand1")->isEnabled());
+    for (const char* name : {"filterImage1", "filterLabel1", "filterImage2", "filterLabel2"})
+        EXPECT_EQ(control<QWidget>(name)->cursor().shape(), Qt::PointingHandCursor) << name;
+    EXPECT_FALSE(control<QLabel>("filterImage3")->pixmap().isNull());
 }
 
 TEST_F(FilterTabTest, AMissingOrEmptyListShowsNoWord)
