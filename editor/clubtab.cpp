@@ -35,11 +35,15 @@ QLineEdit* box(QWidget* parent, const QString& name, int left, int top, int widt
     return control;
 }
 
-}  // namespace
+} // namespace
 
-QColor ClubTab::missingFolderColour() { return QColor(255, 128, 128); }
+QColor ClubTab::missingFolderColour()
+{
+    return QColor(255, 128, 128);
+}
 
-ClubTab::ClubTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+ClubTab::ClubTab(TabContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_club");
     resize(ui::twips(7335), ui::twips(4935));
@@ -51,7 +55,8 @@ ClubTab::ClubTab(TabContext context, QWidget* parent) : QWidget(parent), context
     for (int i = 0; i < club::kPresentCount; ++i) {
         m[i] = label(this, QStringLiteral("m(%1)").arg(i), QString::number(i + 1), 240,
                      1095 + 240 * i, 495, 255);
-        hcpresent[i] = box(this, QStringLiteral("hcpresent(%1)").arg(i), 720, 1080 + 240 * i, 4335, 285);
+        hcpresent[i] =
+            box(this, QStringLiteral("hcpresent(%1)").arg(i), 720, 1080 + 240 * i, 4335, 285);
     }
 
     clubLabel2 = label(this, "clubLabel2", "clubLabel2", 5160, 1560, 2415, 255);
@@ -74,9 +79,15 @@ ClubTab::ClubTab(TabContext context, QWidget* parent) : QWidget(parent), context
     connect(clubCommand2, &QPushButton::clicked, this, [this] { restore(); });
 }
 
-QString ClubTab::text(const QString& key) const { return store::LocaleText(context_.programFolder, key); }
+QString ClubTab::text(const QString& key) const
+{
+    return store::LocaleText(context_.programFolder, key);
+}
 
-QString ClubTab::settingsFile() const { return context_.DatabasePath + "configuration\\settings.ini"; }
+QString ClubTab::settingsFile() const
+{
+    return context_.DatabasePath + "configuration\\settings.ini";
+}
 
 void ClubTab::LoadClubTab()
 {

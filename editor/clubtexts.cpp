@@ -23,6 +23,9 @@ QStringList presentItems(const QString& normalized)
     return parts;
 }
 
-QString presentKey(int index) { return QStringLiteral("present%1").arg(index + 1); }
+QString presentKey(int index)
+{
+    return QStringLiteral("present%1").arg(index + 1);
+}
 
-}  // namespace club
+} // namespace club

@@ -20,4 +20,4 @@ QStringList presentItems(const QString& normalized);
 // "present1" ... "present11" for the boxes 0 ... 10.
 QString presentKey(int index);
 
-}  // namespace club
+} // namespace club

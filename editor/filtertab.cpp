@@ -38,9 +38,10 @@ void fitCaption(QLabel* label)
                        std::max(design.height(), hint.height()));
 }
 
-}  // namespace
+} // namespace
 
-FilterTab::FilterTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+FilterTab::FilterTab(TabContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_filter");
     resize(ui::twips(7575), ui::twips(5055));
@@ -88,13 +89,20 @@ FilterTab::FilterTab(TabContext context, QWidget* parent) : QWidget(parent), con
     connect(filterLabel1, &ui::ClickableLabel::clicked, this, [this] { addWord(); });
     connect(filterImage2, &ui::ClickableLabel::clicked, this, [this] { removeWord(); });
     connect(filterLabel2, &ui::ClickableLabel::clicked, this, [this] { removeWord(); });
-    connect(filterText1, &QLineEdit::textChanged, this, [this] { filterCommand1->setEnabled(true); });
+    connect(filterText1, &QLineEdit::textChanged, this,
+            [this] { filterCommand1->setEnabled(true); });
     connect(filterCommand1, &QPushButton::clicked, this, [this] { saveReplacement(); });
 }
 
-QString FilterTab::text(const QString& key) const { return store::LocaleText(context_.programFolder, key); }
+QString FilterTab::text(const QString& key) const
+{
+    return store::LocaleText(context_.programFolder, key);
+}
 
-QString FilterTab::wordFile() const { return context_.DatabasePath + "configuration\\bobbafilter.ini"; }
+QString FilterTab::wordFile() const
+{
+    return context_.DatabasePath + "configuration\\bobbafilter.ini";
+}
 
 // A centred caption sizes itself to its text about its designed centre.
 void FilterTab::placeCaption(QLabel* label, int left, int top, int width, int height)
@@ -109,8 +117,8 @@ void FilterTab::LoadFilterTab()
     if (context_.activate)
         context_.activate();
 
-    for (QLabel* label : {static_cast<QLabel*>(filterLabel1), static_cast<QLabel*>(filterLabel2),
-                          filterLabel3}) {
+    for (QLabel* label :
+         {static_cast<QLabel*>(filterLabel1), static_cast<QLabel*>(filterLabel2), filterLabel3}) {
         label->setText(text(label->objectName()));
         fitCaption(label);
     }

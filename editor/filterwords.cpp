@@ -5,7 +5,7 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-}  // namespace
+} // namespace
 
 QString normalizeWordList(QString list)
 {
@@ -46,4 +46,4 @@ QString withoutLine(const QString& normalizedList, const QString& word)
     return result + last;
 }
 
-}  // namespace filterwords
+} // namespace filterwords

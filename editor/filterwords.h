@@ -22,4 +22,4 @@ bool holdsLine(const QString& normalizedList, const QString& word);
 // other lines is never touched.
 QString withoutLine(const QString& normalizedList, const QString& word);
 
-}  // namespace filterwords
+} // namespace filterwords

@@ -7,13 +7,13 @@ namespace ranks {
 const std::array<const char*, kSpeechCommandCount>& speechCommands()
 {
     static const std::array<const char*, kSpeechCommandCount> commands = {
-        ":alert",       ":ban",          ":changemission", ":changepassword", ":cleanhand",
-        ":closeroom",   ":closeserver",  ":credits",       ":deleteroom",     ":diving",
-        ":drink",       ":givebadge",    ":giverank",      ":hotelalert",     ":infobus",
-        ":invisible",   ":ipcheck",      ":kick",          ":lockhotel",      ":offline",
-        ":openroom",    ":refresh",      ":registration",  ":restartserver",  ":roomshutup",
-        ":roomunmute",  ":shutup",       ":superban",      ":takebadge",      ":takecredits",
-        ":teleport",    ":unban",        ":unlock",        ":unmute",         ":userdata",
+        ":alert",        ":ban",         ":changemission", ":changepassword", ":cleanhand",
+        ":closeroom",    ":closeserver", ":credits",       ":deleteroom",     ":diving",
+        ":drink",        ":givebadge",   ":giverank",      ":hotelalert",     ":infobus",
+        ":invisible",    ":ipcheck",     ":kick",          ":lockhotel",      ":offline",
+        ":openroom",     ":refresh",     ":registration",  ":restartserver",  ":roomshutup",
+        ":roomunmute",   ":shutup",      ":superban",      ":takebadge",      ":takecredits",
+        ":teleport",     ":unban",       ":unlock",        ":unmute",         ":userdata",
         ":userlockhelp", ":voucher",     ":whosonline",
     };
     return commands;
@@ -95,4 +95,4 @@ std::optional<QString> rankFilePath(const QString& databasePath, const QString& 
     return databasePath + QStringLiteral("ranks\\") + rankName + QStringLiteral(".ini");
 }
 
-}  // namespace ranks
+} // namespace ranks

@@ -48,4 +48,4 @@ QString speechValue(const std::array<bool, kSpeechCommandCount>& ticked);
 // one file name (a separator, "." or "..", a control character).
 std::optional<QString> rankFilePath(const QString& databasePath, const QString& rankName);
 
-}  // namespace ranks
+} // namespace ranks

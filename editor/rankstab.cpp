@@ -74,9 +74,10 @@ bool ticked(const QListWidget* list, int row)
     return item && item->checkState() == Qt::Checked;
 }
 
-}  // namespace
+} // namespace
 
-RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+RanksTab::RanksTab(TabContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_ranks");
     resize(ui::twips(7575), ui::twips(5055));
@@ -110,7 +111,7 @@ RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), conte
 
     const std::array<int, 5> flagTops = {2400, 2640, 2880, 3120, 3360};
     std::array<ui::CheckBox**, 5> flagMembers = {&ranksCheck1, &ranksCheck2, &ranksCheck3,
-                                                &ranksCheck4, &ranksCheck5};
+                                                 &ranksCheck4, &ranksCheck5};
     for (int i = 0; i < 5; ++i) {
         QString name = QStringLiteral("ranksCheck%1").arg(i + 1);
         auto* box = new ui::CheckBox(name, this);
@@ -136,7 +137,10 @@ RanksTab::RanksTab(TabContext context, QWidget* parent) : QWidget(parent), conte
     connect(ranksCommand2, &QPushButton::clicked, this, [this] { restore(); });
 }
 
-QString RanksTab::text(const QString& key) const { return store::LocaleText(context_.programFolder, key); }
+QString RanksTab::text(const QString& key) const
+{
+    return store::LocaleText(context_.programFolder, key);
+}
 
 std::array<ui::CheckBox*, 5> RanksTab::flags() const
 {
@@ -208,14 +212,14 @@ void RanksTab::loadRank()
     const QString speech = store::ReadIni(kSection, "speech_cmd", *file);
     for (int row = 0; row < ranks::kSpeechCommandCount; ++row) {
         QString token = ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[row]));
-        ranksList1->item(row)->setCheckState(speech.contains(token, Qt::CaseSensitive) ? Qt::Checked
-                                                                                       : Qt::Unchecked);
+        ranksList1->item(row)->setCheckState(
+            speech.contains(token, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
     }
     const QString tools = store::ReadIni(kSection, "mod_tool", *file);
     for (int row = 0; row < ranks::kModToolCount; ++row) {
         QString code = QString::fromLatin1(ranks::modTools()[row].code);
-        ranksList2->item(row)->setCheckState(tools.contains(code, Qt::CaseSensitive) ? Qt::Checked
-                                                                                     : Qt::Unchecked);
+        ranksList2->item(row)->setCheckState(
+            tools.contains(code, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
     }
 
     // The badges key is put into the server's form on every choice.
@@ -228,7 +232,8 @@ void RanksTab::loadRank()
     // unticked rather than the state of the rank chosen before.
     for (int i = 0; i < 5; ++i)
         flags()[i]->setCheckState(
-            ui::checkStateFromText(store::ReadIni(kSection, kFlagKeys[i], *file)).value_or(Qt::Unchecked));
+            ui::checkStateFromText(store::ReadIni(kSection, kFlagKeys[i], *file))
+                .value_or(Qt::Unchecked));
     ranksText2->setText(store::ReadIni(kSection, "fuse_rights", *file));
 
     setEditorsEnabled(true);
@@ -250,7 +255,8 @@ void RanksTab::save()
     store::WriteIni(kSection, "speech_cmd", ranks::speechValue(commands), *file);
 
     // The moderation-tool value is shown as it grows, one plain box per entry.
-    QString tools = ticked(ranksList2, 0) ? QString::fromLatin1(ranks::modTools()[0].code) : QString();
+    QString tools =
+        ticked(ranksList2, 0) ? QString::fromLatin1(ranks::modTools()[0].code) : QString();
     ui::messageBox(this, tools);
     for (int row = 1; row < ranks::kModToolCount; ++row) {
         if (ticked(ranksList2, row))
@@ -259,9 +265,9 @@ void RanksTab::save()
     }
     store::WriteIni(kSection, "mod_tool", tools, *file);
 
-    store::WriteIni(kSection, "badges",
-                    ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText())),
-                    *file);
+    store::WriteIni(
+        kSection, "badges",
+        ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText())), *file);
 
     for (int i = 0; i < 5; ++i)
         store::WriteIni(kSection, kFlagKeys[i], ui::checkDigit(flags()[i]), *file);

@@ -42,7 +42,10 @@ protected:
         return found;
     }
 
-    QLineEdit* present(int index) { return control<QLineEdit>(QStringLiteral("hcpresent(%1)").arg(index)); }
+    QLineEdit* present(int index)
+    {
+        return control<QLineEdit>(QStringLiteral("hcpresent(%1)").arg(index));
+    }
 
     void type(QLineEdit* box, const QString& text)
     {
@@ -99,7 +102,7 @@ TEST_F(ClubTabTest, SavingNormalizesEachBoxAndStoresIt)
     const Case presents[] = {
         {"a;b", ";a;b", ";a;b"},
         {";a;;;b", ";a;b", ";a;b"},
-        {"a;;", ";a;", ";a;"},  // the empty last part is not tested
+        {"a;;", ";a;", ";a;"}, // the empty last part is not tested
         {"", "", ""},
         {";", "", ""},
         {"Club Sofa", ";Club Sofa", ";Club Sofa"},
@@ -115,7 +118,8 @@ TEST_F(ClubTabTest, SavingNormalizesEachBoxAndStoresIt)
     for (const Case& c : presents) {
         type(present(3), c.typed);
         EXPECT_TRUE(save().empty()) << c.typed.toStdString();
-        EXPECT_TRUE(tree.read(kSettings).contains("present4=" + c.stored + "\r\n")) << c.typed.toStdString();
+        EXPECT_TRUE(tree.read(kSettings).contains("present4=" + c.stored + "\r\n"))
+            << c.typed.toStdString();
         EXPECT_EQ(present(3)->text(), c.shown);
         EXPECT_FALSE(marked(3));
     }
@@ -126,7 +130,8 @@ TEST_F(ClubTabTest, SavingNormalizesEachBoxAndStoresIt)
         QByteArray file = tree.read(kSettings);
         EXPECT_TRUE(file.contains("hcbadge=" + c.stored + "\r\n")) << c.typed.toStdString();
         EXPECT_EQ(control<QLineEdit>("clubText1")->text(), c.shown);
-        EXPECT_TRUE(file.contains("hcbadge2=" + club::normalizeClubText(c.typed + "2").toLatin1() + "\r\n"));
+        EXPECT_TRUE(file.contains("hcbadge2=" + club::normalizeClubText(c.typed + "2").toLatin1() +
+                                  "\r\n"));
     }
 }
 
@@ -160,7 +165,7 @@ TEST_F(ClubTabTest, APresentWithAMissingItemIsMarkedReportedAndNotSaved)
     EXPECT_EQ(boxes[0].text, "No folder ghost (ghost).");
     EXPECT_EQ(boxes[0].title, "Server");
     EXPECT_EQ(boxes[0].icon, ui::Icon::Critical);
-    EXPECT_EQ(boxes[1].text, "No folder  sofa ( sofa).");  // blanks count
+    EXPECT_EQ(boxes[1].text, "No folder  sofa ( sofa)."); // blanks count
 
     QByteArray file = tree.read(kSettings);
     EXPECT_TRUE(file.contains("present1=;throne\r\n"));
@@ -240,4 +245,4 @@ TEST(ClubTexts, Normalization)
     EXPECT_EQ(club::presentKey(10), "present11");
 }
 
-}  // namespace
+} // namespace

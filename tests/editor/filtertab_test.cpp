@@ -67,9 +67,11 @@ protected:
     void select(const QString& word)
     {
         auto* list = control<QListWidget>("filterList1");
-        QList<QListWidgetItem*> items = list->findItems(word, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        QList<QListWidgetItem*> items =
+            list->findItems(word, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_FALSE(items.isEmpty()) << word.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items[0]).center());
         ASSERT_TRUE(items[0]->isSelected());
     }
 
@@ -87,11 +89,13 @@ protected:
 TEST_F(FilterTabTest, EnteringListsTheWordsSortedAndShowsTheReplacement)
 {
     tree.write(kList, "zebra\r\n\r\nApple\r\n ass \r\nbanana\r\n_x\r\napple\r\nBob\nby\r\n");
-    tree.write("configuration/locale.ini", "[locale]\r\nfilterLabel1=Add\r\nfilterCommand1=Save it\r\n");
+    tree.write("configuration/locale.ini",
+               "[locale]\r\nfilterLabel1=Add\r\nfilterCommand1=Save it\r\n");
     open();
     EXPECT_EQ(activations, 1);
     // Case-blind order; words equal but for case keep the file's order.
-    EXPECT_EQ(listed(), (QStringList{" ass ", "_x", "Apple", "apple", "banana", "Bob\nby", "zebra"}));
+    EXPECT_EQ(listed(),
+              (QStringList{" ass ", "_x", "Apple", "apple", "banana", "Bob\nby", "zebra"}));
     EXPECT_EQ(control<QLabel>("filterLabel1")->text(), "Add");
     EXPECT_EQ(control<QLabel>("filterLabel2")->text(), "filterLabel2");
     EXPECT_EQ(control<QPushButton>("filterCommand1")->text(), "Save it");
@@ -146,7 +150,7 @@ TEST_F(FilterTabTest, RefusalsOfAnAdd)
         QString message;
     };
     const Case cases[] = {
-        {"foo\r\nbar\r\n", "foo", "word_already_on_list_msg"},  // the first line
+        {"foo\r\nbar\r\n", "foo", "word_already_on_list_msg"}, // the first line
         {"foo\r\nbar\r\n", "BAR", "word_already_on_list_msg"},
         {"foo\r\nbar\r\n", "x", "word_inacceptable"},
         // Cancel gives an empty word: the list's last line end makes it an empty line.
@@ -308,4 +312,4 @@ TEST(FilterWords, WordListNormalization)
         EXPECT_EQ(filterwords::normalizeWordList(in), out) << in.toStdString();
 }
 
-}  // namespace
+} // namespace

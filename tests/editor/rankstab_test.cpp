@@ -77,7 +77,10 @@ protected:
 
     void save() { QTest::mouseClick(control<QPushButton>("ranksCommand1"), Qt::LeftButton); }
 
-    QByteArray rankFile(const char* name) { return tree.read(QStringLiteral("ranks/%1.ini").arg(name)); }
+    QByteArray rankFile(const char* name)
+    {
+        return tree.read(QStringLiteral("ranks/%1.ini").arg(name));
+    }
 
     FixtureTree tree;
     std::unique_ptr<RanksTab> tab;
@@ -87,8 +90,9 @@ protected:
 TEST_F(RanksTabTest, EnteringListsTheRanksAndClearsTheDisabledEditors)
 {
     tree.write("configuration/ranks.ini", "habbo\r\n\r\n silver \r\ngold\r\ngold\r\n");
-    tree.write("configuration/locale.ini",
-               "[locale]\r\nranksLabel1=Commands\r\nranksCheck3=Enter any room\r\nsavebutton=Save\r\n");
+    tree.write(
+        "configuration/locale.ini",
+        "[locale]\r\nranksLabel1=Commands\r\nranksCheck3=Enter any room\r\nsavebutton=Save\r\n");
     open();
     EXPECT_EQ(activations, 1);
 
@@ -118,8 +122,8 @@ TEST_F(RanksTabTest, EnteringListsTheRanksAndClearsTheDisabledEditors)
         for (int i = 0; i < list->count(); ++i)
             EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked);
 
-    for (const char* name : {"ranksList1", "ranksList2", "ranksText1", "ranksText2", "ranksCheck1",
-                             "ranksCheck5"})
+    for (const char* name :
+         {"ranksList1", "ranksList2", "ranksText1", "ranksText2", "ranksCheck1", "ranksCheck5"})
         EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
     EXPECT_TRUE(control<QPushButton>("ranksCommand1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("ranksCommand2")->isEnabled());
@@ -150,9 +154,9 @@ TEST_F(RanksTabTest, ChoosingARankShowsItAndWritesItsBadgesBackNormalized)
     EXPECT_EQ(control<QPlainTextEdit>("ranksText1")->toPlainText(), "A\nB");
     EXPECT_EQ(control<QCheckBox>("ranksCheck1")->checkState(), Qt::Checked);
     EXPECT_EQ(control<QCheckBox>("ranksCheck2")->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(control<QCheckBox>("ranksCheck3")->checkState(), Qt::Unchecked);  // not a number
-    EXPECT_EQ(control<QCheckBox>("ranksCheck4")->checkState(), Qt::Unchecked);  // out of range
-    EXPECT_EQ(control<QCheckBox>("ranksCheck5")->checkState(), Qt::Unchecked);  // missing
+    EXPECT_EQ(control<QCheckBox>("ranksCheck3")->checkState(), Qt::Unchecked); // not a number
+    EXPECT_EQ(control<QCheckBox>("ranksCheck4")->checkState(), Qt::Unchecked); // out of range
+    EXPECT_EQ(control<QCheckBox>("ranksCheck5")->checkState(), Qt::Unchecked); // missing
     EXPECT_EQ(control<QLineEdit>("ranksText2")->text(), "fuse_a fuse_b");
     for (const char* name : {"ranksList1", "ranksList2", "ranksText1", "ranksText2", "ranksCheck5"})
         EXPECT_TRUE(control<QWidget>(name)->isEnabled()) << name;
@@ -172,12 +176,8 @@ TEST_F(RanksTabTest, StoredBadgesAreShownOneALineAndRewrittenOnChoice)
         QString shown;
     };
     const Case cases[] = {
-        {";A;;B;", ";A;B", "A\nB"},
-        {"A;B", ";A;B", "A\nB"},
-        {"", "", ""},
-        {";", "", ""},
-        {";;;;;;;;X", ";X", "X"},
-        {";;;;;;;;;X", ";;X", "\nX"},  // nine only shrink to two
+        {";A;;B;", ";A;B", "A\nB"}, {"A;B", ";A;B", "A\nB"},      {"", "", ""}, {";", "", ""},
+        {";;;;;;;;X", ";X", "X"},   {";;;;;;;;;X", ";;X", "\nX"}, // nine only shrink to two
     };
     tree.write("configuration/ranks.ini", "gold\r\n");
     for (const Case& c : cases) {
@@ -215,10 +215,11 @@ TEST_F(RanksTabTest, SavingWritesEveryKeyInItsOrder)
         save();
         EXPECT_EQ(boxes.boxes.size(), 5u);
     }
-    EXPECT_EQ(rankFile("gold"), "[rank]\r\nbadges=;HC1;ADM\r\nspeech_cmd=" + kAllTokens +
-                                    "\r\nmod_tool=,kick\r\nadmin_catalogue=0\r\nsee_room_owner=1\r\n"
-                                    "enter_any_room=0\r\nrecrieve_cfh=0\r\nrights_in_any_room=0\r\n"
-                                    "fuse_rights=fuse_x\r\n");
+    EXPECT_EQ(rankFile("gold"),
+              "[rank]\r\nbadges=;HC1;ADM\r\nspeech_cmd=" + kAllTokens +
+                  "\r\nmod_tool=,kick\r\nadmin_catalogue=0\r\nsee_room_owner=1\r\n"
+                  "enter_any_room=0\r\nrecrieve_cfh=0\r\nrights_in_any_room=0\r\n"
+                  "fuse_rights=fuse_x\r\n");
     // The box keeps what was typed.
     EXPECT_EQ(control<QPlainTextEdit>("ranksText1")->toPlainText(), "HC1\nADM");
 
@@ -281,7 +282,7 @@ TEST_F(RanksTabTest, BadgeLinesAreSavedAsOneList)
         {"\nA", ";A"},
         {"A" + QString(8, '\n') + "B", ";A;B"},   // seven empty lines
         {"A" + QString(9, '\n') + "B", ";A;;B"},  // eight empty lines leave one empty entry
-        {"A" + QString(16, '\n') + "B", ";A;;B"},  // fifteen
+        {"A" + QString(16, '\n') + "B", ";A;;B"}, // fifteen
         {"", ""},
         {"\n", ""},
     };
@@ -394,7 +395,8 @@ TEST_F(RanksTabTest, SavingARankWithoutAFileSaysSoAndWritesNothing)
 TEST_F(RanksTabTest, TypingARankRightAfterEnteringAndSavingWritesTheClearedPanel)
 {
     tree.write("configuration/ranks.ini", "gold\r\n");
-    tree.write("ranks/gold.ini", "[rank]\r\nspeech_cmd=,alert\r\nbadges=;X\r\nadmin_catalogue=1\r\n");
+    tree.write("ranks/gold.ini",
+               "[rank]\r\nspeech_cmd=,alert\r\nbadges=;X\r\nadmin_catalogue=1\r\n");
     open();
     typeRank("gold");
     // Typing loads nothing, not even with Enter.
@@ -479,4 +481,4 @@ TEST(RankLists, NamesThatCannotBeOneFileName)
     EXPECT_EQ(ranks::rankFilePath("D:\\db\\", " gold "), "D:\\db\\ranks\\ gold .ini");
 }
 
-}  // namespace
+} // namespace
