@@ -20,10 +20,9 @@
 
 frmFirstRun::frmFirstRun(const QString& programFolder, std::chrono::milliseconds wait,
                          QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      programFolder_(programFolder),
-      wait_(wait)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      programFolder_(programFolder), wait_(wait)
 {
     setObjectName("frmFirstRun");
     setWindowTitle("Welcome");
@@ -73,9 +72,15 @@ std::unique_ptr<frmSettings> frmFirstRun::Form_Load()
     return settings;
 }
 
-void frmFirstRun::Command1_Click() { QDesktopServices::openUrl(latestVersionUrl()); }
+void frmFirstRun::Command1_Click()
+{
+    QDesktopServices::openUrl(latestVersionUrl());
+}
 
-QUrl frmFirstRun::latestVersionUrl() { return QUrl(QStringLiteral(LATEST_VERSION_URL)); }
+QUrl frmFirstRun::latestVersionUrl()
+{
+    return QUrl(QStringLiteral(LATEST_VERSION_URL));
+}
 
 void frmFirstRun::waitWithEventsRunning()
 {
@@ -91,8 +96,8 @@ void frmFirstRun::waitWithEventsRunning()
         // Sleep in an event loop rather than spin, so the button and the
         // window's painting go on.
         QEventLoop pause;
-        QTimer::singleShot(std::chrono::milliseconds(std::min<qint64>(left, 100)),
-                           Qt::PreciseTimer, &pause, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::milliseconds(std::min<qint64>(left, 100)), Qt::PreciseTimer,
+                           &pause, &QEventLoop::quit);
         pause.exec();
     }
 }

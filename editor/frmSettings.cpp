@@ -27,9 +27,9 @@ namespace {
 
 // The caption keys of Label1 to Label9; the first eight are also the title
 // keys of the tabs in their fixed order.
-const std::array<const char*, 9> kTabKeys{"tab_main",       "tab_limits",      "tab_filter",
-                                          "tab_habbos",     "tab_guestrooms",  "tab_publicrooms",
-                                          "tab_ranks",      "tab_club",        "tab_console"};
+const std::array<const char*, 9> kTabKeys{"tab_main",   "tab_limits",     "tab_filter",
+                                          "tab_habbos", "tab_guestrooms", "tab_publicrooms",
+                                          "tab_ranks",  "tab_club",       "tab_console"};
 
 // Where the panels wait out of view: right of the client area.
 constexpr int kOffViewLeft = 10200;
@@ -65,13 +65,12 @@ QPushButton* pictureButton(QWidget* parent, const char* name, int left, int top)
     return button;
 }
 
-}  // namespace
+} // namespace
 
 frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      programFolder(programFolder),
-      DatabasePath(store::DatabasePath(programFolder)),
+      programFolder(programFolder), DatabasePath(store::DatabasePath(programFolder)),
       SettingsPath(store::SettingsPath(programFolder))
 {
     setObjectName("frmSettings");
@@ -207,7 +206,7 @@ std::array<ui::ClickableLabel*, 9> frmSettings::navigationLabels() const
 
 std::array<QWidget*, 8> frmSettings::panels() const
 {
-    return {Pictab_main,   Pictab_limits, Pictab_filter, Pictab_habbos,
+    return {Pictab_main,  Pictab_limits, Pictab_filter, Pictab_habbos,
             Pictab_guest, Pictab_public, Pictab_ranks,  Pictab_club};
 }
 

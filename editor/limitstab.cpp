@@ -26,7 +26,7 @@ QPushButton* pictureButton(QWidget* parent, const char* name, const char* pictur
     return button;
 }
 
-}  // namespace
+} // namespace
 
 LimitsTab::LimitsTab(TabContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context))

@@ -19,17 +19,17 @@ public:
     void LoadLimitsTab();
 
     QLabel* limitsLabel1;
-    QLineEdit* limitsText1;  // maxroomsperuser
+    QLineEdit* limitsText1; // maxroomsperuser
     QLabel* limitsLabel2;
-    QLineEdit* limitsText2;  // maxguestroomsinlist
+    QLineEdit* limitsText2; // maxguestroomsinlist
     QLabel* limitsLabel3;
-    QLineEdit* limitsText3;  // maxfavouriterooms
+    QLineEdit* limitsText3; // maxfavouriterooms
     QLabel* limitsLabel4;
-    QLineEdit* limitsText4;  // maxrollersinroom
+    QLineEdit* limitsText4; // maxrollersinroom
     QLabel* limitsLabel5;
-    QLineEdit* limitsText5;  // maxpetsinroom
-    QPushButton* limitsCommand1;  // save
-    QPushButton* limitsCommand2;  // restore
+    QLineEdit* limitsText5;      // maxpetsinroom
+    QPushButton* limitsCommand1; // save
+    QPushButton* limitsCommand2; // restore
 
 private:
     void limitsCommand1_Click();

@@ -17,6 +17,6 @@ int main(int argc, char** argv)
     frmFirstRun welcome(QCoreApplication::applicationDirPath());
     std::unique_ptr<frmSettings> settings = welcome.Form_Load();
     if (!settings)
-        return 1;  // no settings file: the operator has been told
+        return 1; // no settings file: the operator has been told
     return app.exec();
 }

@@ -48,9 +48,10 @@ QPushButton* pictureButton(QWidget* parent, const char* name, const char* pictur
     return button;
 }
 
-}  // namespace
+} // namespace
 
-MainTab::MainTab(TabContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))
+MainTab::MainTab(TabContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_main");
 
@@ -122,7 +123,10 @@ void MainTab::loadWelcomeMessage()
     mainCheck4->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void MainTab::mainCheck4_Click() { mainText3->setEnabled(mainCheck4->checkState() == Qt::Checked); }
+void MainTab::mainCheck4_Click()
+{
+    mainText3->setEnabled(mainCheck4->checkState() == Qt::Checked);
+}
 
 void MainTab::mainCommand1_Click()
 {

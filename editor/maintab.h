@@ -22,17 +22,17 @@ public:
 
     QLabel* mainLabel1;
     QLabel* mainLabel2;
-    QLineEdit* mainText1;          // [server] port
+    QLineEdit* mainText1; // [server] port
     QLabel* mainLabel3;
-    QLineEdit* mainText2;          // [server] connection_limit, shown only
-    ui::CheckBox* mainCheck5;      // [config] freehcclothes
-    ui::CheckBox* mainCheck1;      // [config] bobba_filter
-    ui::CheckBox* mainCheck2;      // [config] console
-    ui::CheckBox* mainCheck3;      // [server] ipscan, never ticked
-    ui::CheckBox* mainCheck4;      // [config] welcome_message, its flag
-    QLineEdit* mainText3;          // [config] welcome_message, its text
-    QPushButton* mainCommand1;     // save
-    QPushButton* mainCommand2;     // restore
+    QLineEdit* mainText2;      // [server] connection_limit, shown only
+    ui::CheckBox* mainCheck5;  // [config] freehcclothes
+    ui::CheckBox* mainCheck1;  // [config] bobba_filter
+    ui::CheckBox* mainCheck2;  // [config] console
+    ui::CheckBox* mainCheck3;  // [server] ipscan, never ticked
+    ui::CheckBox* mainCheck4;  // [config] welcome_message, its flag
+    QLineEdit* mainText3;      // [config] welcome_message, its text
+    QPushButton* mainCommand1; // save
+    QPushButton* mainCommand2; // restore
 
 private:
     void mainCommand1_Click();

@@ -5,9 +5,15 @@
 namespace ui {
 namespace {
 
-bool isBlank(QChar c) { return c == ' ' || c == '\t'; }
+bool isBlank(QChar c)
+{
+    return c == ' ' || c == '\t';
+}
 
-bool isDigit(QChar c) { return c >= '0' && c <= '9'; }
+bool isDigit(QChar c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The decimal number at the start of text after blanks: sign, digits, a
 // fraction and an exponent, as far as they go; 0 when there is none.
@@ -46,7 +52,7 @@ double leadingNumber(const QString& text)
     return text.mid(start, end - start).toDouble();
 }
 
-}  // namespace
+} // namespace
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {}
 
@@ -98,4 +104,4 @@ QString checkDigit(const QCheckBox* box)
     return QStringLiteral("0");
 }
 
-}  // namespace ui
+} // namespace ui

@@ -33,4 +33,4 @@ bool setCheckStateFromText(QCheckBox* box, const QString& value);
 // The stored digit of a box's state: "0", "1" or "2" (greyed).
 QString checkDigit(const QCheckBox* box);
 
-}  // namespace ui
+} // namespace ui

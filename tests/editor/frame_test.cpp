@@ -1,8 +1,8 @@
 // The welcome window, the start-up sequence and the main window's
 // navigation, driven through the real widgets.
+#include "editor/clubtab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
-#include "editor/clubtab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "support/tree.h"
@@ -86,13 +86,13 @@ struct LoadedWindow {
         loaded = window->Form_Load();
         window->show();
     }
-    ui::DialogRecorder recorder;  // other panels may report a missing file
+    ui::DialogRecorder recorder; // other panels may report a missing file
     FixtureTree tree;
     std::unique_ptr<frmSettings> window;
     bool loaded = false;
 };
 
-}  // namespace
+} // namespace
 
 // --- Start-up ---------------------------------------------------------------
 
@@ -127,23 +127,21 @@ TEST_P(StartUpWithoutSettings, TellsTheOperatorAndEndsWithoutWriting)
 INSTANTIATE_TEST_SUITE_P(
     Frame, StartUpWithoutSettings,
     ::testing::Values(MissingSettingsCase{"NoFile", [](FixtureTree&) {}},
-                      MissingSettingsCase{"FolderInItsPlace",
-                                          [](FixtureTree& tree) {
-                                              tree.makeFolder("configuration/settings.ini");
-                                          }},
-                      MissingSettingsCase{"NoConfigurationFolder",
-                                          [](FixtureTree& tree) {
-                                              QFile::remove(tree.hostPath(
-                                                  "configuration/locale.ini"));
-                                              QDir(tree.hostPath("configuration"))
-                                                  .removeRecursively();
-                                          }}),
+                      MissingSettingsCase{
+                          "FolderInItsPlace",
+                          [](FixtureTree& tree) { tree.makeFolder("configuration/settings.ini"); }},
+                      MissingSettingsCase{
+                          "NoConfigurationFolder",
+                          [](FixtureTree& tree) {
+                              QFile::remove(tree.hostPath("configuration/locale.ini"));
+                              QDir(tree.hostPath("configuration")).removeRecursively();
+                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UpdateMarkCase {
     const char* name;
     QByteArray before;
-    QByteArray after;  // empty: the file must stay as it was, unwritten
+    QByteArray after; // empty: the file must stay as it was, unwritten
 };
 
 class StartUpMark : public ::testing::TestWithParam<UpdateMarkCase> {};
@@ -228,7 +226,7 @@ TEST(Frame, WelcomeWaitsTwoSecondsWhileItsButtonWorks)
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], frmFirstRun::latestVersionUrl());
     EXPECT_TRUE(catcher.urls[0].isValid());
-    EXPECT_LT(catcher.lastAtMs, 2000);  // clicked during the wait, not after it
+    EXPECT_LT(catcher.lastAtMs, 2000); // clicked during the wait, not after it
 }
 
 TEST(Frame, WelcomeWindowDesign)
@@ -237,8 +235,9 @@ TEST(Frame, WelcomeWindowDesign)
     frmFirstRun welcome(tree.programFolder(), std::chrono::milliseconds(0));
 
     EXPECT_EQ(welcome.windowTitle(), "Welcome");
-    EXPECT_EQ(welcome.windowType(), Qt::Tool);  // thin title bar, not in the task bar
-    EXPECT_FALSE(welcome.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(welcome.windowType(), Qt::Tool); // thin title bar, not in the task bar
+    EXPECT_FALSE(welcome.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(welcome.minimumSize(), QSize(311, 93));
     EXPECT_EQ(welcome.maximumSize(), QSize(311, 93));
     EXPECT_FALSE(welcome.windowIcon().isNull());
@@ -266,7 +265,8 @@ TEST(Frame, MainWindowDesign)
     EXPECT_EQ(window.windowTitle(), "Zerrin Lorimen");
     EXPECT_EQ(window.minimumSize(), QSize(669, 443));
     EXPECT_EQ(window.maximumSize(), QSize(669, 443));
-    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(window.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(window.windowIcon().isNull());
 
     const QList<QPoint> labelPlaces{{24, 72},  {20, 96},  {20, 120}, {20, 144}, {20, 168},
@@ -288,9 +288,8 @@ TEST(Frame, MainWindowDesign)
     EXPECT_FALSE(window.Image3->pixmap().isNull());
 
     // No panel is in view before a tab is activated.
-    const QStringList panelNames{"Pictab_main",  "Pictab_limits", "Pictab_filter",
-                                 "Pictab_habbos", "Pictab_guest", "Pictab_public",
-                                 "Pictab_ranks",  "Pictab_club"};
+    const QStringList panelNames{"Pictab_main",  "Pictab_limits", "Pictab_filter", "Pictab_habbos",
+                                 "Pictab_guest", "Pictab_public", "Pictab_ranks",  "Pictab_club"};
     for (int i = 0; i < panelNames.size(); ++i) {
         QWidget* panel = window.panels()[i];
         EXPECT_EQ(panel->objectName(), panelNames[i]);
@@ -313,8 +312,8 @@ TEST(Frame, CaptionsComeFromTheLocaleFile)
 {
     LoadedWindow loaded;
     ASSERT_TRUE(loaded.loaded);
-    const QStringList expected{"Main",       "Limits", "Filter", "Users",  "Guest rooms",
-                               "Public rooms", "Ranks", "Club",  "Console"};
+    const QStringList expected{"Main",         "Limits", "Filter", "Users",  "Guest rooms",
+                               "Public rooms", "Ranks",  "Club",   "Console"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(loaded.window->navigationLabels()[i]->text(), expected[i]);
     EXPECT_EQ(loaded.window->title->text(), "Main");
@@ -328,9 +327,9 @@ TEST(Frame, CaptionsShowTheirKeysWithoutALocaleFile)
 {
     LoadedWindow loaded(kSettings, /*withLocale=*/false);
     ASSERT_TRUE(loaded.loaded);
-    const QStringList expected{"tab_main",   "tab_limits",      "tab_filter",
-                               "tab_habbos", "tab_guestrooms",  "tab_publicrooms",
-                               "tab_ranks",  "tab_club",        "tab_console"};
+    const QStringList expected{"tab_main",   "tab_limits",     "tab_filter",
+                               "tab_habbos", "tab_guestrooms", "tab_publicrooms",
+                               "tab_ranks",  "tab_club",       "tab_console"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(loaded.window->navigationLabels()[i]->text(), expected[i]);
     EXPECT_EQ(loaded.window->title->text(), "tab_main");
@@ -426,8 +425,8 @@ enum class Outcome { Drag, Close, DragThenClose, Nothing };
 
 struct PressCase {
     const char* name;
-    const char* where;  // "background" or a control's name
-    QList<Qt::MouseButton> buttons;  // pressed in turn, released at the end
+    const char* where;              // "background" or a control's name
+    QList<Qt::MouseButton> buttons; // pressed in turn, released at the end
     Outcome outcome;
 };
 
@@ -464,7 +463,7 @@ TEST_P(FramePresses, OnlyTheBackgroundAndThePictureMoveOrClose)
         EXPECT_EQ(drags.count(), 0);
         EXPECT_FALSE(window.isVisible());
         break;
-    case Outcome::DragThenClose:  // the left press alone, then the right one
+    case Outcome::DragThenClose: // the left press alone, then the right one
         EXPECT_EQ(drags.count(), 1);
         EXPECT_FALSE(window.isVisible());
         break;
@@ -482,9 +481,13 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"BackgroundLeft", "background", {Qt::LeftButton}, Outcome::Drag},
         PressCase{"BackgroundRight", "background", {Qt::RightButton}, Outcome::Close},
         PressCase{"BackgroundMiddle", "background", {Qt::MiddleButton}, Outcome::Close},
-        PressCase{"BackgroundLeftThenRight", "background", {Qt::LeftButton, Qt::RightButton},
+        PressCase{"BackgroundLeftThenRight",
+                  "background",
+                  {Qt::LeftButton, Qt::RightButton},
                   Outcome::DragThenClose},
-        PressCase{"BackgroundRightThenLeft", "background", {Qt::RightButton, Qt::LeftButton},
+        PressCase{"BackgroundRightThenLeft",
+                  "background",
+                  {Qt::RightButton, Qt::LeftButton},
                   Outcome::Close},
         PressCase{"PictureLeft", "Image3", {Qt::LeftButton}, Outcome::Drag},
         PressCase{"PictureRight", "Image3", {Qt::RightButton}, Outcome::Close},

@@ -55,7 +55,7 @@ void retype(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(LimitsTab, LoadsTheFiveLimitsAsStored)
 {
@@ -78,7 +78,7 @@ TEST(LimitsTab, CaptionsFromLowerCaseKeysWhateverTheirCaseInTheFile)
     EXPECT_EQ(f.tab->limitsLabel1->text(), "Rooms per user:");
     EXPECT_EQ(f.tab->limitsLabel2->text(), "Rooms in a list:");
     EXPECT_EQ(f.tab->limitsLabel3->text(), "Favourites:");
-    EXPECT_EQ(f.tab->limitsLabel4->text(), "limitslabel4");  // missing: the key as asked
+    EXPECT_EQ(f.tab->limitsLabel4->text(), "limitslabel4"); // missing: the key as asked
     EXPECT_EQ(f.tab->limitsLabel5->text(), "limitslabel5");
     EXPECT_EQ(f.tab->limitsCommand1->text(), "Save");
     EXPECT_EQ(f.tab->limitsCommand2->text(), "Restore");

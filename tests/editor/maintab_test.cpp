@@ -57,7 +57,7 @@ QByteArray withValue(const char* key, const QByteArray& value)
     return "[server]\r\nport=1\r\n[config]\r\n" + QByteArray(key) + "=" + value + "\r\n";
 }
 
-}  // namespace
+} // namespace
 
 TEST(MainTab, LoadsTheSettingsAndCaptions)
 {
@@ -71,7 +71,7 @@ TEST(MainTab, LoadsTheSettingsAndCaptions)
     EXPECT_EQ(f.activations, 1);
     EXPECT_EQ(tab.mainLabel1->text(), "General");
     EXPECT_EQ(tab.mainLabel2->text(), "Port:");
-    EXPECT_EQ(tab.mainLabel3->text(), "mainLabel3");  // missing from the file: its key
+    EXPECT_EQ(tab.mainLabel3->text(), "mainLabel3"); // missing from the file: its key
     EXPECT_EQ(tab.mainCheck3->text(), "Scan");
     EXPECT_EQ(tab.mainCommand1->text(), "Save");
     EXPECT_EQ(tab.mainCommand2->text(), "Restore");
@@ -88,7 +88,7 @@ TEST(MainTab, LoadsTheSettingsAndCaptions)
     EXPECT_FALSE(tab.mainText2->isEnabled());
     EXPECT_FALSE(tab.mainLabel3->isEnabled());
     EXPECT_FALSE(tab.mainCheck3->isEnabled());
-    EXPECT_EQ(f.settings(), kFull);  // a load writes nothing
+    EXPECT_EQ(f.settings(), kFull); // a load writes nothing
 }
 
 TEST(MainTab, DesignedPlacesAndPictures)
@@ -104,7 +104,7 @@ TEST(MainTab, DesignedPlacesAndPictures)
     EXPECT_EQ(tab.mainCommand2->geometry(), QRect(256, 272, 121, 41));
     EXPECT_FALSE(tab.mainCommand1->icon().isNull());
     EXPECT_FALSE(tab.mainCommand2->icon().isNull());
-    EXPECT_EQ(tab.mainText3->text(), "mainText3");  // its design text
+    EXPECT_EQ(tab.mainText3->text(), "mainText3"); // its design text
     for (const char* name : {"mainLabel1", "mainLabel2", "mainText1", "mainLabel3", "mainText2",
                              "mainCheck1", "mainCheck2", "mainCheck3", "mainCheck4", "mainCheck5",
                              "mainText3", "mainCommand1", "mainCommand2"})
@@ -123,10 +123,10 @@ TEST(MainTab, CaptionsShowTheirKeysWithoutALocaleFile)
 
 struct WelcomeCase {
     const char* name;
-    std::optional<QByteArray> stored;  // nullopt: the key is missing
+    std::optional<QByteArray> stored; // nullopt: the key is missing
     bool ticked;
-    QString text;     // what the field shows after the load
-    QString saved;    // what an unchanged save writes back
+    QString text;  // what the field shows after the load
+    QString saved; // what an unchanged save writes back
 };
 
 class MainTabWelcome : public ::testing::TestWithParam<WelcomeCase> {};
@@ -148,18 +148,17 @@ TEST_P(MainTabWelcome, FlagAndTextAndTheirSave)
 
 INSTANTIATE_TEST_SUITE_P(
     MainTab, MainTabWelcome,
-    ::testing::Values(
-        WelcomeCase{"OnWithCommasInText", "1,Hello, world, again", true, "Hello, world, again",
-                    "1,Hello, world, again"},
-        WelcomeCase{"Off", "0,Bye", false, "Bye", "0,Bye"},
-        WelcomeCase{"OnWithoutComma", "1", true, "mainText3", "1,mainText3"},
-        WelcomeCase{"OffWithoutComma", "0", false, "mainText3", "0,mainText3"},
-        WelcomeCase{"EmptyValue", "", true, "mainText3", "1,mainText3"},
-        WelcomeCase{"MissingKey", std::nullopt, true, "mainText3", "1,mainText3"},
-        WelcomeCase{"OnWithEmptyText", "1,", true, "", "1,"},
-        WelcomeCase{"NoFlag", ",Hi", false, "Hi", "0,Hi"},
-        WelcomeCase{"OtherFlag", "2,Hi", false, "Hi", "0,Hi"},
-        WelcomeCase{"FlagWithLeadingZero", "01,Hi", false, "Hi", "0,Hi"}),
+    ::testing::Values(WelcomeCase{"OnWithCommasInText", "1,Hello, world, again", true,
+                                  "Hello, world, again", "1,Hello, world, again"},
+                      WelcomeCase{"Off", "0,Bye", false, "Bye", "0,Bye"},
+                      WelcomeCase{"OnWithoutComma", "1", true, "mainText3", "1,mainText3"},
+                      WelcomeCase{"OffWithoutComma", "0", false, "mainText3", "0,mainText3"},
+                      WelcomeCase{"EmptyValue", "", true, "mainText3", "1,mainText3"},
+                      WelcomeCase{"MissingKey", std::nullopt, true, "mainText3", "1,mainText3"},
+                      WelcomeCase{"OnWithEmptyText", "1,", true, "", "1,"},
+                      WelcomeCase{"NoFlag", ",Hi", false, "Hi", "0,Hi"},
+                      WelcomeCase{"OtherFlag", "2,Hi", false, "Hi", "0,Hi"},
+                      WelcomeCase{"FlagWithLeadingZero", "01,Hi", false, "Hi", "0,Hi"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainTab, WelcomeWithoutCommaKeepsTheTextOfTheLastLoad)
@@ -176,7 +175,7 @@ TEST(MainTab, WelcomeWithoutCommaKeepsTheTextOfTheLastLoad)
 struct SwitchCase {
     const char* name;
     QByteArray stored;
-    std::optional<Qt::CheckState> state;  // nullopt: the box keeps its state
+    std::optional<Qt::CheckState> state; // nullopt: the box keeps its state
 };
 
 class MainTabSwitches : public ::testing::TestWithParam<SwitchCase> {};
@@ -207,23 +206,21 @@ TEST_P(MainTabSwitches, StoredValueSetsTheStateOrKeepsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     MainTab, MainTabSwitches,
-    ::testing::Values(SwitchCase{"Zero", "0", Qt::Unchecked}, SwitchCase{"One", "1", Qt::Checked},
-                      SwitchCase{"Two", "2", Qt::PartiallyChecked},
-                      SwitchCase{"OneAndAHalfRoundsToTwo", "1.5", Qt::PartiallyChecked},
-                      SwitchCase{"AHalfRoundsToZero", "0.5", Qt::Unchecked},
-                      SwitchCase{"TwoAndAHalfRoundsToTwo", "2.5", Qt::PartiallyChecked},
-                      SwitchCase{"JustOverAHalf", "0.51", Qt::Checked},
-                      SwitchCase{"JustUnderOneAndAHalf", "1.49", Qt::Checked},
-                      SwitchCase{"SmallNegativeRoundsToZero", "-0.4", Qt::Unchecked},
-                      SwitchCase{"NumberThenLetters", "1abc", Qt::Checked},
-                      SwitchCase{"Exponent", "1e0", Qt::Checked},
-                      SwitchCase{"LeadingDot", ".5", Qt::Unchecked},
-                      SwitchCase{"Letters", "yes", Qt::Unchecked},
-                      SwitchCase{"Empty", "", Qt::Unchecked},
-                      SwitchCase{"Three", "3", std::nullopt},
-                      SwitchCase{"MinusOne", "-1", std::nullopt},
-                      SwitchCase{"TooLargeForSixteenBits", "70000", std::nullopt},
-                      SwitchCase{"HugeExponent", "1e999", std::nullopt}),
+    ::testing::Values(
+        SwitchCase{"Zero", "0", Qt::Unchecked}, SwitchCase{"One", "1", Qt::Checked},
+        SwitchCase{"Two", "2", Qt::PartiallyChecked},
+        SwitchCase{"OneAndAHalfRoundsToTwo", "1.5", Qt::PartiallyChecked},
+        SwitchCase{"AHalfRoundsToZero", "0.5", Qt::Unchecked},
+        SwitchCase{"TwoAndAHalfRoundsToTwo", "2.5", Qt::PartiallyChecked},
+        SwitchCase{"JustOverAHalf", "0.51", Qt::Checked},
+        SwitchCase{"JustUnderOneAndAHalf", "1.49", Qt::Checked},
+        SwitchCase{"SmallNegativeRoundsToZero", "-0.4", Qt::Unchecked},
+        SwitchCase{"NumberThenLetters", "1abc", Qt::Checked},
+        SwitchCase{"Exponent", "1e0", Qt::Checked}, SwitchCase{"LeadingDot", ".5", Qt::Unchecked},
+        SwitchCase{"Letters", "yes", Qt::Unchecked}, SwitchCase{"Empty", "", Qt::Unchecked},
+        SwitchCase{"Three", "3", std::nullopt}, SwitchCase{"MinusOne", "-1", std::nullopt},
+        SwitchCase{"TooLargeForSixteenBits", "70000", std::nullopt},
+        SwitchCase{"HugeExponent", "1e999", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainTab, MissingSwitchKeysLoadUnticked)
@@ -263,7 +260,7 @@ TEST(MainTab, UnchangedSaveKeepsEveryByte)
     f.tab->LoadMainTab();
     f.save();
     EXPECT_EQ(f.settings(), kFull);
-    EXPECT_TRUE(f.recorder.boxes.empty());  // no message confirms a save
+    EXPECT_TRUE(f.recorder.boxes.empty()); // no message confirms a save
 }
 
 TEST(MainTab, SaveWritesTheKeysInOrderAsTyped)
@@ -285,7 +282,7 @@ TEST(MainTab, IpScanIsAlwaysSavedOff)
     Fixture f("[server]\r\nport=1\r\nipscan=1\r\n[config]\r\n");
     f.tab->LoadMainTab();
     EXPECT_EQ(f.tab->mainCheck3->checkState(), Qt::Unchecked);
-    QTest::mouseClick(f.tab->mainCheck3, Qt::LeftButton);  // disabled: no effect
+    QTest::mouseClick(f.tab->mainCheck3, Qt::LeftButton); // disabled: no effect
     EXPECT_EQ(f.tab->mainCheck3->checkState(), Qt::Unchecked);
     f.save();
     EXPECT_EQ(f.stored("server", "ipscan"), "0");
