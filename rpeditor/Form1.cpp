@@ -15,9 +15,12 @@ const QStringList Form1::kRanks{"admin", "moderator", "Derod"};
 
 namespace {
 
-QString joinedNames(const QStringList& files) { return files.join(", "); }
+QString joinedNames(const QStringList& files)
+{
+    return files.join(", ");
+}
 
-}  // namespace
+} // namespace
 
 Form1::Form1(const QString& programFolder, QWidget* parent)
     : QWidget(parent), programFolder_(programFolder)
@@ -25,7 +28,8 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     look::setUpWindow(this, "Form1", "Form1", 4725, 4860);
     const QFont fieldFont = look::sansSerif(9.75, true);
 
-    Picture1 = look::pictureBox(this, "Picture1", "lorimen_banner_usereditor", 1080, 360, 2535, 480);
+    Picture1 =
+        look::pictureBox(this, "Picture1", "lorimen_banner_usereditor", 1080, 360, 2535, 480);
     Label9 = look::label(this, "Label9", "Select a name:", 240, 960, 2055, 375, fieldFont);
     Combo1 = look::control<QComboBox>(this, "Combo1", 1920, 960, 2175, 315);
     Combo1->setEditable(true);
@@ -80,8 +84,9 @@ void Form1::Form_Load()
 
     const std::optional<QStringList> folders = store::subFolderNames(DatabasePath + "habbos");
     if (!folders) {
-        ui::messageBox(this, "The folder habbos of the database does not exist, so no user can be "
-                             "listed.",
+        ui::messageBox(this,
+                       "The folder habbos of the database does not exist, so no user can be "
+                       "listed.",
                        {}, ui::Icon::Warning);
     } else {
         for (const QString& folder : *folders) {
@@ -108,67 +113,73 @@ void Form1::Combo1_Click(int index)
     if (index < 0)
         return;
     const QString name = Combo1->itemText(index);
-    Text1->setText(name);
+    look::setBoxText(Text1, name);
 
     // A name that cannot stand as one folder name names no user folder; it is
     // never joined into a path.
-    const bool folderFound =
-        store::isPlainName(name) && store::isFolder(userFolder(name));
+    const bool folderFound = store::isPlainName(name) && store::isFolder(userFolder(name));
     QStringList missing;
     auto fill = [&](const char* file, auto&& setText) {
         const QString path = userFolder(name) + '\\' + file;
         if (folderFound && store::isFile(path)) {
-            setText(store::readAll(path).value_or(QString()));  // empty file: empty text
+            setText(store::readAll(path).value_or(QString())); // empty file: empty text
         } else {
             setText(QString());
             missing << file;
         }
     };
-    fill("pass.txt", [&](const QString& t) { Text2->setText(t); });
-    fill("mission.txt", [&](const QString& t) { Text3->setText(t); });
-    fill("job.txt", [&](const QString& t) { Text4->setText(t); });  // names the job at once
-    fill("credits.txt", [&](const QString& t) { Text5->setText(t); });
-    fill("rank.txt", [&](const QString& t) { Combo2->setEditText(t); });
-    fill("strength.txt", [&](const QString& t) { Text7->setText(t); });
+    fill("pass.txt", [&](const QString& t) { look::setBoxText(Text2, t); });
+    fill("mission.txt", [&](const QString& t) { look::setBoxText(Text3, t); });
+    fill("job.txt", [&](const QString& t) { look::setBoxText(Text4, t); }); // names the job at once
+    fill("credits.txt", [&](const QString& t) { look::setBoxText(Text5, t); });
+    fill("rank.txt", [&](const QString& t) { look::setBoxText(Combo2->lineEdit(), t); });
+    fill("strength.txt", [&](const QString& t) { look::setBoxText(Text7, t); });
     Label1->setText("(" + JobName(DatabasePath, Text4->text()) + ")");
 
     if (!folderFound) {
-        ui::messageBox(this, QString("The folder of the user \"%1\" was not found in habbos, so "
-                                     "the fields are left empty.")
-                                 .arg(name),
+        ui::messageBox(this,
+                       QString("The folder of the user \"%1\" was not found in habbos, so "
+                               "the fields are left empty.")
+                           .arg(name),
                        {}, ui::Icon::Warning);
     } else if (!missing.isEmpty()) {
-        ui::messageBox(this, QString("These files of the user \"%1\" are missing, so their fields "
-                                     "are left empty: %2.")
-                                 .arg(name, joinedNames(missing)),
+        ui::messageBox(this,
+                       QString("These files of the user \"%1\" are missing, so their fields "
+                               "are left empty: %2.")
+                           .arg(name, joinedNames(missing)),
                        {}, ui::Icon::Warning);
     }
 }
 
-void Form1::Text4_Change() { Label1->setText(JobName(DatabasePath, Text4->text())); }
+void Form1::Text4_Change()
+{
+    Label1->setText(JobName(DatabasePath, Text4->text()));
+}
 
 void Form1::Command1_Click()
 {
     const QString name = Text1->text();
     const std::vector<std::pair<const char*, QString>> records{
-        {"pass.txt", Text2->text()},    {"mission.txt", Text3->text()},
-        {"job.txt", Text4->text()},     {"credits.txt", Text5->text()},
+        {"pass.txt", Text2->text()},         {"mission.txt", Text3->text()},
+        {"job.txt", Text4->text()},          {"credits.txt", Text5->text()},
         {"rank.txt", Combo2->currentText()}, {"strength.txt", Text7->text()},
     };
 
     // Everything is checked before the first file is written, so that a
     // save either writes all six files or none.
     if (!store::isPlainName(name)) {
-        ui::messageBox(this, QString("\"%1\" is not a user name that names a folder (it is empty "
-                                     "or holds a separator). Nothing was saved.")
-                                 .arg(name),
+        ui::messageBox(this,
+                       QString("\"%1\" is not a user name that names a folder (it is empty "
+                               "or holds a separator). Nothing was saved.")
+                           .arg(name),
                        {}, ui::Icon::Critical);
         return;
     }
     if (!store::isFolder(userFolder(name))) {
-        ui::messageBox(this, QString("There is no user \"%1\": the folder habbos\\%1 does not "
-                                     "exist. Nothing was saved.")
-                                 .arg(name),
+        ui::messageBox(this,
+                       QString("There is no user \"%1\": the folder habbos\\%1 does not "
+                               "exist. Nothing was saved.")
+                           .arg(name),
                        {}, ui::Icon::Critical);
         return;
     }
@@ -177,9 +188,10 @@ void Form1::Command1_Click()
         if (!store::isFile(userFolder(name) + '\\' + record.first))
             missing << record.first;
     if (!missing.isEmpty()) {
-        ui::messageBox(this, QString("These files of the user \"%1\" are missing: %2. Nothing was "
-                                     "saved.")
-                                 .arg(name, joinedNames(missing)),
+        ui::messageBox(this,
+                       QString("These files of the user \"%1\" are missing: %2. Nothing was "
+                               "saved.")
+                           .arg(name, joinedNames(missing)),
                        {}, ui::Icon::Critical);
         return;
     }

@@ -21,7 +21,7 @@ QString nextJobId(const QString& settingsFile)
     return NumberText(LeadingNumber(store::ReadIni("server", "jobs", settingsFile)) + 1);
 }
 
-}  // namespace
+} // namespace
 
 Form2::Form2(const QString& programFolder, QWidget* parent)
     : QWidget(parent), programFolder_(programFolder)
@@ -29,7 +29,8 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     look::setUpWindow(this, "Form2", "Job Creator", 4695, 7065);
     const QFont labelFont = look::sansSerif(9.75, true);
 
-    Picture1 = look::pictureBox(this, "Picture1", "lorimen_banner_jobcreator", 1200, 480, 2535, 375);
+    Picture1 =
+        look::pictureBox(this, "Picture1", "lorimen_banner_jobcreator", 1200, 480, 2535, 375);
     Label2 = look::label(this, "Label2", "ID:", 480, 1200, 975, 255, labelFont);
     Label1 = look::label(this, "Label1", QString(), 2160, 1200, 1095, 495, labelFont);
     Label3 = look::label(this, "Label3", "Name:", 480, 1800, 615, 375, labelFont);
@@ -118,7 +119,7 @@ void Form2::Command1_Click()
     ui::BusyGuard busy(nullptr, {Command1});
 
     const std::vector<std::pair<QCheckBox*, const char*>> commandTokens{
-        {Check1, ",arrest"}, {Check2, ",release"}, {Check3, ",911"},     {Check4, ",backup"},
+        {Check1, ",arrest"}, {Check2, ",release"}, {Check3, ",911"},      {Check4, ",backup"},
         {Check5, ",stun"},   {Check6, ",unstun"},  {Check7, ",healuser"},
     };
     QString commands;

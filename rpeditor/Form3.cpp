@@ -11,8 +11,7 @@ namespace {
 
 // Shows the editor window, creating it (and so loading it) when it is not
 // open; an open one comes to the front as it is.
-template <class Window>
-void showEditor(QPointer<Window>& window, const QString& programFolder)
+template <class Window> void showEditor(QPointer<Window>& window, const QString& programFolder)
 {
     if (!window) {
         window = new Window(programFolder);
@@ -25,7 +24,7 @@ void showEditor(QPointer<Window>& window, const QString& programFolder)
     window->activateWindow();
 }
 
-}  // namespace
+} // namespace
 
 Form3::Form3(const QString& programFolder, QWidget* parent)
     : QWidget(parent), programFolder_(programFolder)
@@ -34,8 +33,8 @@ Form3::Form3(const QString& programFolder, QWidget* parent)
 
     Picture1 = look::pictureBox(this, "Picture1", "lorimen_menu_background", 0, 0, 4710, 4095);
     Picture2 = look::pictureBox(Picture1, "Picture2", "lorimen_banner_editor", 720, 480, 3495, 495);
-    Command2 = look::pictureButton(Picture1, "Command2", "lorimen_button_usereditor",
-                                   "USER EDITOR", 1080, 1440, 2775, 735);
+    Command2 = look::pictureButton(Picture1, "Command2", "lorimen_button_usereditor", "USER EDITOR",
+                                   1080, 1440, 2775, 735);
     Command1 = look::pictureButton(this, "Command1", "lorimen_button_jobcreator", "JOB CREATOR",
                                    1080, 2280, 2775, 735);
     Command3 = look::pictureButton(Picture1, "Command3", "lorimen_button_boteditor", "BOT EDITOR",
@@ -81,8 +80,17 @@ void Form3::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void Form3::Command1_Click() { showEditor(form2_, programFolder_); }
+void Form3::Command1_Click()
+{
+    showEditor(form2_, programFolder_);
+}
 
-void Form3::Command2_Click() { showEditor(form1_, programFolder_); }
+void Form3::Command2_Click()
+{
+    showEditor(form1_, programFolder_);
+}
 
-void Form3::Command3_Click() { showEditor(form4_, programFolder_); }
+void Form3::Command3_Click()
+{
+    showEditor(form4_, programFolder_);
+}

@@ -12,7 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-
 class Form3 : public QWidget {
     Q_OBJECT
 public:

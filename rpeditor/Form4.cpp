@@ -60,7 +60,10 @@ void Form4::paintEvent(QPaintEvent*)
 
 // Qt has no role for the active window border; the window colour is the
 // colour a classic desktop gives it.
-QColor Form4::idleColour() const { return palette().color(QPalette::Active, QPalette::Window); }
+QColor Form4::idleColour() const
+{
+    return palette().color(QPalette::Active, QPalette::Window);
+}
 
 QColor Form4::editingColour() const
 {
@@ -75,7 +78,8 @@ std::array<QLineEdit*, 7> Form4::botFields() const
 void Form4::setBackground(QWidget* field, const QColor& colour)
 {
     QPalette palette = field->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, colour);
     field->setPalette(palette);
 }
@@ -128,14 +132,14 @@ void Form4::Text5_Change()
         return;
     }
     const QString botFile = *folder + "\\data.ini";
-    Text1->setText(store::ReadIni("bot", "name", botFile));
-    Text2->setText(store::ReadIni("bot", "mission", botFile));
-    Text3->setText(store::ReadIni("bot", "figure", botFile));
-    Text4->setText(store::ReadIni("bot", "posx", botFile));
-    Text7->setText(store::ReadIni("bot", "posy", botFile));
-    Text6->setText(store::ReadIni("bot", "talk1", botFile));
-    Text8->setText(store::ReadIni("bot", "talk2", botFile));
-    Combo1->setEditText(store::ReadIni("bot", "enabled", botFile));
+    look::setBoxText(Text1, store::ReadIni("bot", "name", botFile));
+    look::setBoxText(Text2, store::ReadIni("bot", "mission", botFile));
+    look::setBoxText(Text3, store::ReadIni("bot", "figure", botFile));
+    look::setBoxText(Text4, store::ReadIni("bot", "posx", botFile));
+    look::setBoxText(Text7, store::ReadIni("bot", "posy", botFile));
+    look::setBoxText(Text6, store::ReadIni("bot", "talk1", botFile));
+    look::setBoxText(Text8, store::ReadIni("bot", "talk2", botFile));
+    look::setBoxText(Combo1->lineEdit(), store::ReadIni("bot", "enabled", botFile));
     for (QLineEdit* field : botFields()) {
         setBackground(field, editingColour());
         field->setEnabled(true);
@@ -151,9 +155,10 @@ void Form4::Command1_Click()
     }
     const QString botFile = *folder + "\\data.ini";
     const std::vector<std::pair<const char*, QString>> keys{
-        {"name", Text1->text()},  {"mission", Text2->text()}, {"figure", Text3->text()},
-        {"posx", Text4->text()},  {"posy", Text7->text()},    {"talk1", Text6->text()},
-        {"talk2", Text8->text()}, {"enabled", Combo1->currentText()},
+        {"name", Text1->text()},   {"mission", Text2->text()},
+        {"figure", Text3->text()}, {"posx", Text4->text()},
+        {"posy", Text7->text()},   {"talk1", Text6->text()},
+        {"talk2", Text8->text()},  {"enabled", Combo1->currentText()},
     };
     for (const auto& [key, value] : keys) {
         if (!store::WriteIni("bot", key, value, botFile)) {

@@ -59,6 +59,6 @@ double LeadingNumber(const QString& text)
 QString NumberText(double number)
 {
     if (number == 0)
-        return "0";  // also for -0
+        return "0"; // also for -0
     return QLocale::c().toString(number, 'f', QLocale::FloatingPointShortest);
 }

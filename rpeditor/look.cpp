@@ -9,14 +9,13 @@
 
 namespace look {
 
-void setUpWindow(QWidget* window, const QString& objectName, const QString& caption,
-                 int widthTwips, int heightTwips)
+void setUpWindow(QWidget* window, const QString& objectName, const QString& caption, int widthTwips,
+                 int heightTwips)
 {
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint);
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window->setFixedSize(ui::twips(widthTwips), ui::twips(heightTwips));
     window->setFont(sansSerif(8.25, false));
 }
@@ -58,8 +57,8 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, int 
     return widget;
 }
 
-QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture, int left,
-                   int top, int width, int height)
+QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture, int left, int top,
+                   int width, int height)
 {
     auto* widget = new QLabel(parent);
     widget->setObjectName(name);
@@ -68,13 +67,21 @@ QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture,
     return widget;
 }
 
+void setBoxText(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 namespace {
 
 // A command button whose face is the picture itself: pressed, the picture
 // sinks by a pixel and darkens; with the focus, a dotted frame shows.
 class PictureButton : public QPushButton {
 public:
-    PictureButton(const QString& picture, QWidget* parent) : QPushButton(parent), picture_(picture) {}
+    PictureButton(const QString& picture, QWidget* parent) : QPushButton(parent), picture_(picture)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -99,7 +106,7 @@ private:
     QPixmap face_;
 };
 
-}  // namespace
+} // namespace
 
 QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& picture,
                            const QString& words, int left, int top, int width, int height)
@@ -112,4 +119,4 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
-}  // namespace look
+} // namespace look

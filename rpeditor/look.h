@@ -3,6 +3,7 @@
 // frame, the designed fonts, picture boxes and picture buttons drawn from our
 // own pictures.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -13,8 +14,8 @@ namespace look {
 
 // A fixed single border without minimize and maximize buttons, the client
 // area of the designed size in twips, and the window's title.
-void setUpWindow(QWidget* window, const QString& objectName, const QString& caption,
-                 int widthTwips, int heightTwips);
+void setUpWindow(QWidget* window, const QString& objectName, const QString& caption, int widthTwips,
+                 int heightTwips);
 
 // Puts the window in the middle of its screen's available area.
 void centreOnScreen(QWidget* window);
@@ -32,13 +33,17 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, int 
 
 // A picture box without border showing the drawing ui/pictures/PICTURE.svg
 // over its whole area.
-QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture, int left,
-                   int top, int width, int height);
+QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture, int left, int top,
+                   int width, int height);
 
 // A command button that shows a picture in place of a caption; words are
 // what the picture shows, for the accessibility tools.
 QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& picture,
                            const QString& words, int left, int top, int width, int height);
+
+// Sets the text of a box and shows it from its beginning, as a loaded
+// field is read.
+void setBoxText(QLineEdit* box, const QString& text);
 
 // Names a control after itself and places it at its designed rectangle.
 template <class Control>
@@ -50,4 +55,4 @@ Control* control(QWidget* parent, const QString& name, int left, int top, int wi
     return widget;
 }
 
-}  // namespace look
+} // namespace look

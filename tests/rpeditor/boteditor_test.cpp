@@ -155,10 +155,10 @@ TEST_F(BotEditor, EveryPrefixThatNamesNoRoomIsReportedWhileTyping)
         const char* typed;
         int messages;
     } cases[] = {
-        {{"12"}, "12", 1},        // 1 is missing
-        {{"1", "12"}, "12", 0},   // both exist
-        {{"123"}, "123", 2},      // 1 and 12 are missing
-        {{"1"}, "12", 1},         // 12 is missing; room 1 stays in the fields
+        {{"12"}, "12", 1},      // 1 is missing
+        {{"1", "12"}, "12", 0}, // both exist
+        {{"123"}, "123", 2},    // 1 and 12 are missing
+        {{"1"}, "12", 1},       // 12 is missing; room 1 stays in the fields
         {{}, "x", 1},
     };
     for (const auto& c : cases) {
@@ -212,7 +212,7 @@ TEST_F(BotEditor, SavingForARoomThatDoesNotExistWritesNothing)
     tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
     auto form = open();
     QTest::keyClicks(form->Text5, "1");
-    QTest::keyClicks(form->Text5, "5");  // room 15 does not exist
+    QTest::keyClicks(form->Text5, "5"); // room 15 does not exist
     dialogs.boxes.clear();
     const auto before = tree.snapshot();
 
@@ -220,7 +220,7 @@ TEST_F(BotEditor, SavingForARoomThatDoesNotExistWritesNothing)
 
     EXPECT_EQ(tree.snapshot(), before);
     EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"});
-    EXPECT_EQ(form->Text1->text(), "First");  // nothing is reset
+    EXPECT_EQ(form->Text1->text(), "First"); // nothing is reset
     EXPECT_EQ(form->Text5->text(), "15");
 }
 
@@ -229,7 +229,7 @@ TEST_F(BotEditor, SavingWithAnEmptyRoomNumberWritesNothing)
     tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
     auto form = open();
     QTest::keyClicks(form->Text5, "1");
-    QTest::keyClick(form->Text5, Qt::Key_Backspace);  // an empty box checks nothing
+    QTest::keyClick(form->Text5, Qt::Key_Backspace); // an empty box checks nothing
     EXPECT_TRUE(dialogs.boxes.empty());
     const auto before = tree.snapshot();
 
@@ -252,7 +252,7 @@ TEST_F(BotEditor, ABotFileThatCannotBeWrittenIsReportedNotConfirmed)
     EXPECT_EQ(tree.read("privaterooms/3/data.ini"), "[bot]\r\nname=Old\r\n");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_NE(dialogs.boxes[0].text, "Bot Saved!");
-    EXPECT_EQ(form->Text1->text(), "New");  // the edits stay for another try
+    EXPECT_EQ(form->Text1->text(), "New"); // the edits stay for another try
 }
 
-}  // namespace
+} // namespace

@@ -36,7 +36,7 @@ TEST_F(JobCreator, OffersTheCounterPlusOne)
         const char* settings;
         const char* offered;
     } cases[] = {
-        {nullptr, "1"},  // no settings file
+        {nullptr, "1"}, // no settings file
         {"[server]\r\nport=30000\r\n", "1"},
         {"[server]\r\njobs=\r\n", "1"},
         {"[server]\r\njobs=7abc\r\n", "8"},
@@ -147,14 +147,15 @@ TEST_F(JobCreator, ThePositionsAreTheLeadingNumberOfTheBox)
     const struct {
         const char* typed;
         const char* written;
-    } cases[] = {{"12abc", "12"}, {"", "0"}, {"abc", "0"}, {" 5", "5"}, {"2.50", "2.5"}, {"100", "100"}};
+    } cases[] = {{"12abc", "12"}, {"", "0"},       {"abc", "0"},
+                 {" 5", "5"},     {"2.50", "2.5"}, {"100", "100"}};
     for (const auto& c : cases) {
         auto form = open();
         QTest::keyClicks(form->Combo1->lineEdit(), c.typed);
         QTest::keyClicks(form->Text1, "Job");
         create(*form);
-        EXPECT_TRUE(tree.read("jobs/Job.ini").contains(QByteArray("\r\npositions=") + c.written +
-                                                       "\r\n"))
+        EXPECT_TRUE(
+            tree.read("jobs/Job.ini").contains(QByteArray("\r\npositions=") + c.written + "\r\n"))
             << c.typed;
     }
 }
@@ -187,9 +188,9 @@ TEST_F(JobCreator, RefusesANameThatCannotNameAJobFileAndWritesNothing)
 {
     tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
     tree.makeFolder("elsewhere");
-    const char* const names[] = {"../elsewhere/x", "..\\x", "a/b", "a\\b", ".", "..",
-                                 "a:b",            "a*b",   "a?b", "a\"b", "a<b", "a>b",
-                                 "a|b",            "tab\tin", "line\r\nend", "bell\x07"};
+    const char* const names[] = {
+        "../elsewhere/x", "..\\x", "a/b", "a\\b", ".",       "..",          "a:b",     "a*b", "a?b",
+        "a\"b",           "a<b",   "a>b", "a|b",  "tab\tin", "line\r\nend", "bell\x07"};
     for (const char* name : names) {
         const auto before = tree.snapshot();
         auto form = open();
@@ -200,7 +201,7 @@ TEST_F(JobCreator, RefusesANameThatCannotNameAJobFileAndWritesNothing)
         ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
         EXPECT_NE(dialogs.boxes[0].text, "Job Created") << name;
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical) << name;
-        EXPECT_EQ(form->Text1->text(), name);  // the operator can mend it
+        EXPECT_EQ(form->Text1->text(), name); // the operator can mend it
         EXPECT_EQ(form->Label1->text(), "4");
         EXPECT_TRUE(form->Command1->isEnabled());
     }
@@ -234,7 +235,7 @@ TEST_F(JobCreator, WithoutTheJobsFolderNothingIsWrittenCounterIncluded)
 TEST_F(JobCreator, AJobFileThatCannotBeWrittenIsReportedNotConfirmed)
 {
     tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
-    tree.makeFolder("jobs/Guard.ini");  // a folder holds the name
+    tree.makeFolder("jobs/Guard.ini"); // a folder holds the name
     tree.write("jobs/Medic.ini", "[job]\r\nid=1\r\nname=Medic");
     tree.makeReadOnly("jobs/Medic.ini");
     auto form = open();
@@ -244,7 +245,7 @@ TEST_F(JobCreator, AJobFileThatCannotBeWrittenIsReportedNotConfirmed)
         create(*form);
         ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
         EXPECT_NE(dialogs.boxes[0].text, "Job Created") << name;
-        EXPECT_EQ(form->Text1->text(), name);  // nothing is reset
+        EXPECT_EQ(form->Text1->text(), name); // nothing is reset
         EXPECT_TRUE(form->Command1->isEnabled());
     }
     EXPECT_EQ(tree.read("jobs/Medic.ini"), "[job]\r\nid=1\r\nname=Medic");
@@ -266,4 +267,4 @@ TEST_F(JobCreator, ASettingsFileThatCannotBeWrittenCreatesNoJob)
     EXPECT_TRUE(dialogs.boxes[0].text.contains("settings.ini"));
 }
 
-}  // namespace
+} // namespace

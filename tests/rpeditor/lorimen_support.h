@@ -14,8 +14,7 @@
 
 // The control of the window with that object name; fails the test when the
 // window has none of that kind.
-template <class Control>
-Control* find(QWidget* window, const char* name)
+template <class Control> Control* find(QWidget* window, const char* name)
 {
     auto* control = window->findChild<Control*>(QString::fromLatin1(name));
     EXPECT_NE(control, nullptr) << "no control " << name;
@@ -38,4 +37,7 @@ inline void typeInto(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-inline std::vector<QString> texts(const ui::DialogRecorder& dialogs) { return dialogs.texts(); }
+inline std::vector<QString> texts(const ui::DialogRecorder& dialogs)
+{
+    return dialogs.texts();
+}

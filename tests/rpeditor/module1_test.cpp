@@ -4,8 +4,8 @@
 
 #include "support/tree.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,9 +27,8 @@ TEST(JobName, ComparesTheLoweredTextExactlyWithTheId)
         const char* text;
         const char* name;
     } cases[] = {
-        {"4", "Four"},      {"04", "Zero four"}, {"a1", "Lower a1"}, {"A1", "Lower a1"},
-        {"7", "Seven"},     {" 7", ""},          {"4 ", ""},         {"5", ""},
-        {"", ""},  // every file has an id
+        {"4", "Four"}, {"04", "Zero four"}, {"a1", "Lower a1"}, {"A1", "Lower a1"}, {"7", "Seven"},
+        {" 7", ""},    {"4 ", ""},          {"5", ""},          {"", ""}, // every file has an id
     };
     for (const auto& c : cases)
         EXPECT_EQ(JobName(tree.databasePath(), c.text), c.name) << "text \"" << c.text << "\"";
@@ -84,9 +83,9 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         const char* text;
         double number;
     } cases[] = {
-        {"7", 7},        {"7abc", 7},    {"  12", 12},   {"12abc", 12}, {"abc", 0},
-        {"", 0},         {"-3", -3},     {"+4", 4},      {"2.5", 2.5},  {".5", 0.5},
-        {"3.", 3},       {"1.5.2", 1.5}, {"- 3", 0},     {"\t9\r\n", 9}, {"0042", 42},
+        {"7", 7},  {"7abc", 7},    {"  12", 12}, {"12abc", 12},  {"abc", 0},
+        {"", 0},   {"-3", -3},     {"+4", 4},    {"2.5", 2.5},   {".5", 0.5},
+        {"3.", 3}, {"1.5.2", 1.5}, {"- 3", 0},   {"\t9\r\n", 9}, {"0042", 42},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.number) << "text \"" << c.text << "\"";
@@ -98,11 +97,18 @@ TEST(NumberText, WritesTheShortestDecimal)
         double number;
         const char* text;
     } cases[] = {
-        {5, "5"},   {10, "10"},       {0, "0"},         {-0.0, "0"},   {2.5, "2.5"},
-        {-3, "-3"}, {1000000, "1000000"}, {8, "8"}, {0.1 + 0.2, "0.30000000000000004"},
+        {5, "5"},
+        {10, "10"},
+        {0, "0"},
+        {-0.0, "0"},
+        {2.5, "2.5"},
+        {-3, "-3"},
+        {1000000, "1000000"},
+        {8, "8"},
+        {0.1 + 0.2, "0.30000000000000004"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumberText(c.number), c.text) << c.number;
 }
 
-}  // namespace
+} // namespace

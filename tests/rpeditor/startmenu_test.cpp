@@ -47,7 +47,7 @@ TEST_F(StartMenu, ShowsThreePictureButtonsAtTheirDesignedPlaces)
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->parentWidget(), c.parent) << c.words;
         EXPECT_EQ(c.button->geometry(), c.rect) << c.words;
-        EXPECT_EQ(c.button->text(), "") << c.words;  // the picture shows the words
+        EXPECT_EQ(c.button->text(), "") << c.words; // the picture shows the words
         EXPECT_EQ(c.button->accessibleName(), c.words);
     }
     EXPECT_TRUE(menu->Command1->isDefault());
@@ -83,7 +83,7 @@ TEST_F(StartMenu, EachButtonOpensItsEditorBesideTheMenu)
         EXPECT_FALSE(c.window->windowFlags() & Qt::WindowMaximizeButtonHint) << c.name;
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(menu->isVisible());  // opening an editor neither hides nor closes the menu
+    EXPECT_TRUE(menu->isVisible()); // opening an editor neither hides nor closes the menu
 }
 
 TEST_F(StartMenu, EnterOpensTheJobCreator)
@@ -101,7 +101,7 @@ TEST_F(StartMenu, ASecondClickBringsTheOpenWindowToTheFrontUnchanged)
     Form1* first = menu->userEditor();
     ASSERT_NE(first, nullptr);
     first->Text3->setText("unsaved mission");
-    tree.write("habbos/bob/name.txt", "Bob");  // a load would list him
+    tree.write("habbos/bob/name.txt", "Bob"); // a load would list him
 
     click(menu->Command2);
 
@@ -118,7 +118,7 @@ TEST_F(StartMenu, AClosedEditorOpensAfreshAndLoadsAgain)
     tree.write("habbos/bob/name.txt", "Bob");
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull());  // closing discards the window with its contents
+    EXPECT_TRUE(first.isNull()); // closing discards the window with its contents
     EXPECT_EQ(menu->userEditor(), nullptr);
 
     click(menu->Command2);
@@ -159,7 +159,7 @@ TEST_F(StartMenu, TheProgramEndsWithItsLastWindowNotWithTheMenu)
 
     EXPECT_TRUE(runningAfterMenuClosed);
     EXPECT_TRUE(runningAfterBotsClosed);
-    EXPECT_EQ(exitCode, 0);  // not ended by the safety timer
+    EXPECT_EQ(exitCode, 0); // not ended by the safety timer
 }
 
-}  // namespace
+} // namespace

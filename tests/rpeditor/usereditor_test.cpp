@@ -23,8 +23,7 @@ void writeUser(FixtureTree& tree, const QString& folder, const QByteArray& name,
         {"credits.txt", "100"}, {"rank.txt", "admin"},    {"strength.txt", "5"},
     };
     for (const auto& [file, content] : defaults)
-        tree.write("habbos/" + folder + '/' + file,
-                   records.count(file) ? records[file] : content);
+        tree.write("habbos/" + folder + '/' + file, records.count(file) ? records[file] : content);
 }
 
 void writeJob(FixtureTree& tree, const QString& file, const QByteArray& id, const QByteArray& name)
@@ -66,11 +65,11 @@ TEST_F(UserEditor, ListsTheNameFilesOfTheUserFoldersAndPassesOverTheOthers)
 
     QStringList listed = entries(form->Combo1);
     listed.sort();
-    EXPECT_EQ(listed, QStringList({"", "Alice"}));  // an empty name file gives an empty entry
+    EXPECT_EQ(listed, QStringList({"", "Alice"})); // an empty name file gives an empty entry
     EXPECT_EQ(form->Combo1->currentText(), "Select a name!");
     EXPECT_EQ(form->Label1->text(), "User Editor");
-    for (QLineEdit* box : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5,
-                           form->Text7})
+    for (QLineEdit* box :
+         {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5, form->Text7})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     EXPECT_EQ(form->Combo2->currentText(), "");
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -118,8 +117,12 @@ TEST_F(UserEditor, ChoosingAUserShowsTheRecordFilesAndTheJobInParentheses)
 {
     writeUser(tree, "bob", "Bob");
     writeUser(tree, "alice", "Alice",
-              {{"pass.txt", "pw1"}, {"mission.txt", "Be kind"}, {"job.txt", "3"},
-               {"credits.txt", "250"}, {"rank.txt", "gold"}, {"strength.txt", "12"}});
+              {{"pass.txt", "pw1"},
+               {"mission.txt", "Be kind"},
+               {"job.txt", "3"},
+               {"credits.txt", "250"},
+               {"rank.txt", "gold"},
+               {"strength.txt", "12"}});
     writeJob(tree, "Guard.ini", "3", "Guard");
     auto form = open();
     const int index = form->Combo1->findText("Alice");
@@ -133,7 +136,7 @@ TEST_F(UserEditor, ChoosingAUserShowsTheRecordFilesAndTheJobInParentheses)
     EXPECT_EQ(form->Text3->text(), "Be kind");
     EXPECT_EQ(form->Text4->text(), "3");
     EXPECT_EQ(form->Text5->text(), "250");
-    EXPECT_EQ(form->Combo2->currentText(), "gold");  // not one of the offered three
+    EXPECT_EQ(form->Combo2->currentText(), "gold"); // not one of the offered three
     EXPECT_EQ(form->Text7->text(), "12");
     EXPECT_EQ(form->Label1->text(), "(Guard)");
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -146,7 +149,7 @@ TEST_F(UserEditor, TheJobBoxNamesTheJobBareWhileTyping)
     writeJob(tree, "Medic.ini", "12", "Medic");
     auto form = open();
     chooseEntry(form->Combo1, 0);
-    EXPECT_EQ(form->Label1->text(), "()");  // no job has the id 99
+    EXPECT_EQ(form->Label1->text(), "()"); // no job has the id 99
 
     typeInto(form->Text4, "3");
     EXPECT_EQ(form->Label1->text(), "Guard");
@@ -195,7 +198,7 @@ TEST_F(UserEditor, ANameWithALineEndIsListedWithItAndNamesNoFolder)
 
     chooseEntry(form->Combo1, 0);
 
-    EXPECT_EQ(form->Text2->text(), "");  // the folder "alice\r\n" does not exist
+    EXPECT_EQ(form->Text2->text(), ""); // the folder "alice\r\n" does not exist
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
 }
@@ -235,7 +238,7 @@ TEST_F(UserEditor, SavingWritesTheSixFilesExactlyAndConfirms)
     EXPECT_EQ(dialogs.boxes[0].text, "Information Saved!");
     EXPECT_EQ(dialogs.boxes[0].title, "Information Saved");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
-    EXPECT_EQ(form->Text2->text(), "new pass");  // the fields keep their texts
+    EXPECT_EQ(form->Text2->text(), "new pass"); // the fields keep their texts
 }
 
 TEST_F(UserEditor, SavingUnderATypedNameWritesThatUsersFilesOnly)
@@ -263,7 +266,7 @@ TEST_F(UserEditor, RefusesASaveThatCouldNotBeWhole)
 {
     const struct {
         const char* what;
-        const char* name;  // the text of the name box
+        const char* name; // the text of the name box
         const char* missingFile;
     } cases[] = {
         {"empty name", "", nullptr},
@@ -315,4 +318,4 @@ TEST_F(UserEditor, AFileThatCannotBeWrittenIsReportedNotConfirmed)
     EXPECT_TRUE(dialogs.boxes[0].text.contains("job.txt"));
 }
 
-}  // namespace
+} // namespace
