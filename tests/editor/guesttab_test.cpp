@@ -1,6 +1,7 @@
 // The guest rooms panel against small trees: the room lines, which room a
 // line loads, the no-password markers and the bytes Save leaves behind.
 #include "editor/categoriespanel.h"
+#include "editor/frmSettings.h"
 #include "editor/guesttab.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
@@ -344,6 +345,38 @@ TEST_F(GuestTabTest, HeadersSwitchTheSubPanels)
     tab->LoadGuestRoomsTab();
     EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
     EXPECT_EQ(activations, 2);
+}
+
+TEST(GuestTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", "[server]\r\nupdate=3.2\r\nlang=en\r\n");
+    tree.write("configuration/locale.ini", "[locale]\r\ntab_guestrooms=Guest rooms\r\n"
+                                           "tab_main=Main\r\n");
+    writeRoom(tree, "12", "Lounge", "bob");
+    ui::DialogRecorder recorder;  // other panels may report what they miss
+    frmSettings window(tree.programFolder());
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+
+    QTest::mouseClick(window.Label5, Qt::LeftButton);
+    ASSERT_TRUE(window.Pictab_guest->isVisible());
+    EXPECT_EQ(window.title->text(), "Guest rooms");
+    auto* rooms = window.Pictab_guest->findChild<QListWidget*>("guestroomList1");
+    ASSERT_EQ(rooms->count(), 1);
+
+    QTest::mouseClick(window.Pictab_guest->guestLabel2, Qt::LeftButton);
+    EXPECT_TRUE(window.Pictab_guest->Pictab_guestcategories->isVisible());
+    EXPECT_TRUE(window.Pictab_guest->isVisible());
+    EXPECT_TRUE(window.Label5->font().italic());
+    EXPECT_EQ(window.title->text(), "Guest rooms");
+
+    // Another tab and back: the guest rooms show again.
+    QTest::mouseClick(window.Label1, Qt::LeftButton);
+    EXPECT_FALSE(window.Pictab_guest->isVisible());
+    QTest::mouseClick(window.Label5, Qt::LeftButton);
+    EXPECT_TRUE(window.Pictab_guest->Pictab_guestroom->isVisible());
+    EXPECT_FALSE(window.Pictab_guest->Pictab_guestcategories->isVisible());
 }
 
 }  // namespace

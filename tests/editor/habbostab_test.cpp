@@ -1,7 +1,9 @@
 // The users panel against small trees: what the list shows, which folder an
 // entry loads, and the bytes Save leaves in the record files.
+#include "editor/frmSettings.h"
 #include "editor/habbostab.h"
 #include "support/tree.h"
+#include "ui/clickable.h"
 #include "ui/dialogs.h"
 
 #include <QComboBox>
@@ -333,6 +335,29 @@ TEST_F(UsersTabTest, FolderNamedInCapitalsIsFoundByTheLoweredName)
     box(2)->setText("changed");
     click("habbosCommand1");
     EXPECT_EQ(tree.read("habbos/Carol/pass.txt"), "changed");
+}
+
+TEST(UsersTabInWindow, SideLabelListsTheUsersAndReloadDropsTheLoadedOne)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", "[server]\r\nupdate=3.2\r\n");
+    tree.write("configuration/locale.ini", kLocale);
+    writeUser(tree, "alice", "Alice");
+    ui::DialogRecorder recorder;  // other panels may report what they miss
+    frmSettings window(tree.programFolder());
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+
+    QTest::mouseClick(window.Label4, Qt::LeftButton);
+    ASSERT_TRUE(window.Pictab_habbos->isVisible());
+    ASSERT_EQ(window.Pictab_habbos->habbosList1->count(), 1);
+    window.Pictab_habbos->habbosList1->setCurrentRow(0);
+    QTest::mouseClick(window.Pictab_habbos->habbosCommand2, Qt::LeftButton);  // Restore loads
+    EXPECT_EQ(window.Pictab_habbos->habbosText2->text(), "pw-alice");
+
+    QTest::mouseClick(window.Label4, Qt::LeftButton);
+    EXPECT_EQ(window.Pictab_habbos->habbosText2->text(), "");
+    EXPECT_TRUE(window.Pictab_habbos->loadedUser().isEmpty());
 }
 
 }  // namespace
