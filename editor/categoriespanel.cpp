@@ -25,7 +25,10 @@ const char* const kCodes[CategoriesPanel::kRows] = {"SL", "RL", "PR", "RQ", "SV"
 
 const QStringList kProperties{"0", "1", "2"};
 
-int rowTop(int row) { return 240 + 240 * row; }
+int rowTop(int row)
+{
+    return 240 + 240 * row;
+}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, int left)
 {
@@ -36,11 +39,17 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, 
     return button;
 }
 
-}  // namespace
+} // namespace
 
-QString CategoriesPanel::categoryCode(int row) { return kCodes[row]; }
+QString CategoriesPanel::categoryCode(int row)
+{
+    return kCodes[row];
+}
 
-QString CategoriesPanel::nameKey(int row) { return QString("categorie_%1").arg(row + 1); }
+QString CategoriesPanel::nameKey(int row)
+{
+    return QString("categorie_%1").arg(row + 1);
+}
 
 CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showPanel,
                                  QWidget* parent)

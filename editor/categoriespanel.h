@@ -21,8 +21,7 @@ public:
 
     // showPanel brings this sub-panel into view inside the guest rooms panel
     // and marks its header; LoadCategoryPanel runs it first.
-    CategoriesPanel(TabContext context, std::function<void()> showPanel,
-                    QWidget* parent = nullptr);
+    CategoriesPanel(TabContext context, std::function<void()> showPanel, QWidget* parent = nullptr);
 
     void LoadCategoryPanel();
 
@@ -38,8 +37,8 @@ public:
     std::array<QListWidget*, kRows> catprop;
     std::array<QLineEdit*, kRows> catname;
     std::array<QCheckBox*, kRows> allowtraden;
-    QPushButton* guestcategoriesCommand1;  // Save
-    QPushButton* guestcategoriesCommand2;  // Restore
+    QPushButton* guestcategoriesCommand1; // Save
+    QPushButton* guestcategoriesCommand2; // Restore
 
 private:
     void save();

@@ -70,9 +70,12 @@ void setItalic(QLabel* label, bool italic)
 }
 
 // A record file's whole content; a missing or empty file reads as empty.
-QString recordText(const QString& path) { return store::readAll(path).value_or(QString()); }
+QString recordText(const QString& path)
+{
+    return store::readAll(path).value_or(QString());
+}
 
-}  // namespace
+} // namespace
 
 QString GuestTab::roomLine(const QString& id, const QString& name, const QString& owner)
 {
@@ -157,7 +160,10 @@ GuestTab::GuestTab(TabContext context, QWidget* parent)
     connect(guestroomCommand2, &QPushButton::clicked, this, &GuestTab::restore);
 }
 
-QString GuestTab::roomsFolder() const { return context_.DatabasePath + "privaterooms\\"; }
+QString GuestTab::roomsFolder() const
+{
+    return context_.DatabasePath + "privaterooms\\";
+}
 
 void GuestTab::showSubPanel(bool categories)
 {
@@ -188,8 +194,8 @@ void GuestTab::LoadGuestRoomPanel()
         caption->setText(store::LocaleText(context_.programFolder, caption->objectName()));
     guestroomLabel6->adjustSize();
 
-    for (QLineEdit* box : {guestroomText1, guestroomText2, guestroomText3, guestroomText4,
-                           guestroomText5})
+    for (QLineEdit* box :
+         {guestroomText1, guestroomText2, guestroomText3, guestroomText4, guestroomText5})
         box->clear();
 
     guestroomCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
@@ -265,10 +271,9 @@ void GuestTab::save()
                 notSaved.append("privaterooms\\" + id + "\\" + file);
     }
     if (!notSaved.isEmpty())
-        ui::messageBox(this,
-                       "These files could not be saved (missing or read-only):\n" +
-                           notSaved.join('\n'),
-                       "Server", ui::Icon::Critical);
+        ui::messageBox(
+            this, "These files could not be saved (missing or read-only):\n" + notSaved.join('\n'),
+            "Server", ui::Icon::Critical);
 }
 
 void GuestTab::restore()

@@ -32,8 +32,8 @@ public:
     // True when a pass.txt content means the room has no password.
     static bool isNoPassword(const QString& pass);
 
-    ui::ClickableLabel* guestLabel1;  // header of the guest-room sub-panel
-    ui::ClickableLabel* guestLabel2;  // header of the room-category sub-panel
+    ui::ClickableLabel* guestLabel1; // header of the guest-room sub-panel
+    ui::ClickableLabel* guestLabel2; // header of the room-category sub-panel
     QFrame* Line3;
     QWidget* Pictab_guestroom;
     CategoriesPanel* Pictab_guestcategories;
@@ -45,13 +45,13 @@ public:
     QLabel* guestroomLabel5;
     QLabel* guestroomLabel6;
     QListWidget* guestroomList1;
-    QLineEdit* guestroomText1;  // room id
-    QLineEdit* guestroomText2;  // owner
-    QLineEdit* guestroomText3;  // name
-    QLineEdit* guestroomText4;  // description
-    QLineEdit* guestroomText5;  // password
-    QPushButton* guestroomCommand1;  // Save
-    QPushButton* guestroomCommand2;  // Restore
+    QLineEdit* guestroomText1;      // room id
+    QLineEdit* guestroomText2;      // owner
+    QLineEdit* guestroomText3;      // name
+    QLineEdit* guestroomText4;      // description
+    QLineEdit* guestroomText5;      // password
+    QPushButton* guestroomCommand1; // Save
+    QPushButton* guestroomCommand2; // Restore
 
 private:
     void showSubPanel(bool categories);

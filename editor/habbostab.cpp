@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kOnlineFrames = 4;
 
-// The record files Save writes, in its order, each beside its box's index
-// (habbosText2 .. habbosText7; the rank comes from the combo box).
-const char* const kWrittenRecords[] = {"pass.txt",    "mission.txt", "consolemission.txt",
-                                       "badges.txt",  "credits.txt", "tickets.txt"};
-
 QLabel* makeCaption(QWidget* parent, const char* name, int top)
 {
     auto* label = new QLabel(parent);
@@ -57,9 +52,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, 
 }
 
 // A record file's whole content; a missing or empty file reads as empty.
-QString recordText(const QString& path) { return store::readAll(path).value_or(QString()); }
+QString recordText(const QString& path)
+{
+    return store::readAll(path).value_or(QString());
+}
 
-}  // namespace
+} // namespace
 
 const QStringList& UsersTab::rankChoices()
 {
@@ -194,9 +192,9 @@ void UsersTab::loadSelectedUser()
     habbosCombo1->addItems(rankChoices());
     habbosCombo1->setEditText(recordText(folder + "\\rank.txt"));
 
-    for (QWidget* box : std::initializer_list<QWidget*>{habbosText2, habbosText3, habbosText4,
-                                                         habbosText5, habbosText6, habbosText7,
-                                                         habbosCombo1})
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{habbosText2, habbosText3, habbosText4, habbosText5,
+                                         habbosText6, habbosText7, habbosCombo1})
         box->setEnabled(true);
 
     loadedUser_ = folder;
@@ -213,12 +211,12 @@ void UsersTab::save()
         ui::BusyGuard busy(window(), {habbosCommand1, habbosCommand2});
         if (loadedUser_.isEmpty())
             return;
-        const QLineEdit* boxes[] = {habbosText2, habbosText3, habbosText4,
-                                    habbosText5, habbosText6, habbosText7};
-        std::vector<std::pair<QString, QString>> records;
-        for (int i = 0; i < 6; ++i)
-            records.emplace_back(kWrittenRecords[i], boxes[i]->text());
-        records.emplace_back("rank.txt", habbosCombo1->currentText());
+        const std::pair<const char*, QString> records[] = {
+            {"pass.txt", habbosText2->text()},           {"mission.txt", habbosText3->text()},
+            {"consolemission.txt", habbosText4->text()}, {"badges.txt", habbosText5->text()},
+            {"credits.txt", habbosText6->text()},        {"tickets.txt", habbosText7->text()},
+            {"rank.txt", habbosCombo1->currentText()},
+        };
 
         // Each file is written on its own: one that cannot be written keeps
         // its old content and the others are still saved. None is created.
@@ -227,10 +225,9 @@ void UsersTab::save()
                 notSaved.append("habbos\\" + loadedUserName_ + "\\" + file);
     }
     if (!notSaved.isEmpty())
-        ui::messageBox(this,
-                       "These files could not be saved (missing or read-only):\n" +
-                           notSaved.join('\n'),
-                       "Server", ui::Icon::Critical);
+        ui::messageBox(
+            this, "These files could not be saved (missing or read-only):\n" + notSaved.join('\n'),
+            "Server", ui::Icon::Critical);
 }
 
 void UsersTab::restore()

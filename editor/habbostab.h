@@ -36,8 +36,8 @@ public:
     QLabel* habbosLabel8;
     QLabel* habbosLabel9;
     QListWidget* habbosList1;
-    QLabel* habbosImage1;  // OFFLINE badge
-    QLabel* habbosImage2;  // ONLINE! badge, lying over the OFFLINE one
+    QLabel* habbosImage1; // OFFLINE badge
+    QLabel* habbosImage2; // ONLINE! badge, lying over the OFFLINE one
     QLineEdit* habbosText1;
     QLineEdit* habbosText2;
     QLineEdit* habbosText3;
@@ -46,8 +46,8 @@ public:
     QLineEdit* habbosText6;
     QLineEdit* habbosText7;
     QComboBox* habbosCombo1;
-    QPushButton* habbosCommand1;  // Save
-    QPushButton* habbosCommand2;  // Restore
+    QPushButton* habbosCommand1; // Save
+    QPushButton* habbosCommand2; // Restore
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,8 +59,8 @@ private:
     void showOnlineFrame();
 
     TabContext context_;
-    QString loadedUser_;       // e.g. "...\database\habbos\alice"
-    QString loadedUserName_;   // the folder's name as derived, for messages
-    QTimer* onlineAnimation_;  // turns the ONLINE! badge's frames while it shows
+    QString loadedUser_;      // e.g. "...\database\habbos\alice"
+    QString loadedUserName_;  // the folder's name as derived, for messages
+    QTimer* onlineAnimation_; // turns the ONLINE! badge's frames while it shows
     int onlineFrame_ = 0;
 };

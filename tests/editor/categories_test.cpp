@@ -22,13 +22,12 @@ protected:
     void SetUp() override
     {
         tree.write("configuration/settings.ini", "[server]\r\nport=90\r\nlang=en\r\n");
-        tree.write("configuration/locale.ini",
-                   "[locale]\r\n"
-                   "guestcategoriesLabel1=Prop\r\n"
-                   "savebutton=Save\r\n"
-                   "categorie_1=Staff rooms\r\n"
-                   "categorie_6=Trading\r\n"
-                   "categorie_10=Restaurants\r\n");
+        tree.write("configuration/locale.ini", "[locale]\r\n"
+                                               "guestcategoriesLabel1=Prop\r\n"
+                                               "savebutton=Save\r\n"
+                                               "categorie_1=Staff rooms\r\n"
+                                               "categorie_6=Trading\r\n"
+                                               "categorie_10=Restaurants\r\n");
         tree.makeFolder("room_categories");
         tree.writeBeside("locale/en/locale.txt", "[locale]\r\ncategorie_1=old\r\n");
     }
@@ -64,8 +63,14 @@ protected:
         return selected.isEmpty() ? QString() : selected.first()->text();
     }
 
-    void save() { QTest::mouseClick(control<QPushButton>("guestcategoriesCommand1"), Qt::LeftButton); }
-    void restore() { QTest::mouseClick(control<QPushButton>("guestcategoriesCommand2"), Qt::LeftButton); }
+    void save()
+    {
+        QTest::mouseClick(control<QPushButton>("guestcategoriesCommand1"), Qt::LeftButton);
+    }
+    void restore()
+    {
+        QTest::mouseClick(control<QPushButton>("guestcategoriesCommand2"), Qt::LeftButton);
+    }
 
     FixtureTree tree;
     std::unique_ptr<GuestTab> tab;
@@ -119,8 +124,8 @@ TEST_F(CategoriesTest, SaveWritesPropertiesUnderTheCodesAndNamesInRowOrder)
     tree.write("room_categories/categories.ini",
                "; kept\r\n[categories]\r\nSL=1\r\nRQ=3\r\n[other]\r\nx=y\r\n");
     open();
-    prop(5)->setCurrentRow(2);  // Q]
-    prop(9)->setCurrentRow(0);  // RR
+    prop(5)->setCurrentRow(2); // Q]
+    prop(9)->setCurrentRow(0); // RR
     name(5)->setText("Market");
     name(3)->clear();
     name(9)->setText(" spaced ");
@@ -183,8 +188,8 @@ TEST_F(CategoriesTest, TradeMarkersFollowTheBoxes)
 {
     struct Case {
         int row;
-        bool present;  // marker before Save
-        bool ticked;   // box at Save
+        bool present; // marker before Save
+        bool ticked;  // box at Save
     };
     const Case cases[] = {{0, false, true}, {5, false, true}, {9, true, false},
                           {6, true, false}, {1, true, true},  {2, false, false}};
@@ -201,8 +206,9 @@ TEST_F(CategoriesTest, TradeMarkersFollowTheBoxes)
         SCOPED_TRACE(c.row);
         const QString marker = QString("room_categories/allowtrade_%1.txt").arg(kCodes[c.row]);
         EXPECT_EQ(tree.exists(marker), c.ticked);
-        if (c.ticked)
+        if (c.ticked) {
             EXPECT_EQ(tree.read(marker), c.present ? "kept" : "");
+        }
     }
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_Q].txt"));
     EXPECT_FALSE(tree.exists("room_categories/allowtrade_RR.txt"));
@@ -217,7 +223,7 @@ TEST_F(CategoriesTest, ReadOnlyMarkerIsNotForcedAway)
     trade(3)->setChecked(true);
     save();
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_PR.txt"));
-    EXPECT_TRUE(tree.exists("room_categories/allowtrade_RQ.txt"));  // later rows still run
+    EXPECT_TRUE(tree.exists("room_categories/allowtrade_RQ.txt")); // later rows still run
 }
 
 TEST_F(CategoriesTest, LoaderOnlyEverTicks)
@@ -251,4 +257,4 @@ TEST_F(CategoriesTest, WithoutTheCategoriesFolderNothingIsCreated)
     EXPECT_TRUE(tree.readBeside("locale/en/locale.txt").contains("categorie_10=Restaurants"));
 }
 
-}  // namespace
+} // namespace

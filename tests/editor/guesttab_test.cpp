@@ -40,9 +40,9 @@ protected:
 
     GuestTab& open()
     {
-        tab = std::make_unique<GuestTab>(
-            TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
-                       [this] { ++activations; }});
+        tab =
+            std::make_unique<GuestTab>(TabContext{tree.programFolder(), tree.databasePath(),
+                                                  tree.settingsPath(), [this] { ++activations; }});
         tab->show();
         tab->LoadGuestRoomsTab();
         return *tab;
@@ -101,21 +101,21 @@ TEST_F(GuestTabTest, ListsEveryLiveRoomAsItsLineSortedAsText)
     writeRoom(tree, "2", "Lounge", "bob");
     writeRoom(tree, "10", "Big (party) room)", "alice");
     writeRoom(tree, "1", "  spaced  ", "Carl");
-    writeRoom(tree, "garden", "Garden", "dora");  // listed, though it cannot load
+    writeRoom(tree, "garden", "Garden", "dora"); // listed, though it cannot load
     writeRoom(tree, "3", "Gone", "bob");
-    tree.write("privaterooms/3/deleted.txt", "");  // deleted, even when empty
+    tree.write("privaterooms/3/deleted.txt", ""); // deleted, even when empty
     writeRoom(tree, "4", "Gone too", "bob");
     tree.write("privaterooms/4/deleted.txt", "1");
     tree.write("privaterooms/5/name.txt", "No owner");
-    writeRoom(tree, "6", "", "bob");  // a name that cannot be read
+    writeRoom(tree, "6", "", "bob"); // a name that cannot be read
     writeRoom(tree, "7", "Ownerless", "");
 
     open();
     EXPECT_EQ(activations, 1);
-    EXPECT_EQ(lines(), (QStringList{"1) Name:   spaced   # Owner: Carl",
-                                    "10) Name: Big (party) room) # Owner: alice",
-                                    "2) Name: Lounge # Owner: bob",
-                                    "garden) Name: Garden # Owner: dora"}));
+    EXPECT_EQ(lines(),
+              (QStringList{"1) Name:   spaced   # Owner: Carl",
+                           "10) Name: Big (party) room) # Owner: alice",
+                           "2) Name: Lounge # Owner: bob", "garden) Name: Garden # Owner: dora"}));
     EXPECT_EQ(control<QLabel>("guestLabel1")->text(), "Guest rooms");
     EXPECT_EQ(control<QLabel>("guestLabel2")->text(), "Categories");
     EXPECT_EQ(control<QLabel>("guestroomLabel1")->text(), "Room id");
@@ -209,7 +209,7 @@ TEST_F(GuestTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyAre)
     const Case cases[] = {
         {"null", false, "null"},
         {" ", false, " "},
-        {"", false, " "},  // an empty file: the box is empty, Save stores one space
+        {"", false, " "}, // an empty file: the box is empty, Save stores one space
         {"Null", true, "Null"},
         {"NULL", true, "NULL"},
         {"hunter2", true, "hunter2"},
@@ -218,8 +218,8 @@ TEST_F(GuestTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyAre)
         SCOPED_TRACE(c.pass.toStdString());
         FixtureTree fresh;
         writeRoom(fresh, "5", "Den", "bob", c.pass);
-        GuestTab panel(TabContext{fresh.programFolder(), fresh.databasePath(),
-                                  fresh.settingsPath(), [] {}});
+        GuestTab panel(
+            TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
         panel.show();
         panel.LoadGuestRoomsTab();
         auto* rooms = panel.findChild<QListWidget*>("guestroomList1");
@@ -267,7 +267,7 @@ TEST_F(GuestTabTest, AfterRestoreOrTheHeaderClickSaveWritesNothing)
         click(reload);
         for (int n = 1; n <= 5; ++n)
             EXPECT_EQ(box(n)->text(), "") << n;
-        EXPECT_TRUE(box(3)->isEnabled());  // stays enabled once a room was loaded
+        EXPECT_TRUE(box(3)->isEnabled()); // stays enabled once a room was loaded
         EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
         const auto before = tree.snapshot();
         click("guestroomCommand1");
@@ -333,7 +333,7 @@ TEST_F(GuestTabTest, HeadersSwitchTheSubPanels)
     EXPECT_FALSE(control<QLabel>("guestLabel1")->font().italic());
     EXPECT_TRUE(control<QLabel>("guestLabel2")->font().italic());
     EXPECT_EQ(control<QLineEdit>("catname(0)")->text(), "categorie_1");
-    EXPECT_EQ(activations, 1);  // the tab stays in view; the title is left alone
+    EXPECT_EQ(activations, 1); // the tab stays in view; the title is left alone
 
     click("guestLabel1");
     EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
@@ -354,7 +354,7 @@ TEST(GuestTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
     tree.write("configuration/locale.ini", "[locale]\r\ntab_guestrooms=Guest rooms\r\n"
                                            "tab_main=Main\r\n");
     writeRoom(tree, "12", "Lounge", "bob");
-    ui::DialogRecorder recorder;  // other panels may report what they miss
+    ui::DialogRecorder recorder; // other panels may report what they miss
     frmSettings window(tree.programFolder());
     ASSERT_TRUE(window.Form_Load());
     window.show();
@@ -379,4 +379,4 @@ TEST(GuestTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
     EXPECT_FALSE(window.Pictab_guest->Pictab_guestcategories->isVisible());
 }
 
-}  // namespace
+} // namespace

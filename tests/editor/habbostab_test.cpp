@@ -45,9 +45,9 @@ protected:
     // Builds the panel, shows it and runs its loader, as a click on its side label does.
     UsersTab& open()
     {
-        tab = std::make_unique<UsersTab>(
-            TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
-                       [this] { ++activations; }});
+        tab =
+            std::make_unique<UsersTab>(TabContext{tree.programFolder(), tree.databasePath(),
+                                                  tree.settingsPath(), [this] { ++activations; }});
         tab->show();
         tab->LoadUsersTab();
         return *tab;
@@ -94,7 +94,10 @@ protected:
                           list()->visualItemRect(item).center());
     }
 
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    void click(const char* button)
+    {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
 
     FixtureTree tree;
     std::unique_ptr<UsersTab> tab;
@@ -108,8 +111,8 @@ TEST_F(UsersTabTest, ListsEveryNameSortedWithLetterCaseAside)
     writeUser(tree, "alice", "Alice");
     writeUser(tree, "alice2", "alice2");
     writeUser(tree, "carl", "CARL");
-    tree.write("habbos/noname/pass.txt", "x");  // not a user: no name.txt
-    tree.write("habbos/emptyname/name.txt", "");  // an empty name.txt lists nothing
+    tree.write("habbos/noname/pass.txt", "x");   // not a user: no name.txt
+    tree.write("habbos/emptyname/name.txt", ""); // an empty name.txt lists nothing
     tree.write("habbos/stray.txt", "a file, not a user folder");
 
     open();
@@ -210,18 +213,18 @@ TEST_F(UsersTabTest, NameThatIsNoPlainFolderNameReadsNothing)
         fresh.write("habbos/pass.txt", "users folder");
         fresh.write("pass.txt", "root");
         fresh.write("habbos/evil/name.txt", name.isEmpty() ? QByteArray("placeholder") : name);
-        UsersTab panel(TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(),
-                                  [] {}});
+        UsersTab panel(
+            TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
         panel.show();
         panel.LoadUsersTab();
         auto* users = panel.findChild<QListWidget*>("habbosList1");
         ASSERT_EQ(users->count(), 1);
         if (name.isEmpty())
-            users->clear();  // no entry selected: an empty name
+            users->clear(); // no entry selected: an empty name
         else
             users->setCurrentRow(0);
         ui::DialogRecorder recorder;
-        panel.findChild<QPushButton*>("habbosCommand2")->click();  // Restore loads the selection
+        panel.findChild<QPushButton*>("habbosCommand2")->click(); // Restore loads the selection
         EXPECT_EQ(recorder.texts(), (std::vector<QString>{"This user does not exist."}));
         EXPECT_EQ(panel.findChild<QLineEdit*>("habbosText2")->text(), "");
         EXPECT_TRUE(panel.loadedUser().isEmpty());
@@ -233,8 +236,8 @@ TEST_F(UsersTabTest, SaveWritesTheUserShownNotTheOneSelectedSince)
     writeUser(tree, "alice", "Alice");
     writeUser(tree, "bob", "Bob");
     open();
-    doubleClick(0);  // Alice
-    singleClick(1);  // Bob, selected but not loaded
+    doubleClick(0); // Alice
+    singleClick(1); // Bob, selected but not loaded
     EXPECT_EQ(box(1)->text(), "Alice");
 
     box(2)->setText("new-pass");
@@ -343,7 +346,7 @@ TEST(UsersTabInWindow, SideLabelListsTheUsersAndReloadDropsTheLoadedOne)
     tree.write("configuration/settings.ini", "[server]\r\nupdate=3.2\r\n");
     tree.write("configuration/locale.ini", kLocale);
     writeUser(tree, "alice", "Alice");
-    ui::DialogRecorder recorder;  // other panels may report what they miss
+    ui::DialogRecorder recorder; // other panels may report what they miss
     frmSettings window(tree.programFolder());
     ASSERT_TRUE(window.Form_Load());
     window.show();
@@ -352,7 +355,7 @@ TEST(UsersTabInWindow, SideLabelListsTheUsersAndReloadDropsTheLoadedOne)
     ASSERT_TRUE(window.Pictab_habbos->isVisible());
     ASSERT_EQ(window.Pictab_habbos->habbosList1->count(), 1);
     window.Pictab_habbos->habbosList1->setCurrentRow(0);
-    QTest::mouseClick(window.Pictab_habbos->habbosCommand2, Qt::LeftButton);  // Restore loads
+    QTest::mouseClick(window.Pictab_habbos->habbosCommand2, Qt::LeftButton); // Restore loads
     EXPECT_EQ(window.Pictab_habbos->habbosText2->text(), "pw-alice");
 
     QTest::mouseClick(window.Label4, Qt::LeftButton);
@@ -360,4 +363,4 @@ TEST(UsersTabInWindow, SideLabelListsTheUsersAndReloadDropsTheLoadedOne)
     EXPECT_TRUE(window.Pictab_habbos->loadedUser().isEmpty());
 }
 
-}  // namespace
+} // namespace
