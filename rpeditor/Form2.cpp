@@ -96,7 +96,7 @@ QString Form2::jobNameProblem(const QString& name)
     if (name == "." || name == "..")
         return "it names a folder, not a file";
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c.category() == QChar::Other_Control)
             return "it holds a control character, such as a line end";
         if (QStringLiteral("<>:\"|?*").contains(c))
             return QString("it holds the character %1, which file names cannot hold").arg(c);
