@@ -7,6 +7,8 @@
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
