@@ -34,6 +34,20 @@ TEST(JobName, ComparesTheLoweredTextExactlyWithTheId)
         EXPECT_EQ(JobName(tree.databasePath(), c.text), c.name) << "text \"" << c.text << "\"";
 }
 
+TEST(JobName, NoOtherWritingOfTheIdMatches)
+{
+    // Alone in the folder, so that no first match can hide a loose comparison.
+    const struct {
+        const char* id;
+        const char* text;
+    } cases[] = {{"04", "4"}, {"4", "04"}, {"A1", "A1"}, {"A1", "a1"}, {"4.0", "4"}};
+    for (const auto& c : cases) {
+        FixtureTree tree;
+        tree.write("jobs/only.ini", job(c.id, "Only"));
+        EXPECT_EQ(JobName(tree.databasePath(), c.text), "") << "id " << c.id << ", text " << c.text;
+    }
+}
+
 TEST(JobName, FindsTheSectionUnderAnyCase)
 {
     FixtureTree tree;
