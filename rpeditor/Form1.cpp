@@ -169,8 +169,8 @@ void Form1::Command1_Click()
     // save either writes all six files or none.
     if (!store::isPlainName(name)) {
         ui::messageBox(this,
-                       QString("\"%1\" is not a user name that names a folder (it is empty "
-                               "or holds a separator). Nothing was saved.")
+                       QString("\"%1\" is not a user name that names a folder (it is empty, "
+                               "\".\" or \"..\", or holds a separator). Nothing was saved.")
                            .arg(name),
                        {}, ui::Icon::Critical);
         return;
@@ -196,26 +196,28 @@ void Form1::Command1_Click()
         return;
     }
 
-    QStringList written;
-    for (const auto& [file, text] : records) {
-        if (!store::writeExisting(userFolder(name) + '\\' + file, text)) {
-            QStringList notWritten;
-            bool past = false;
-            for (const auto& record : records) {
-                past = past || record.first == file;
-                if (past)
-                    notWritten << record.first;
-            }
-            ui::messageBox(this,
-                           QString("The file %1 of the user \"%2\" could not be written. Saved: "
-                                   "%3. Not saved: %4.")
-                               .arg(file, name,
-                                    written.isEmpty() ? QString("nothing") : joinedNames(written),
-                                    joinedNames(notWritten)),
-                           {}, ui::Icon::Critical);
-            return;
-        }
-        written << file;
+    // A file that refuses the write (a read-only one) is only found out by
+    // writing; the files written before it then get their earlier text back.
+    std::vector<QString> earlier;
+    for (const auto& record : records)
+        earlier.push_back(
+            store::readAll(userFolder(name) + '\\' + record.first).value_or(QString()));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (store::writeExisting(userFolder(name) + '\\' + records[i].first, records[i].second))
+            continue;
+        QStringList notRestored;
+        for (std::size_t j = 0; j < i; ++j)
+            if (!store::writeExisting(userFolder(name) + '\\' + records[j].first, earlier[j]))
+                notRestored << records[j].first;
+        QString message = QString("The file %1 of the user \"%2\" could not be written. Nothing "
+                                  "was saved.")
+                              .arg(records[i].first, name);
+        if (!notRestored.isEmpty())
+            message = QString("The file %1 of the user \"%2\" could not be written, and these "
+                              "files already saved could not be put back: %3.")
+                          .arg(records[i].first, name, joinedNames(notRestored));
+        ui::messageBox(this, message, {}, ui::Icon::Critical);
+        return;
     }
 
     ui::messageBox(this, "Information Saved!", "Information Saved", ui::Icon::Warning);

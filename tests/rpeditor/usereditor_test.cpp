@@ -304,15 +304,20 @@ TEST_F(UserEditor, RefusesASaveThatCouldNotBeWhole)
 
 TEST_F(UserEditor, AFileThatCannotBeWrittenIsReportedNotConfirmed)
 {
-    writeUser(tree, "alice", "alice");
+    writeUser(tree, "alice", "alice", {{"mission.txt", ""}});
     tree.makeReadOnly("habbos/alice/job.txt");
     auto form = open();
     chooseEntry(form->Combo1, 0);
+    typeInto(form->Text2, "new pass");
+    typeInto(form->Text3, "new mission");
     typeInto(form->Text4, "5");
 
     QTest::mouseClick(form->Command1, Qt::LeftButton);
 
     EXPECT_EQ(tree.read("habbos/alice/job.txt"), "1");
+    // The files written before it are put back: the save is whole or nothing.
+    EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "secret");
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_NE(dialogs.boxes[0].text, "Information Saved!");
     EXPECT_TRUE(dialogs.boxes[0].text.contains("job.txt"));
