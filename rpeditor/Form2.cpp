@@ -21,6 +21,21 @@ QString nextJobId(const QString& settingsFile)
     return NumberText(LeadingNumber(store::ReadIni("server", "jobs", settingsFile)) + 1);
 }
 
+// Writes the job file whole, replacing a job file of the same name. A file
+// that cannot be written whole leaves an earlier job file as it was and no
+// new, empty one behind.
+bool writeJobFile(const QString& path, const QString& content)
+{
+    if (store::isFile(path))
+        return store::writeExisting(path, content);
+    if (!store::createEmpty(path))
+        return false;
+    if (store::writeExisting(path, content))
+        return true;
+    store::deleteFile(path);
+    return false;
+}
+
 } // namespace
 
 Form2::Form2(const QString& programFolder, QWidget* parent)
@@ -160,7 +175,7 @@ void Form2::Command1_Click()
                             "\r\npositions=" + NumberText(LeadingNumber(Combo1->currentText())) +
                             "\r\nroomid=" + Text4->text() + "\r\ncommands=" + commands +
                             "\r\nbadge=" + Text6->text();
-    if (!store::createEmpty(jobFile) || !store::writeExisting(jobFile, content)) {
+    if (!writeJobFile(jobFile, content)) {
         ui::messageBox(this,
                        QString("The job file jobs\\%1.ini could not be written. The job counter "
                                "already holds its id %2; the job was not created.")
