@@ -20,8 +20,8 @@
 
 frmFirstRun::frmFirstRun(const QString& programFolder, std::chrono::milliseconds wait,
                          QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       programFolder_(programFolder), wait_(wait)
 {
     setObjectName("frmFirstRun");

@@ -69,7 +69,7 @@ QPushButton* pictureButton(QWidget* parent, const char* name, int left, int top)
 
 frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       programFolder(programFolder), DatabasePath(store::DatabasePath(programFolder)),
       SettingsPath(store::SettingsPath(programFolder))
 {

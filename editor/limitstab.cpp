@@ -4,6 +4,7 @@
 #include "store/profile.h"
 #include "ui/busyguard.h"
 #include "ui/pictures.h"
+#include "ui/textbox.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -47,6 +48,7 @@ LimitsTab::LimitsTab(TabContext context, QWidget* parent)
         *rowLabels[row] = label;
         auto* text = new QLineEdit(this);
         text->setObjectName("limitsText" + number);
+        ui::makeProfileTextBox(text);
         ui::place(text, 3000, top, 2535, 285);
         *rowTexts[row] = text;
     }

@@ -5,6 +5,7 @@
 #include "ui/busyguard.h"
 #include "ui/checkbox.h"
 #include "ui/pictures.h"
+#include "ui/textbox.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -27,6 +28,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int wid
 {
     auto* control = new QLineEdit(parent);
     control->setObjectName(name);
+    ui::makeProfileTextBox(control);
     ui::place(control, left, top, width, 285);
     return control;
 }

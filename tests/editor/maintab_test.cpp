@@ -5,6 +5,8 @@
 #include "ui/checkbox.h"
 #include "ui/dialogs.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -339,4 +341,31 @@ TEST(MainTab, SaveIntoAReadOnlyFileChangesNothing)
     f.save();
     EXPECT_EQ(f.settings(), kFull);
     EXPECT_TRUE(f.tab->mainCommand1->isEnabled());
+}
+
+TEST(MainTab, APastedLineBreakCannotAddLinesToTheFile)
+{
+    Fixture f;
+    f.tab->LoadMainTab();
+    f.tab->mainText3->clear();
+    QGuiApplication::clipboard()->setText("Hi\r\n[server]\r\nport=1\n\nbye");
+    f.tab->mainText3->paste();
+    EXPECT_EQ(f.tab->mainText3->text(), "Hi [server] port=1 bye");
+    f.save();
+
+    QByteArray expected = kFull;
+    expected.replace("welcome_message=1,Welcome, traveller, to the hotel!",
+                     "welcome_message=1,Hi [server] port=1 bye");
+    EXPECT_EQ(f.settings(), expected);
+    EXPECT_EQ(f.stored("server", "port"), "30000");
+}
+
+TEST(MainTab, ALongWelcomeMessageIsSavedWhole)
+{
+    const QByteArray text(40000, 'w');
+    Fixture f(withValue("welcome_message", "1," + text));
+    f.tab->LoadMainTab();
+    EXPECT_EQ(f.tab->mainText3->text().size(), text.size());
+    f.save();
+    EXPECT_EQ(f.stored("config", "welcome_message"), "1," + text);
 }
