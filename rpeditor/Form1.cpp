@@ -63,6 +63,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 
+    look::unlimitTextBoxes(this);
     Form_Load();
     look::centreOnScreen(this);
 }

@@ -94,6 +94,7 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
 
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 
+    look::unlimitTextBoxes(this);
     Form_Load();
     look::centreOnScreen(this);
 }

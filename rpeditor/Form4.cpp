@@ -48,6 +48,7 @@ Form4::Form4(const QString& programFolder, QWidget* parent)
     connect(Text5, &QLineEdit::textChanged, this, &Form4::Text5_Change);
     connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
 
+    look::unlimitTextBoxes(this);
     Form_Load();
     look::centreOnScreen(this);
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
+#include <limits>
 
 namespace look {
 
@@ -65,6 +66,12 @@ QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture,
     ui::place(widget, left, top, width, height);
     widget->setPixmap(look::picture(picture, widget->size()));
     return widget;
+}
+
+void unlimitTextBoxes(QWidget* window)
+{
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        box->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void setBoxText(QLineEdit* box, const QString& text)

@@ -41,6 +41,10 @@ QLabel* pictureBox(QWidget* parent, const QString& name, const QString& picture,
 QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& picture,
                            const QString& words, int left, int top, int width, int height);
 
+// Lifts the toolkit's 32767-character limit from every text box of the
+// window, so that a long stored value is shown and saved back whole.
+void unlimitTextBoxes(QWidget* window);
+
 // Sets the text of a box and shows it from its beginning, as a loaded
 // field is read.
 void setBoxText(QLineEdit* box, const QString& text);

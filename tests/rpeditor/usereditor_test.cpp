@@ -241,6 +241,17 @@ TEST_F(UserEditor, SavingWritesTheSixFilesExactlyAndConfirms)
     EXPECT_EQ(form->Text2->text(), "new pass"); // the fields keep their texts
 }
 
+TEST_F(UserEditor, ALongRecordIsShownAndSavedBackWhole)
+{
+    const QByteArray mission(40000, 'm');
+    writeUser(tree, "alice", "alice", {{"mission.txt", mission}});
+    auto form = open();
+    chooseEntry(form->Combo1, 0);
+    EXPECT_EQ(form->Text3->text().size(), 40000);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), mission);
+}
+
 TEST_F(UserEditor, SavingUnderATypedNameWritesThatUsersFilesOnly)
 {
     writeUser(tree, "alice", "Alice");
