@@ -66,6 +66,7 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title, Ic
         return answer;
     }
     QMessageBox box(toQt(icon), titleOrProgramName(title), text, toQt(buttons), parent);
+    box.setTextFormat(Qt::PlainText);  // names from the tree are shown as they are, never as markup
     return fromQt(box.exec());
 }
 
