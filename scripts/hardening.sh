@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The hardening run, the last part of the test command:
+#  1. builds the whole suite with clang under AddressSanitizer and
+#     UndefinedBehaviorSanitizer in build-asan/ and runs it there (the kill,
+#     concurrent-writer and hostile-tree tests included);
+#  2. fuzzes the profile reader and writer for a bounded time;
+#  3. prints the counts: cases tried, kills survived, fuzz executions.
+#
+#   bash scripts/hardening.sh                 the whole run (FUZZ_SECONDS, default 60)
+#   bash scripts/hardening.sh --fuzz SECONDS  only the fuzzing, longer, on every core
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+mode=all
+fuzz_seconds="${FUZZ_SECONDS:-60}"
+if [ "${1:-}" = "--fuzz" ]; then
+    mode=fuzz
+    fuzz_seconds="${2:-3600}"
+fi
+
+# clang, its sanitizer and fuzzer run-times, and llvm-symbolizer for readable
+# reports: installed only when missing, as scripts/setup.sh does.
+packages=(clang libclang-rt-14-dev llvm-14)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=build-asan
+jobs="$(nproc)"
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+fi
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+echo "== hardening: sanitizer build in $build (clang, address and undefined behaviour)"
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+if [ "$mode" = fuzz ]; then
+    cmake --build "$build" -j"$jobs" --target profile_fuzz >> "$build.log" 2>&1 ||
+        { tail -n 80 "$build.log"; exit 1; }
+else
+    cmake --build "$build" -j"$jobs" >> "$build.log" 2>&1 || { tail -n 80 "$build.log"; exit 1; }
+    echo "== hardening: the whole suite under the sanitizers"
+    ctest --test-dir "$build" --output-on-failure -j"$jobs"
+fi
+
+echo "== hardening: fuzzing the profile reader and writer for ${fuzz_seconds}s"
+work="$build/fuzz"
+mkdir -p "$work/corpus" "$work/artifacts"
+fuzz_log="$work/last-run.log"
+fork=()
+[ "$mode" = fuzz ] && fork=(-fork="$jobs")
+if ! "$build/bin/profile_fuzz" "${fork[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        -dict=tests/fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+        "$work/corpus" tests/fuzz/corpus > "$fuzz_log" 2>&1; then
+    tail -n 60 "$fuzz_log"
+    echo "The fuzz target found a fault; the input is in $work/artifacts/."
+    echo "Keep it as a case: copy it into tests/fuzz/corpus/ once the fault is mended."
+    exit 1
+fi
+executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_log" | grep -o '[0-9]*$' | tail -n1)"
+if [ -z "$executions" ]; then  # a -fork run reports its count in its last status line
+    executions="$(grep -o '^#[0-9]*' "$fuzz_log" | tr -d '#' | tail -n1)"
+fi
+
+echo "== hardening: counts"
+for log in build/Testing/Temporary/LastTest.log "$build/Testing/Temporary/LastTest.log"; do
+    [ "$mode" = all ] && [ -f "$log" ] || continue
+    echo "-- from $(dirname "$(dirname "$(dirname "$log")")")/:"
+    grep -hE '^\[ (kill test|concurrent|hostile|store) \]' "$log" || true
+done
+echo "fuzz executions: ${executions:-0} in ${fuzz_seconds}s, no property broken"
+if [ "$mode" = all ]; then
+    echo "hardening: 2 passed, 0 failed"
+fi
