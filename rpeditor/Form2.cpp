@@ -152,6 +152,18 @@ void Form2::Command1_Click()
                        {}, ui::Icon::Critical);
         return;
     }
+    const QString broken = look::boxWithLineBreak({{"Description", Text2->text()},
+                                                   {"Wage", Text3->text()},
+                                                   {"RoomID", Text4->text()},
+                                                   {"Badge", Text6->text()}});
+    if (!broken.isEmpty()) {
+        ui::messageBox(this,
+                       QString("The %1 box holds a line break, which a line of the job file "
+                               "cannot hold. No job was created.")
+                           .arg(broken),
+                       {}, ui::Icon::Critical);
+        return;
+    }
     const QString jobsFolder = DatabasePath + "jobs";
     if (!store::isFolder(jobsFolder)) {
         ui::messageBox(this, "The folder jobs of the database does not exist. No job was created.",

@@ -154,6 +154,22 @@ void Form4::Command1_Click()
         showRoomMissing();
         return;
     }
+    const QString broken = look::boxWithLineBreak({{"Name", Text1->text()},
+                                                   {"Mission", Text2->text()},
+                                                   {"Figure", Text3->text()},
+                                                   {"X", Text4->text()},
+                                                   {"Y", Text7->text()},
+                                                   {"Speech 1", Text6->text()},
+                                                   {"Speech 2", Text8->text()},
+                                                   {"Enabled", Combo1->currentText()}});
+    if (!broken.isEmpty()) {
+        ui::messageBox(this,
+                       QString("The %1 box holds a line break, which a line of the bot file "
+                               "cannot hold. The bot was not saved.")
+                           .arg(broken),
+                       "Error!!", ui::Icon::Critical);
+        return;
+    }
     const QString botFile = *folder + "\\data.ini";
     const std::vector<std::pair<const char*, QString>> keys{
         {"name", Text1->text()},   {"mission", Text2->text()},

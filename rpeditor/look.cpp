@@ -74,6 +74,14 @@ void unlimitTextBoxes(QWidget* window)
         box->setMaxLength(std::numeric_limits<int>::max());
 }
 
+QString boxWithLineBreak(std::initializer_list<std::pair<const char*, QString>> boxes)
+{
+    for (const auto& [caption, text] : boxes)
+        if (text.contains('\r') || text.contains('\n'))
+            return caption;
+    return {};
+}
+
 void setBoxText(QLineEdit* box, const QString& text)
 {
     box->setText(text);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
 
 #include "ui/twips.h"
 
@@ -44,6 +46,11 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& 
 // Lifts the toolkit's 32767-character limit from every text box of the
 // window, so that a long stored value is shown and saved back whole.
 void unlimitTextBoxes(QWidget* window);
+
+// The caption of the first of the boxes whose text holds a line break,
+// which a line of a profile file cannot hold (a pasted text can bring one);
+// empty when none does.
+QString boxWithLineBreak(std::initializer_list<std::pair<const char*, QString>> boxes);
 
 // Sets the text of a box and shows it from its beginning, as a loaded
 // field is read.

@@ -240,6 +240,20 @@ TEST_F(BotEditor, SavingWithAnEmptyRoomNumberWritesNothing)
     EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"});
 }
 
+TEST_F(BotEditor, APastedLineBreakIsRefusedAndTheFileKeepsItsLines)
+{
+    tree.write("privaterooms/7/data.ini", kBot);
+    auto form = open();
+    QTest::keyClicks(form->Text5, "7");
+    dialogs.boxes.clear();
+    form->Text6->setText("Hi\r\nenabled=Disabled"); // as a paste brings it
+    save(*form);
+    EXPECT_EQ(tree.read("privaterooms/7/data.ini"), kBot);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("Speech 1"));
+    EXPECT_EQ(form->Text6->text(), "Hi\r\nenabled=Disabled");
+}
+
 TEST_F(BotEditor, ABotFileThatCannotBeWrittenIsReportedNotConfirmed)
 {
     tree.write("privaterooms/3/data.ini", "[bot]\r\nname=Old\r\n");

@@ -207,6 +207,22 @@ TEST_F(JobCreator, RefusesANameThatCannotNameAJobFileAndWritesNothing)
     }
 }
 
+TEST_F(JobCreator, RefusesALineBreakInAnyLineOfTheJobFile)
+{
+    tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
+    const auto before = tree.snapshot();
+    for (const char* box : {"Text2", "Text3", "Text4", "Text6"}) {
+        auto form = open();
+        dialogs.boxes.clear();
+        form->Text1->setText("Guard");
+        find<QLineEdit>(form.get(), box)->setText("a\nb"); // as a paste brings it
+        create(*form);
+        EXPECT_EQ(tree.snapshot(), before) << box;
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << box;
+        EXPECT_NE(dialogs.boxes[0].text, "Job Created") << box;
+    }
+}
+
 TEST_F(JobCreator, AcceptsNamesThatAreOrdinaryFileNames)
 {
     for (const char* name : {"Night guard", "Chef-2", "Café", ".hidden", "a.b"}) {
