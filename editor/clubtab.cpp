@@ -6,6 +6,7 @@
 #include "store/profile.h"
 #include "ui/busyguard.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
@@ -74,6 +75,11 @@ ClubTab::ClubTab(TabContext context, QWidget* parent)
     clubCommand2 = new QPushButton(ui::pictureIcon("restore"), "clubCommand2", this);
     clubCommand2->setObjectName("clubCommand2");
     ui::place(clubCommand2, 3840, 4080, 1815, 615);
+
+    // The presents are read down their column before the two badges beside it.
+    QList<QWidget*> order(std::begin(hcpresent), std::end(hcpresent));
+    order << clubText1 << clubText2 << clubCommand1 << clubCommand2;
+    ui::setTabUnits(this, order);
 
     connect(clubCommand1, &QPushButton::clicked, this, [this] { save(); });
     connect(clubCommand2, &QPushButton::clicked, this, [this] { restore(); });

@@ -50,6 +50,7 @@ FilterTab::FilterTab(TabContext context, QWidget* parent)
     filterList1->setObjectName("filterList1");
     filterList1->setUniformItemSizes(true);
     filterList1->setSelectionMode(QAbstractItemView::SingleSelection);
+    filterList1->setAccessibleName("tab_filter");
     ui::place(filterList1, 600, 120, 3375, 4740);
 
     filterImage3 = picture(new QLabel(this), "filter_sign", "filterImage3", 4560, 120, 1080, 900);
@@ -85,6 +86,10 @@ FilterTab::FilterTab(TabContext context, QWidget* parent)
 
     for (ui::ClickableLabel* control : {filterImage1, filterLabel1, filterImage2, filterLabel2})
         control->setHandCursor(true);
+    // The caption under each picture is the keyboard's stop for its action;
+    // the picture does the same for the mouse alone.
+    filterImage1->setFocusPolicy(Qt::NoFocus);
+    filterImage2->setFocusPolicy(Qt::NoFocus);
     connect(filterImage1, &ui::ClickableLabel::clicked, this, [this] { addWord(); });
     connect(filterLabel1, &ui::ClickableLabel::clicked, this, [this] { addWord(); });
     connect(filterImage2, &ui::ClickableLabel::clicked, this, [this] { removeWord(); });
@@ -123,6 +128,8 @@ void FilterTab::LoadFilterTab()
         fitCaption(label);
     }
     filterCommand1->setText(text("filterCommand1"));
+    // The word list has no label of its own; the tab's title names it.
+    filterList1->setAccessibleName(text("tab_filter"));
 
     refreshList();
 

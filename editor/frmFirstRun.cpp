@@ -1,6 +1,7 @@
 #include "editor/frmFirstRun.h"
 
 #include "editor/frmSettings.h"
+#include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
@@ -48,6 +49,7 @@ frmFirstRun::frmFirstRun(const QString& programFolder, std::chrono::milliseconds
     Command1->setObjectName("Command1");
     ui::place(Command1, 120, 813, 4335, 363);
     connect(Command1, &QPushButton::clicked, this, &frmFirstRun::Command1_Click);
+    ui::setUpKeyboard(this);
 
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

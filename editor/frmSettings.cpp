@@ -13,6 +13,7 @@
 #include "store/profile.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
@@ -134,7 +135,16 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     connect(Label5, &ui::ClickableLabel::clicked, Pictab_guest, &GuestTab::LoadGuestRoomsTab);
     connect(Label7, &ui::ClickableLabel::clicked, Pictab_ranks, &RanksTab::LoadRanksTab);
     connect(Label8, &ui::ClickableLabel::clicked, Pictab_club, &ClubTab::LoadClubTab);
-    // Label6 (public rooms) and Label9 (console) lead nowhere.
+    // Label6 (public rooms) and Label9 (console) lead nowhere: they keep the
+    // hand but are no stop of the Tab key.
+    Label6->setFocusPolicy(Qt::NoFocus);
+    Label9->setFocusPolicy(Qt::NoFocus);
+
+    // Tab reads the navigation column first, then the panel in view.
+    ui::setTabUnits(this, {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9,
+                           Pictab_main, Pictab_limits, Pictab_filter, Pictab_habbos, Pictab_guest,
+                           Pictab_public, Pictab_ranks, Pictab_club});
+    ui::setUpKeyboard(this);
 
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

@@ -4,6 +4,7 @@
 #include "store/profile.h"
 #include "ui/busyguard.h"
 #include "ui/checkbox.h"
+#include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
@@ -75,6 +76,9 @@ MainTab::MainTab(TabContext context, QWidget* parent)
     mainText3->setText("mainText3");
     mainCommand1 = pictureButton(this, "mainCommand1", "floppy", 1920);
     mainCommand2 = pictureButton(this, "mainCommand2", "restore", 3840);
+
+    // The welcome text has no label: the check box over it names it.
+    ui::nameAfter(mainText3, mainCheck4);
 
     // The field follows its flag also when the loader sets the flag.
     connect(mainCheck4, &QCheckBox::stateChanged, this, &MainTab::mainCheck4_Click);

@@ -87,6 +87,7 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
     ranksCombo1->setEditable(true);
     ranksCombo1->setInsertPolicy(QComboBox::NoInsert);
     ranksCombo1->setCompleter(nullptr);
+    ranksCombo1->setAccessibleName("tab_ranks");
     ranksCombo1->lineEdit()->installEventFilter(new SwallowEnter(ranksCombo1));
     ui::place(ranksCombo1, 2280, 120, 3135, 315);
 
@@ -176,6 +177,8 @@ void RanksTab::LoadRanksTab()
         box->setText(text(box->objectName()));
     ranksCommand1->setText(text("savebutton"));
     ranksCommand2->setText(text("restorebutton"));
+    // The rank picker has no label of its own; the tab's title names it.
+    ranksCombo1->setAccessibleName(text("tab_ranks"));
 
     ranksText1->clear();
     ranksText2->clear();

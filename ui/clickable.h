@@ -12,8 +12,15 @@ public:
     explicit ClickableLabel(QWidget* parent = nullptr);
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
 
-    // Shows the hand cursor while the mouse is over the label.
+    // Marks the label clickable: the hand cursor while the mouse is over
+    // it, and a stop of the Tab key where Space or Enter clicks it, as a
+    // button does. Assistive tools see it as a button named by its caption.
+    // A label that leads nowhere can keep the hand and give up the stop
+    // with setFocusPolicy(Qt::NoFocus).
     void setHandCursor(bool on);
+
+    // Clicks the label as the mouse does.
+    void click();
 
 signals:
     void clicked();
@@ -24,6 +31,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace ui
+} // namespace ui

@@ -1,0 +1,44 @@
+#pragma once
+// The windows work from the keyboard and speak to assistive tools: Tab
+// moves through the controls in reading order, and every control carries a
+// name, its own caption or the caption of the label that names it.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// Sets up a built window (or any part of one) for the keyboard. Call it
+// once, after the window's controls are built:
+// - the focus chain follows reading order: top to bottom, and left to
+//   right along a row; a panel or frame is one block at its place, read
+//   whole before what follows it (or in the order setTabUnits gave it);
+// - every control without a name of its own is named after the label
+//   that names it: the label to its left on its row, else the label just
+//   above it. A label that names a text box, a combo box or a list
+//   becomes its buddy, so its mnemonic moves the focus there.
+// Names follow later changes of the labels' captions (a loader sets them).
+// Enter clicks a command button that has the focus, as Space does; Tab
+// leaves a box of several lines.
+void setUpKeyboard(QWidget* root);
+
+// Gives a container an explicit reading order where the geometric one is
+// not the visual one (a column read whole before the column beside it).
+// Each unit is a control or a sub-panel, read whole. Units left out follow
+// in geometric order. Takes effect with setUpKeyboard.
+void setTabUnits(QWidget* container, const QList<QWidget*>& units);
+
+// Names a control after the caption of another widget (a label or a
+// button) and keeps the name equal to it, where neither beside nor above
+// it stands the label that names it (a text box under its check box).
+void nameAfter(QWidget* control, QWidget* caption);
+
+// The controls under root in the reading order setUpKeyboard chains them.
+QList<QWidget*> readingOrder(QWidget* root);
+
+// The name an assistive tool announces for a control: its accessible name,
+// else the caption of the label tied to it.
+QString accessibleNameOf(QWidget* control);
+
+} // namespace ui
