@@ -662,6 +662,40 @@ std::vector<Case> nameCases()
                          },
                          {}});
     }
+    // Folder and file names on disk that the code page cannot hold, that are
+    // long, or odd in other ways; their records name them as the code page can.
+    const QStringList folderNames = {QString::fromUtf8("\u540d\u524d"), QString(250, 'f'), "with space",
+                                     "semi;colon", "UPPER", ".hidden", QString::fromUtf8("caf\u00e9")};
+    n = 0;
+    for (const QString& folder : folderNames) {
+        const std::string tag = std::to_string(n++);
+        auto layUser = [folder](Hotel& h) {
+            const QString base = "database/habbos/" + folder + "/";
+            for (const char* file : {"pass.txt", "mission.txt", "consolemission.txt", "badges.txt", "credits.txt",
+                                     "tickets.txt", "rank.txt", "job.txt", "strength.txt"})
+                h.write(base + file, "x");
+            h.write(base + "name.txt", store::encode(folder));
+            h.write("database/jobs/" + folder + ".ini", "[job]\r\nid=x\r\nname=" + store::encode(folder) + "\r\n");
+            return false;
+        };
+        for (const char* editor : {"UsersTabChooseSaveRestore", "UserEditorChooseAndSave"})
+            cases.push_back({std::string(editor) + "_treeUserFolder" + tag, &action(editor), layUser, {}});
+        cases.push_back({"GuestRoomsChooseSaveRestore_treeRoomFolder" + tag, &action("GuestRoomsChooseSaveRestore"),
+                         [folder](Hotel& h) {
+                             const QString base = "database/privaterooms/" + folder + "/";
+                             for (const char* file : {"name.txt", "owner.txt", "description.txt", "pass.txt"})
+                                 h.write(base + file, store::encode(folder));
+                             return false;
+                         },
+                         {}});
+        cases.push_back({"RanksChooseRanksAndSave_treeRankFile" + tag, &action("RanksChooseRanksAndSave"),
+                         [folder](Hotel& h) {
+                             h.write("database/ranks/" + folder + ".ini", "[rank]\r\nbadges=;X\r\n");
+                             h.write("database/configuration/ranks.ini", store::encode(folder) + "\r\nadmin\r\n");
+                             return false;
+                         },
+                         {}});
+    }
     return cases;
 }
 
