@@ -1,0 +1,185 @@
+// Pictures of every window and panel of Editor and Lorimen over the demo
+// tree, for the README's gallery. Usage:
+//   screenshots <folder of the demo tree> <output folder> <suffix>
+// The demo tree is copied to a temporary folder first, so nothing in it
+// changes. Each picture is NAME<suffix>.png, drawn at the screen's device
+// pixel ratio (set QT_SCALE_FACTOR for 2x pictures).
+#include "editor/clubtab.h"
+#include "editor/filtertab.h"
+#include "editor/frmFirstRun.h"
+#include "editor/frmSettings.h"
+#include "editor/guesttab.h"
+#include "editor/habbostab.h"
+#include "editor/limitstab.h"
+#include "editor/maintab.h"
+#include "editor/rankstab.h"
+#include "rpeditor/Form1.h"
+#include "rpeditor/Form2.h"
+#include "rpeditor/Form3.h"
+#include "rpeditor/Form4.h"
+#include "store/locale.h"
+#include "ui/clickable.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+#include "ui/pictures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QString outputFolder;
+QString suffix;
+int failures = 0;
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + '/' + QDir(from).relativeFilePath(source);
+        const bool copied = it.fileInfo().isDir()
+                                ? QDir().mkpath(target)
+                                : QDir().mkpath(QFileInfo(target).path()) && QFile::copy(source, target);
+        if (!copied) {
+            std::fprintf(stderr, "could not copy %s\n", qPrintable(source));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lets the window settle (layout, pictures, the first paint), then writes it.
+void shoot(QWidget* window, const QString& name)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(20);
+    }
+    const QPixmap picture = window->grab();
+    const QString path = outputFolder + '/' + name + suffix + ".png";
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        ++failures;
+        return;
+    }
+    std::printf("%s %dx%d\n", qPrintable(path), picture.width(), picture.height());
+}
+
+void chooseFirst(QListWidget* list)
+{
+    if (list->count() == 0)
+        return;
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+}
+
+void chooseEntry(QComboBox* combo, int index)
+{
+    if (index >= combo->count())
+        return;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void editorPictures(const QString& programFolder)
+{
+    {
+        frmFirstRun welcome(programFolder, std::chrono::milliseconds(0));
+        shoot(&welcome, "editor-welcome");
+    }
+
+    frmSettings window(programFolder);
+    if (!window.Form_Load()) {
+        std::fprintf(stderr, "the demo tree has no settings file\n");
+        ++failures;
+        return;
+    }
+    shoot(&window, "editor-main");
+    window.Label2->click();
+    shoot(&window, "editor-limits");
+    window.Label3->click();
+    shoot(&window, "editor-filter");
+    window.Label4->click();
+    chooseFirst(window.Pictab_habbos->habbosList1);
+    shoot(&window, "editor-users");
+    window.Label5->click();
+    chooseFirst(window.Pictab_guest->guestroomList1);
+    shoot(&window, "editor-rooms");
+    window.Pictab_guest->guestLabel2->click();
+    shoot(&window, "editor-categories");
+    window.Label7->click();
+    chooseEntry(window.Pictab_ranks->ranksCombo1, window.Pictab_ranks->ranksCombo1->count() - 1);
+    shoot(&window, "editor-ranks");
+    window.Label8->click();
+    shoot(&window, "editor-club");
+
+    // The input box of the word filter, as ui::inputBox shows it.
+    QInputDialog ask(&window);
+    ask.setWindowTitle(store::LocaleText(programFolder, "title_bobba_word_win"));
+    ask.setLabelText(store::LocaleText(programFolder, "enter_bobba_word"));
+    ask.setTextValue("bobba");
+    shoot(&ask, "editor-inputbox");
+}
+
+void lorimenPictures(const QString& programFolder)
+{
+    Form3 menu(programFolder);
+    shoot(&menu, "lorimen-menu");
+
+    ui::DialogRecorder quiet; // a missing file of the demo tree is no reason to stop
+    Form1 users(programFolder);
+    chooseEntry(users.Combo1, 0);
+    shoot(&users, "lorimen-users");
+
+    Form2 jobs(programFolder);
+    shoot(&jobs, "lorimen-jobs");
+
+    Form4 bots(programFolder);
+    bots.Text5->setText("1");
+    shoot(&bots, "lorimen-bots");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: screenshots <demo tree> <output folder> <suffix>\n");
+        return 2;
+    }
+    const QString demoTree = QString::fromLocal8Bit(argv[1]);
+    outputFolder = QString::fromLocal8Bit(argv[2]);
+    suffix = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(outputFolder);
+
+    QTemporaryDir copy;
+    if (!copy.isValid() || !copyTree(demoTree, copy.path())) {
+        std::fprintf(stderr, "could not copy the demo tree %s\n", qPrintable(demoTree));
+        return 1;
+    }
+    ui::installFontSubstitutes();
+
+    QApplication::setApplicationName("Editor");
+    QApplication::setWindowIcon(ui::pictureIcon("editor_icon"));
+    editorPictures(copy.path());
+    QApplication::setApplicationName("Lorimen");
+    lorimenPictures(copy.path());
+    return failures == 0 ? 0 : 1;
+}
