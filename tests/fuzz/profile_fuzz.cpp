@@ -5,7 +5,8 @@
 //
 // Properties checked on every input:
 //  1. Reading any key of any bytes never crashes or hangs, and never changes
-//     the file; a read value is never longer than the server's buffer.
+//     the file; a read value is never longer than the server's buffer; the
+//     whole text read and written back gives the very same bytes.
 //  2. After WriteIni of one key (a name and a value the profile format can
 //     carry), reading that key gives the value written, and every other line
 //     of the file is byte-identical: the write replaced one line in place,
@@ -184,6 +185,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("a whole read does not give the bytes back");
     if (readBack(host) != before)
         fail("a read changed the file");
+    // Text read whole and written back unchanged gives the same bytes.
+    if (!before.isEmpty()) {
+        if (!store::writeExisting(file, store::decode(before)) || readBack(host) != before)
+            fail("a whole file written back as read changed its bytes");
+    }
 
     // 2. One write.
     const bool written = store::WriteIni(section, key, value, file);
