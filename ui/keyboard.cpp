@@ -70,39 +70,73 @@ QList<QWidget*> units(QWidget* container)
     return found;
 }
 
-// Reading order of the units of one container: rows from the top, each
-// row from the left. A unit belongs to the row of the first unit of the
-// row when their tops differ by less than half the lower of their heights.
-QList<QWidget*> geometricOrder(QList<QWidget*> list)
+// A control, or a block of controls read whole, with its place in the
+// container being ordered.
+struct Unit {
+    QWidget* widget;
+    QRect place;
+};
+
+// Reading order of units: rows from the top, each row from the left. A
+// unit belongs to the row of the first unit of the row when their tops
+// differ by less than half the lower of their heights.
+QList<Unit> geometricOrder(QList<Unit> list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const QWidget* a, const QWidget* b) {
-        return a->geometry().top() < b->geometry().top();
-    });
-    QList<QWidget*> ordered;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Unit& a, const Unit& b) { return a.place.top() < b.place.top(); });
+    QList<Unit> ordered;
     qsizetype rowStart = 0;
     while (rowStart < list.size()) {
-        const QRect first = list[rowStart]->geometry();
+        const QRect first = list[rowStart].place;
         qsizetype rowEnd = rowStart + 1;
         while (rowEnd < list.size()) {
-            const QRect next = list[rowEnd]->geometry();
-            if (next.top() - first.top() >=
-                std::max(1, std::min(first.height(), next.height()) / 2))
+            const QRect next = list[rowEnd].place;
+            if (next.top() - first.top() >= std::max(1, std::min(first.height(), next.height()) / 2))
                 break;
             ++rowEnd;
         }
-        QList<QWidget*> row = list.mid(rowStart, rowEnd - rowStart);
-        std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
-            return a->geometry().left() < b->geometry().left();
-        });
+        QList<Unit> row = list.mid(rowStart, rowEnd - rowStart);
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Unit& a, const Unit& b) { return a.place.left() < b.place.left(); });
         ordered += row;
         rowStart = rowEnd;
     }
     return ordered;
 }
 
+bool hasGivenOrder(const QWidget* container) { return container->property(kTabUnits).isValid(); }
+
+// The units of a container, placed in it. A sub-panel is a block of its
+// own; a background that controls of the container stand on (a picture
+// box holding some of the buttons) is no block: its controls are read
+// among the others at their places.
+void gatherUnits(QWidget* container, QWidget* within, const QList<QWidget*>& skip,
+                 QList<Unit>& found)
+{
+    const QList<QWidget*> children = units(container);
+    for (QWidget* child : children) {
+        if (skip.contains(child))
+            continue;
+        const QRect place(child->mapTo(within, QPoint(0, 0)), child->size());
+        if (isControl(child) || hasGivenOrder(child)) {
+            found.append({child, place});
+            continue;
+        }
+        const bool background =
+            std::any_of(children.begin(), children.end(), [child](QWidget* other) {
+                return other != child && isControl(other) &&
+                       other->geometry().intersects(child->geometry());
+            });
+        if (background)
+            gatherUnits(child, within, skip, found);
+        else
+            found.append({child, place});
+    }
+}
+
 QList<QWidget*> orderedUnits(QWidget* container)
 {
-    QList<QWidget*> all = units(container);
+    const QList<QWidget*> all = units(container);
     QList<QWidget*> ordered;
     const QVariant given = container->property(kTabUnits);
     for (QObject* object : given.value<QList<QObject*>>()) {
@@ -110,11 +144,11 @@ QList<QWidget*> orderedUnits(QWidget* container)
         if (widget && all.contains(widget) && !ordered.contains(widget))
             ordered.append(widget);
     }
-    QList<QWidget*> rest;
-    for (QWidget* widget : all)
-        if (!ordered.contains(widget))
-            rest.append(widget);
-    return ordered + geometricOrder(rest);
+    QList<Unit> rest;
+    gatherUnits(container, container, ordered, rest);
+    for (const Unit& unit : geometricOrder(rest))
+        ordered.append(unit.widget);
+    return ordered;
 }
 
 void collect(QWidget* container, QList<QWidget*>& controls)
@@ -142,6 +176,19 @@ int verticalCentre(const QRect& r)
     return r.top() + r.height() / 2;
 }
 
+// Where a label's text ends on the right: a label's box may reach under the
+// control beside it while its text stops short of it.
+int textRight(const QLabel* label)
+{
+    const QRect r = label->geometry();
+    const int width = label->fontMetrics().horizontalAdvance(label->text());
+    if (width >= r.width() || (label->alignment() & Qt::AlignRight))
+        return r.right();
+    if (label->alignment() & Qt::AlignHCenter)
+        return r.left() + (r.width() + width) / 2;
+    return r.left() + width;
+}
+
 // The caption label to the left of a control on its row, the nearest.
 QLabel* labelBeside(QWidget* control)
 {
@@ -152,8 +199,8 @@ QLabel* labelBeside(QWidget* control)
         const QRect r = label->geometry();
         const bool onRow =
             verticalCentre(r) >= box.top() - 2 && verticalCentre(r) <= box.bottom() + 2;
-        if (isCaptionLabel(label) && onRow && r.right() <= box.left() + 2 &&
-            (!found || r.right() > found->geometry().right()))
+        if (isCaptionLabel(label) && onRow && r.left() < box.left() &&
+            textRight(label) <= box.left() + 2 && (!found || r.left() > found->geometry().left()))
             found = label;
     }
     return found;
