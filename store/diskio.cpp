@@ -1,5 +1,6 @@
 #include "store/diskio.h"
 
+#include "store/ownership.h"
 #include "store/paths.h"
 
 #include <QFile>
@@ -66,7 +67,11 @@ bool replaceAtomically(const QString& hostFile, const QByteArray& bytes)
     }
     if (existed)
         file.setPermissions(permissions);
-    return file.commit();
+    const Ownership ownership = existed ? ownershipOf(hostFile) : Ownership{};
+    if (!file.commit())
+        return false;
+    restoreOwnership(hostFile, ownership);
+    return true;
 }
 
 }  // namespace store::diskio
