@@ -70,9 +70,9 @@ if ! "$build/bin/profile_fuzz" "${fork[@]}" -max_total_time="$fuzz_seconds" -tim
     echo "Keep it as a case: copy it into tests/fuzz/corpus/ once the fault is mended."
     exit 1
 fi
-executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_log" | grep -o '[0-9]*$' | tail -n1)"
+executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_log" | grep -o '[0-9]*$' | tail -n1 || true)"
 if [ -z "$executions" ]; then  # a -fork run reports its count in its last status line
-    executions="$(grep -o '^#[0-9]*' "$fuzz_log" | tr -d '#' | tail -n1)"
+    executions="$(grep -o '^#[0-9]*' "$fuzz_log" | tr -d '#' | tail -n1 || true)"
 fi
 
 echo "== hardening: counts"
