@@ -127,6 +127,7 @@ struct Counts {
     int boxes = 0;
     int owed = 0;
     int owedGiven = 0;
+    int roundTrips = 0;
     int slowest = 0;
     std::string slowestCase;
 };
@@ -139,8 +140,9 @@ public:
         if (counts.cases == 0)
             return;
         std::printf("[ hostile ] cases tried: %d over every window and panel; message boxes shown: %d; "
-                    "cases owed a message: %d, given in %d; slowest case %d ms (%s)\n",
-                    counts.cases, counts.boxes, counts.owed, counts.owedGiven, counts.slowest, counts.slowestCase.c_str());
+                    "cases owed a message: %d, given in %d; damaged fields saved back unedited: %d; "
+                    "slowest case %d ms (%s)\n",
+                    counts.cases, counts.boxes, counts.owed, counts.owedGiven, counts.roundTrips, counts.slowest, counts.slowestCase.c_str());
         std::fflush(stdout);
     }
 };
@@ -367,6 +369,7 @@ const std::vector<Action>& actions()
          {"database/habbos/[^/]+/(pass|mission|consolemission|badges|credits|tickets|rank)\\.txt"},
          {"database/habbos/alice/name.txt", "database/habbos/alice/pass.txt",
           "database/habbos/alice/credits.txt", "database/habbos/alice/rank.txt",
+          "database/habbos/alice/mission.txt", "database/habbos/alice/badges.txt",
           "database/configuration/locale.ini"},
          {"database/habbos", "database/habbos/alice"},
          Owed{{"database/habbos/alice/pass.txt", unwritable},
@@ -489,7 +492,7 @@ const std::vector<Action>& actions()
          {"database/habbos/alice/(pass|mission|job|credits|rank|strength)\\.txt"},
          {"database/habbos/alice/name.txt", "database/habbos/alice/pass.txt",
           "database/habbos/alice/job.txt", "database/habbos/alice/strength.txt",
-          "database/jobs/Cook.ini"},
+          "database/habbos/alice/mission.txt", "database/jobs/Cook.ini"},
          {"database/habbos", "database/habbos/alice", "database/jobs"},
          Owed{{"database/habbos/alice/pass.txt", unwritable},
               {"database/habbos/alice/job.txt", unwritable},
@@ -545,6 +548,9 @@ struct Case {
     std::function<bool(Hotel&)> damage;
     // Extra paths this case allows the action to write.
     QStringList alsoWrites;
+    // A file whose field the action leaves as it was loaded: a save must
+    // give it back byte for byte, damaged content and all.
+    QString untouched;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -563,6 +569,21 @@ std::string plain(QString text)
     return text.toStdString();
 }
 
+// The record files whose fields an action loads and saves without editing them.
+QStringList untouchedBy(const Action& action)
+{
+    const QString name = QLatin1String(action.name);
+    if (name == "UsersTabChooseSaveRestore")
+        return {"database/habbos/alice/mission.txt", "database/habbos/alice/badges.txt",
+                "database/habbos/alice/rank.txt"};
+    if (name == "GuestRoomsChooseSaveRestore")
+        return {"database/privaterooms/1/description.txt"};
+    if (name == "UserEditorChooseAndSave")
+        return {"database/habbos/alice/mission.txt", "database/habbos/alice/job.txt",
+                "database/habbos/alice/strength.txt"};
+    return {};
+}
+
 bool owes(const Action& action, const QString& path, const char* damage)
 {
     for (const auto& [owedPath, damages] : action.owes)
@@ -578,12 +599,17 @@ std::vector<Case> damageCases()
         for (const QString& file : action.files)
             for (const Damage& damage : damages()) {
                 const bool blocks = owes(action, file, damage.name);
+                // An empty record cannot be read back (a whole read of an empty file
+                // fails), so the field is not loaded from it and no round trip is owed.
+                const bool keeps = damage.kind == Kind::Content && QLatin1String(damage.name) != "empty" &&
+                                   untouchedBy(action).contains(file);
                 cases.push_back({std::string(action.name) + "_" + plain(file) + "_" + damage.name, &action,
                                  [&damage, file, blocks](Hotel& h) {
                                      damage.apply(h, file);
                                      return blocks;
                                  },
-                                 {}});
+                                 {},
+                                 keeps ? file : QString()});
             }
         for (const QString& folder : action.folders)
             for (const Damage& damage : folderDamages()) {
@@ -593,6 +619,7 @@ std::vector<Case> damageCases()
                                      damage.apply(h, folder);
                                      return blocks;
                                  },
+                                 {},
                                  {}});
             }
     }
@@ -626,7 +653,8 @@ std::vector<Case> nameCases()
                                  h.write("database/habbos/alice/name.txt", store::encode(name));
                                  return false;
                              },
-                             {}});
+                             {},
+                         {}});
         }
         // A rank named in ranks.ini, chosen in the ranks tab.
         cases.push_back({"RanksChooseRanksAndSave_treeRankName" + tag, &action("RanksChooseRanksAndSave"),
@@ -634,6 +662,7 @@ std::vector<Case> nameCases()
                              h.write("database/configuration/ranks.ini", store::encode(name) + "\r\nadmin\r\n");
                              return false;
                          },
+                         {},
                          {}});
         // A club present naming a furniture folder.
         cases.push_back({"ClubPresentsSaveAndRestore_treePresentName" + tag, &action("ClubPresentsSaveAndRestore"),
@@ -643,6 +672,7 @@ std::vector<Case> nameCases()
                              h.write("database/configuration/settings.ini", settings);
                              return false;
                          },
+                         {},
                          {}});
         // The language folder of the category names, from the settings file.
         cases.push_back({"RoomCategoriesSaveAndRestore_treeLanguage" + tag, &action("RoomCategoriesSaveAndRestore"),
@@ -652,6 +682,7 @@ std::vector<Case> nameCases()
                              h.write("database/configuration/settings.ini", settings);
                              return false;
                          },
+                         {},
                          {}});
         // A guest room folder with an odd name, and a room whose records hold the name.
         cases.push_back({"GuestRoomsChooseSaveRestore_treeRoomName" + tag, &action("GuestRoomsChooseSaveRestore"),
@@ -660,6 +691,7 @@ std::vector<Case> nameCases()
                              h.write("database/privaterooms/1/owner.txt", store::encode(name));
                              return false;
                          },
+                         {},
                          {}});
     }
     // Folder and file names on disk that the code page cannot hold, that are
@@ -679,7 +711,7 @@ std::vector<Case> nameCases()
             return false;
         };
         for (const char* editor : {"UsersTabChooseSaveRestore", "UserEditorChooseAndSave"})
-            cases.push_back({std::string(editor) + "_treeUserFolder" + tag, &action(editor), layUser, {}});
+            cases.push_back({std::string(editor) + "_treeUserFolder" + tag, &action(editor), layUser, {}, {}});
         cases.push_back({"GuestRoomsChooseSaveRestore_treeRoomFolder" + tag, &action("GuestRoomsChooseSaveRestore"),
                          [folder](Hotel& h) {
                              const QString base = "database/privaterooms/" + folder + "/";
@@ -687,6 +719,7 @@ std::vector<Case> nameCases()
                                  h.write(base + file, store::encode(folder));
                              return false;
                          },
+                         {},
                          {}});
         cases.push_back({"RanksChooseRanksAndSave_treeRankFile" + tag, &action("RanksChooseRanksAndSave"),
                          [folder](Hotel& h) {
@@ -694,6 +727,7 @@ std::vector<Case> nameCases()
                              h.write("database/configuration/ranks.ini", store::encode(folder) + "\r\nadmin\r\n");
                              return false;
                          },
+                         {},
                          {}});
     }
     return cases;
@@ -813,7 +847,8 @@ void restoreWritePermissions(Hotel& hotel)
 
 // Checks the tree after a run against the tree before it; returns the boxes shown.
 void checkCase(const std::string& name, Hotel& hotel, const std::function<void(Scene&)>& run,
-               const QStringList& writes, bool owed, bool reports, const QString& confirmation)
+               const QStringList& writes, bool owed, bool reports, const QString& confirmation,
+               const QString& untouched = {})
 {
     const std::map<QString, QByteArray> before = hotel.snapshot();
     const QStringList readOnly = hotel.readOnlyPaths();
@@ -849,6 +884,18 @@ void checkCase(const std::string& name, Hotel& hotel, const std::function<void(S
     // Nothing may land outside the fixture either.
     EXPECT_FALSE(QFileInfo::exists("/tmp/escaped-hostile-test"));
 
+    // A field loaded and saved unedited gives its file back as it was, or
+    // the operator is told why it could not.
+    if (!untouched.isEmpty() && boxes.boxes.empty()) {
+        const auto old = before.find(untouched);
+        const auto now = after.find(untouched);
+        EXPECT_TRUE(old != before.end() && now != after.end() && old->second == now->second)
+            << untouched.toStdString() << " was loaded and saved unedited, and its bytes changed ("
+            << (old != before.end() ? old->second.size() : -1) << " bytes before, "
+            << (now != after.end() ? now->second.size() : -1) << " after)";
+        ++counts.roundTrips;
+    }
+
     counts.boxes += int(boxes.boxes.size());
     if (owed && reports) {
         ++counts.owed;
@@ -871,7 +918,8 @@ TEST_P(HostileTree, NoCrashNoHangNoStrayWriteAndAMessageWhereOwed)
     Hotel hotel;
     const bool owed = c.damage(hotel);
     QStringList writes = c.action->writes + c.alsoWrites;
-    checkCase(c.name, hotel, c.action->run, writes, owed, c.action->reports, c.action->confirmation);
+    checkCase(c.name, hotel, c.action->run, writes, owed, c.action->reports, c.action->confirmation,
+              c.untouched);
 }
 
 std::vector<Case> allCases()
