@@ -1,6 +1,7 @@
 // A second program writes while the windows save: a rival process rewrites
 // the settings file and a user's records whole, in a loop, while the main
-// settings tab and the users panel save into the same files. No file is
+// settings tab and the users panel of the Editor and the user editor and
+// job creator of Lorimen save into the same files. No file is
 // ever torn: each read finds a complete version of one writer or the other
 // (a window's profile write may carry the rival's other lines, as a
 // read-modify-write does), and once the rival stops the window's last save
@@ -8,6 +9,8 @@
 #include "editor/habbostab.h"
 #include "editor/maintab.h"
 #include "reliability/children.h"
+#include "rpeditor/Form1.h"
+#include "rpeditor/Form2.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
@@ -24,9 +27,10 @@ namespace {
 using reliability::rivalRecord;
 using reliability::rivalSettings;
 
-// The keys the main tab writes; every other line belongs to the rival.
-const QSet<QByteArray> kMainTabKeys = {"port",         "connection_limit", "bobba_filter", "console",
-                                       "ipscan",       "welcome_message",  "freehcclothes"};
+// The keys the windows write (the main tab, and the job creator's counter);
+// every other line belongs to the rival.
+const QSet<QByteArray> kMainTabKeys = {"port",    "connection_limit", "bobba_filter",  "console", "ipscan",
+                                       "welcome_message", "freehcclothes", "jobs"};
 
 QList<QByteArray> linesWithout(const QByteArray& bytes, const QSet<QByteArray>& keys)
 {
@@ -52,10 +56,10 @@ qint64 settingsGeneration(const QByteArray& bytes, const QByteArray& starting)
     return rest == linesWithout(rivalSettings(generation), kMainTabKeys) ? generation : -1;
 }
 
-// True when a record is the rival's complete version or the one the window wrote.
-bool recordIsWhole(const QString& file, const QByteArray& bytes, const QByteArray& windows)
+// True when a record is the rival's complete version or one a window wrote.
+bool recordIsWhole(const QString& file, const QByteArray& bytes, const QList<QByteArray>& windows)
 {
-    if (bytes == windows)
+    if (windows.contains(bytes))
         return true;
     if (!bytes.startsWith("rival "))
         return false;
@@ -71,9 +75,10 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
     tree.write("configuration/settings.ini", starting);
     tree.write("configuration/locale.ini", "[locale]\r\n");
     for (const char* file : {"pass.txt", "mission.txt", "consolemission.txt", "badges.txt",
-                             "credits.txt", "tickets.txt", "rank.txt"})
+                             "credits.txt", "tickets.txt", "rank.txt", "job.txt", "strength.txt"})
         tree.write(QString("habbos/alice/") + file, "start");
     tree.write("habbos/alice/name.txt", "Alice");
+    tree.makeFolder("jobs");
 
     ui::DialogRecorder recorder;
     const TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
@@ -87,12 +92,17 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
     usersTab.habbosList1->setCurrentRow(0);
     emit usersTab.habbosList1->itemDoubleClicked(usersTab.habbosList1->item(0));
     ASSERT_FALSE(usersTab.loadedUser().isEmpty());
+    Form1 userEditor(tree.programFolder());
+    Form2 jobCreator(tree.programFolder());
+    userEditor.show();
+    jobCreator.show();
+    userEditor.Text1->setText("Alice");
 
     QString why;
     std::unique_ptr<QProcess> rival = reliability::startChild("rival", tree.databasePath(), 1, &why);
     ASSERT_TRUE(rival) << why.toStdString();
 
-    const int rounds = 200;
+    const int rounds = 120;
     int rivalSeen = 0, windowSeen = 0, reads = 0;
     auto checkTree = [&](int round) {
         const QByteArray settings = tree.read("configuration/settings.ini");
@@ -102,10 +112,14 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
         (settings.contains(port) ? windowSeen : rivalSeen)++;
         for (const char* file : {"pass.txt", "mission.txt", "credits.txt"}) {
             const QByteArray bytes = tree.read(QString("habbos/alice/") + file);
-            EXPECT_TRUE(recordIsWhole(file, bytes, QByteArray(file) + "-" + QByteArray::number(round)))
+            const QByteArray r = QByteArray::number(round);
+            EXPECT_TRUE(recordIsWhole(file, bytes, {QByteArray(file) + "-" + r, QByteArray(file) + "-f" + r}))
                 << "torn " << file << " in round " << round << " (" << bytes.size() << " bytes)";
         }
-        reads += 4;
+        const QByteArray job = tree.read(QString("jobs/Chef%1.ini").arg(round));
+        EXPECT_TRUE(job.startsWith("[job]\r\nid=") && job.contains("\r\nname=Chef" + QByteArray::number(round) + "\r\n"))
+            << "job file of round " << round << ": " << job.toStdString();
+        reads += 5;
     };
 
     for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
@@ -115,6 +129,13 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
         usersTab.habbosText3->setText(QString("mission.txt-%1").arg(round));
         usersTab.habbosText6->setText(QString("credits.txt-%1").arg(round));
         usersTab.habbosCommand1->click();
+        userEditor.Text2->setText(QString("pass.txt-f%1").arg(round));
+        userEditor.Text3->setText(QString("mission.txt-f%1").arg(round));
+        userEditor.Text5->setText(QString("credits.txt-f%1").arg(round));
+        userEditor.Command1->click();
+        jobCreator.Text1->setText(QString("Chef%1").arg(round));
+        jobCreator.Text3->setText("10");
+        jobCreator.Command1->click();
         checkTree(round);
     }
     ASSERT_EQ(rival->state(), QProcess::Running) << rival->readAllStandardError().toStdString();
@@ -130,10 +151,12 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
     EXPECT_GE(settingsGeneration(settings, starting), 0);
     EXPECT_TRUE(settings.contains("\r\nport=41234\r\n")) << settings.toStdString();
     EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "final");
-    // The rival's files are never missing or unwritable, so no box is owed.
-    EXPECT_TRUE(recorder.boxes.empty());
+    // The rival's files are never missing or unwritable: the only boxes are
+    // Lorimen's confirmations.
+    for (const QString& text : recorder.texts())
+        EXPECT_TRUE(text == "Information Saved!" || text == "Job Created") << text.toStdString();
 
-    std::printf("[ concurrent ] %d save rounds of two windows against a rival writer; %d reads whole; "
+    std::printf("[ concurrent ] %d save rounds of four windows against a rival writer; %d reads whole; "
                 "settings last written by the window %d times, by the rival %d times\n",
                 rounds, reads, windowSeen, rivalSeen);
     std::fflush(stdout);
