@@ -11,6 +11,7 @@
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,8 +26,10 @@ QLabel* picture(QLabel* label, const QString& name, const char* objectName, int 
 {
     label->setObjectName(QString::fromLatin1(objectName));
     ui::place(label, left, top, width, height);
-    // Drawn at twice the size so the picture stays sharp on a high-dpi screen.
-    label->setPixmap(ui::picturePixmap(name, label->size(), 2.0));
+    // Drawn for the sharpest screen, and at least at twice the size, so the
+    // picture stays sharp on a high-dpi screen it is moved to.
+    label->setPixmap(
+        ui::picturePixmap(name, label->size(), std::max<qreal>(2.0, qApp->devicePixelRatio())));
     return label;
 }
 

@@ -50,9 +50,9 @@ bool copyTree(const QString& from, const QString& to)
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + '/' + QDir(from).relativeFilePath(source);
-        const bool copied = it.fileInfo().isDir()
-                                ? QDir().mkpath(target)
-                                : QDir().mkpath(QFileInfo(target).path()) && QFile::copy(source, target);
+        const bool copied = it.fileInfo().isDir() ? QDir().mkpath(target)
+                                                  : QDir().mkpath(QFileInfo(target).path()) &&
+                                                        QFile::copy(source, target);
         if (!copied) {
             std::fprintf(stderr, "could not copy %s\n", qPrintable(source));
             return false;
@@ -129,6 +129,13 @@ void editorPictures(const QString& programFolder)
     window.Label8->click();
     shoot(&window, "editor-club");
 
+    // The keyboard's focus on a navigation label, as Tab leaves it.
+    window.Label1->click();
+    QApplication::setActiveWindow(&window);
+    window.Label1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.Label1, Qt::Key_Tab);
+    shoot(&window, "editor-keyboard");
+
     // The input box of the word filter, as ui::inputBox shows it.
     QInputDialog ask(&window);
     ask.setWindowTitle(store::LocaleText(programFolder, "title_bobba_word_win"));
@@ -155,7 +162,7 @@ void lorimenPictures(const QString& programFolder)
     shoot(&bots, "lorimen-bots");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -13,11 +13,11 @@ void installFontSubstitutes()
     // designed face. DejaVu Sans, which every Debian desktop has, runs about
     // a tenth wider; its condensed cut comes before it, so a bold caption
     // still fits its label where that cut is installed.
-    const QStringList sansSerif{"Liberation Sans", "Arimo",         "Arial",
-                                "Nimbus Sans",     "Nimbus Sans L", "FreeSans",
-                                "DejaVu Sans Condensed", "DejaVu Sans", "Sans Serif"};
+    const QStringList sansSerif{"Liberation Sans",       "Arimo",         "Arial",
+                                "Nimbus Sans",           "Nimbus Sans L", "FreeSans",
+                                "DejaVu Sans Condensed", "DejaVu Sans",   "Sans Serif"};
     QFont::insertSubstitutions("MS Sans Serif", sansSerif);
     QFont::insertSubstitutions("System", sansSerif);
 }
 
-}  // namespace ui
+} // namespace ui

@@ -91,20 +91,25 @@ QList<Unit> geometricOrder(QList<Unit> list)
         qsizetype rowEnd = rowStart + 1;
         while (rowEnd < list.size()) {
             const QRect next = list[rowEnd].place;
-            if (next.top() - first.top() >= std::max(1, std::min(first.height(), next.height()) / 2))
+            if (next.top() - first.top() >=
+                std::max(1, std::min(first.height(), next.height()) / 2))
                 break;
             ++rowEnd;
         }
         QList<Unit> row = list.mid(rowStart, rowEnd - rowStart);
-        std::stable_sort(row.begin(), row.end(),
-                         [](const Unit& a, const Unit& b) { return a.place.left() < b.place.left(); });
+        std::stable_sort(row.begin(), row.end(), [](const Unit& a, const Unit& b) {
+            return a.place.left() < b.place.left();
+        });
         ordered += row;
         rowStart = rowEnd;
     }
     return ordered;
 }
 
-bool hasGivenOrder(const QWidget* container) { return container->property(kTabUnits).isValid(); }
+bool hasGivenOrder(const QWidget* container)
+{
+    return container->property(kTabUnits).isValid();
+}
 
 // The units of a container, placed in it. A sub-panel is a block of its
 // own; a background that controls of the container stand on (a picture

@@ -19,10 +19,12 @@
 #include "ui/keyboard.h"
 #include "ui/twips.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +130,7 @@ std::string joined(const QStringList& names)
 }
 
 struct PanelCase {
+    friend void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<void(frmSettings&)> open;
     QStringList order; // after the navigation column
@@ -244,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, PanelKeyboard, ::testing::ValuesIn(panelCases
 // --- Which caption names which control --------------------------------------
 
 struct NameCase {
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.control; }
     const char* panel; // the navigation label that opens it
     const char* control;
     const char* name;
@@ -401,6 +405,94 @@ TEST(KeyboardKeys, AMessageBoxTakesEnterAndEscape)
     EXPECT_EQ(
         ui::messageBox(nullptr, "Go on?", "Server", ui::Icon::Question, ui::Buttons::OkCancel),
         ui::Answer::Cancel);
+}
+
+// --- Captions with the installed fonts ---------------------------------------
+
+// The demo tree's captions, which are the longest the operator sees first.
+void copyDemoTree(FixtureTree& tree)
+{
+    const QString sample = qEnvironmentVariable("TEST_SOURCE_DIR") + "/sample";
+    QDirIterator it(sample, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        tree.writeBeside(QDir(sample).relativeFilePath(path), file.readAll());
+    }
+}
+
+// The captions of the window's visible labels, check boxes and buttons that
+// do not fit their controls.
+QStringList cutCaptions(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || widget->objectName().isEmpty())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            const QFontMetrics metrics = label->fontMetrics();
+            // Where the ink of a text ends: the advance also counts the blank
+            // after the last letter.
+            auto inkWidth = [&metrics](const QString& text) {
+                return metrics.tightBoundingRect(text).right() + 1;
+            };
+            // A wrapped caption may take more lines, but no word of it may be
+            // wider than the label.
+            bool fits = metrics.height() <= room.height() + 2;
+            if (label->wordWrap()) {
+                fits = fits && label->heightForWidth(room.width()) <= room.height();
+                for (const QString& word : label->text().split(' ', Qt::SkipEmptyParts))
+                    fits = fits && inkWidth(word) <= room.width();
+            } else {
+                fits = fits && inkWidth(label->text()) <= room.width();
+            }
+            if (!fits)
+                cut << label->objectName() + " \"" + label->text() + "\"";
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                   button && !button->text().isEmpty() &&
+                   button->sizeHint().width() > button->width()) {
+            cut << button->objectName() + " \"" + button->text() + "\"";
+        }
+    }
+    return cut;
+}
+
+TEST(Captions, FitTheirControlsInEveryPanelOverTheDemoTree)
+{
+    if (qEnvironmentVariableIsEmpty("TEST_SOURCE_DIR"))
+        GTEST_SKIP() << "TEST_SOURCE_DIR names the source folder with the demo tree";
+    ui::installFontSubstitutes();
+    FixtureTree tree;
+    copyDemoTree(tree);
+    ui::DialogRecorder recorder;
+    frmSettings w(tree.programFolder());
+    ASSERT_TRUE(w.Form_Load());
+    w.show();
+    frmFirstRun welcome(tree.programFolder(), std::chrono::milliseconds(0));
+    welcome.show();
+    EXPECT_EQ(cutCaptions(&welcome).join(", ").toStdString(), "");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> views{
+        {"main", [&] { w.Label1->click(); }},
+        {"limits", [&] { w.Label2->click(); }},
+        {"filter", [&] { w.Label3->click(); }},
+        {"users",
+         [&] {
+             w.Label4->click();
+             doubleClickFirstEntry(w.Pictab_habbos->habbosList1);
+         }},
+        {"rooms", [&] { w.Label5->click(); }},
+        {"categories", [&] { w.Pictab_guest->guestLabel2->click(); }},
+        {"ranks", [&] { w.Label7->click(); }},
+        {"club", [&] { w.Label8->click(); }},
+    };
+    for (const auto& [name, open] : views) {
+        open();
+        QApplication::processEvents();
+        EXPECT_EQ(cutCaptions(&w).join(", ").toStdString(), "") << "on the " << name << " tab";
+    }
 }
 
 // --- High-dpi ----------------------------------------------------------------
