@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,25 +63,29 @@ bool readFile(const std::string& path, std::string& content)
 
 // A large file: its size first, then one read into a new buffer of that
 // size (a read of the real paths cannot keep its buffer for the next call).
-bool readLargeFile(const std::string& path, std::string& content)
+struct Bytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+Bytes readLargeFile(const std::string& path)
 {
-    content = std::string();
+    Bytes bytes;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return bytes;
     struct stat info {};
     fstat(fd, &info);
-    content.resize(size_t(info.st_size));
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t got = read(fd, content.data() + done, content.size() - done);
+    bytes.data.reset(new char[size_t(info.st_size)]);  // left uninitialized: the read fills it
+    while (bytes.size < size_t(info.st_size)) {
+        const ssize_t got = read(fd, bytes.data.get() + bytes.size, size_t(info.st_size) - bytes.size);
         if (got <= 0)
             break;
-        done += size_t(got);
+        bytes.size += size_t(got);
     }
     close(fd);
-    content.resize(done);
-    return true;
+    return bytes;
 }
 
 // Replaces the file: a temporary file beside it, flushed to the disk, renamed over it.
@@ -136,7 +141,7 @@ std::vector<std::string> userNames(bool sorted)
 
 void UsersTab_floor(benchmark::State& state)
 {
-    size_t count = 0;
+    size_t count = userNames(true).size();  // warm the caches, as the real path does
     for (auto _ : state) {
         std::vector<std::string> names = userNames(true);
         count = names.size();
@@ -148,7 +153,7 @@ void UsersTab_floor(benchmark::State& state)
 
 void UserEditor_floor(benchmark::State& state)
 {
-    size_t count = 0;
+    size_t count = userNames(false).size();
     for (auto _ : state) {
         std::vector<std::string> names = userNames(false);  // the combo box keeps the folder order
         count = names.size();
@@ -164,8 +169,7 @@ void UserEditor_floor(benchmark::State& state)
 void GuestRooms_floor(benchmark::State& state)
 {
     const std::string rooms = bench::hostRoot() + "/privaterooms/";
-    size_t count = 0;
-    for (auto _ : state) {
+    auto roomLines = [&] {
         std::vector<std::string> lines;
         std::string name, owner;
         listFolder(rooms, [&](std::string_view id, bool isFolder) {
@@ -190,6 +194,11 @@ void GuestRooms_floor(benchmark::State& state)
             lines.push_back(std::string(id) + ") Name: " + name + " # Owner: " + owner);
         });
         std::stable_sort(lines.begin(), lines.end(), caseBlindLess);
+        return lines;
+    };
+    size_t count = roomLines().size();
+    for (auto _ : state) {
+        std::vector<std::string> lines = roomLines();
         count = lines.size();
         benchmark::DoNotOptimize(lines.data());
     }
@@ -207,14 +216,14 @@ void FilterAddRemove_floor(benchmark::State& state)
     size_t count = 0;
     for (auto _ : state) {
         // Add: read, make sure it is not a line yet, append, write, fill.
-        readLargeFile(file, text);
+        text = readLargeFile(file).view();
         if (text.find("\r\n" + word + "\r\n") == std::string::npos &&
             text.compare(0, word.size() + 2, word + "\r\n") != 0)
             text += word + "\r\n";
         replaceFile(file, text);
         count = sortedLines(text).size();
         // Remove: read, take the line out, write, fill.
-        readLargeFile(file, text);
+        text = readLargeFile(file).view();
         const size_t at = text.find("\r\n" + word + "\r\n");
         if (at != std::string::npos)
             text.erase(at + 2, word.size() + 2);
@@ -259,24 +268,26 @@ void JobName_floor(benchmark::State& state)
 void ReadIni_floor(benchmark::State& state)
 {
     const std::string file = bench::hostRoot() + "/configuration/longprofile.ini";
-    std::string content;
+    size_t size = 0;
     for (auto _ : state) {
-        readLargeFile(file, content);
-        benchmark::DoNotOptimize(content.data());
+        const Bytes bytes = readLargeFile(file);
+        size = bytes.size;
+        benchmark::DoNotOptimize(bytes.data.get());
     }
-    state.counters["bytes"] = double(content.size());
+    state.counters["bytes"] = double(size);
     bench::finish(state);
 }
 
 void WriteIni_floor(benchmark::State& state)
 {
     const std::string file = bench::hostRoot() + "/configuration/longprofile.ini";
-    std::string content;
+    size_t size = 0;
     for (auto _ : state) {
-        readLargeFile(file, content);
-        replaceFile(file, content);
+        const Bytes bytes = readLargeFile(file);
+        replaceFile(file, bytes.view());
+        size = bytes.size;
     }
-    state.counters["bytes"] = double(content.size());
+    state.counters["bytes"] = double(size);
     bench::finish(state);
 }
 

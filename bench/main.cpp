@@ -86,7 +86,7 @@ void runCase(const QString& tree, const char* name, int repetitions, Measured& i
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setStandardOutputFile(QProcess::nullDevice());
     QStringList arguments = {"--tree=" + tree,
-                             QStringLiteral("--benchmark_filter=^%1$").arg(name),
+                             QStringLiteral("--benchmark_filter=^%1(/real_time)?$").arg(name),
                              QStringLiteral("--benchmark_repetitions=%1").arg(repetitions),
                              "--benchmark_min_time=0.2",
                              "--benchmark_out=" + out,
