@@ -44,9 +44,36 @@ bool deleteFile(const QString& path)
     return QFile::remove(host);
 }
 
-bool isFile(const QString& path) { return QFileInfo(hostPath(path)).isFile(); }
+namespace detail {
+QString hostPathOfMissing(const QString& path);  // in paths.cpp
+// What is at a host path: 0 nothing, 1 a file, 2 a folder, 3 something else
+// (links followed), from one look at the disk. In diskio.cpp.
+int hostKind(const QString& hostFile);
+}  // namespace detail
 
-bool isFolder(const QString& path) { return QFileInfo(hostPath(path)).isDir(); }
+namespace {
+
+// What a data path names. Its exact name is tried first: when that is there
+// it is the entry the case-blind path names too, and one look at the disk
+// answers.
+int kindOf(const QString& path)
+{
+    const int exact = detail::hostKind(diskio::mapped(path));
+    if (exact != 0)
+        return exact;
+#ifdef Q_OS_WIN
+    return detail::hostKind(hostPath(path));
+#else
+    const QString resolved = detail::hostPathOfMissing(path);
+    return resolved.isEmpty() ? 0 : detail::hostKind(resolved);
+#endif
+}
+
+}  // namespace
+
+bool isFile(const QString& path) { return kindOf(path) == 1; }
+
+bool isFolder(const QString& path) { return kindOf(path) == 2; }
 
 bool FileExists(const QString& path)
 {

@@ -1,8 +1,13 @@
 #include "store/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
 
 namespace store {
 
@@ -38,32 +43,89 @@ bool isPlainName(const QString& name)
 
 namespace {
 
-// The entry of folder whose name equals name letter case aside, or an empty
-// text when there is none.
-QString caseBlindEntry(const QString& folder, const QString& name)
+// Looks in folder for the entry whose name equals name letter case aside,
+// in the order the folder lists its entries (all of them, hidden and system
+// ones included). Gives that entry's name, or an empty text when none
+// matches; listed tells whether the folder could be read at all.
+QString caseBlindEntry(const QString& folder, const QString& name, bool* listed = nullptr)
 {
-    const QStringList entries =
-        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Unsorted);
+    if (listed)
+        *listed = false;
+#ifdef Q_OS_UNIX
+    // Read straight from the folder, without a look at each entry's kind.
+    const QString host = folder.isEmpty() ? QStringLiteral(".") : folder;
+    if (host.contains(QChar(0)))
+        return {};
+    DIR* dir = ::opendir(QFile::encodeName(host).constData());
+    if (!dir)
+        return {};
+    if (listed)
+        *listed = true;
+    QString found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        const QString candidate = QFile::decodeName(raw);
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0) {
+            found = candidate;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+#else
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (listed)
+        *listed = dir.exists();
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
     return {};
+#endif
 }
 
-}  // namespace
+// The data path with slashes for backslashes, split into its components.
+struct Components {
+    explicit Components(const QString& path)
+    {
+        QString host = path;
+        host.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        root = host.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+        parts = host.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    }
+    // The components joined again: doubled separators folded, none at the end.
+    QString joined() const { return root + parts.join(QLatin1Char('/')); }
 
-QString hostPath(const QString& path)
+    QString root;
+    QStringList parts;
+};
+
+// The host path of a path whose exact form is not there. Sets unchanged when
+// the result is that exact form, which then names nothing.
+QString resolveMissing(const Components& path, bool& unchanged)
 {
-    QString host = path;
-    host.replace(QLatin1Char('\\'), QLatin1Char('/'));
-#ifdef Q_OS_WIN
-    return QDir::cleanPath(host);  // the file system ignores letter case itself
-#else
-    const bool absolute = host.startsWith(QLatin1Char('/'));
-    const QStringList parts = host.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString resolved = absolute ? QStringLiteral("/") : QString();
+    unchanged = false;
+    const QStringList& parts = path.parts;
+    // A file still to be created, or one named in another case, usually lies
+    // in a folder that is there under its exact name; then every component
+    // before it is there too, and only the last one needs the folder's listing.
+    if (parts.size() > 1) {
+        const QString& last = parts.last();
+        if (last != QLatin1String(".") && last != QLatin1String("..")) {
+            const QString folder = path.root + parts.mid(0, parts.size() - 1).join(QLatin1Char('/'));
+            bool listed = false;
+            const QString entry = caseBlindEntry(folder, last, &listed);
+            if (listed) {
+                unchanged = entry.isEmpty();
+                return folder + QLatin1Char('/') + (entry.isEmpty() ? last : entry);
+            }
+        }
+    }
+
+    QString resolved = path.root;
     bool missing = false;  // once a component matches nothing, the rest cannot exist
     for (const QString& part : parts) {
         QString folder = resolved;
@@ -81,6 +143,38 @@ QString hostPath(const QString& path)
         resolved = candidate;
     }
     return resolved;
+}
+
+}  // namespace
+
+namespace detail {
+
+// For the file operations: the host path of a path already known not to be
+// there under its exact name; empty when it names nothing at all.
+QString hostPathOfMissing(const QString& path)
+{
+    bool unchanged = false;
+    const QString resolved = resolveMissing(Components(path), unchanged);
+    return unchanged ? QString() : resolved;
+}
+
+}  // namespace detail
+
+QString hostPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    QString host = path;
+    host.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(host);  // the file system ignores letter case itself
+#else
+    // Most paths name an entry that is there under its exact name: one test
+    // answers for every component.
+    const Components components(path);
+    const QString exact = components.joined();
+    if (QFileInfo::exists(exact))
+        return exact;
+    bool unchanged = false;
+    return resolveMissing(components, unchanged);
 #endif
 }
 

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
+#include <cstring>
+#include <vector>
+
 namespace store {
 namespace {
 
@@ -25,9 +29,11 @@ Line lineAt(const QByteArray& bytes, qsizetype offset)
 {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    qsizetype end = offset;
-    while (end < size && data[end] != '\n' && data[end] != '\r')
-        ++end;
+    // The next LF, then a CR before it: two fast searches instead of a look at each byte.
+    const void* lf = std::memchr(data + offset, '\n', size_t(size - offset));
+    const qsizetype lineFeed = lf ? static_cast<const char*>(lf) - data : size;
+    const void* cr = std::memchr(data + offset, '\r', size_t(lineFeed - offset));
+    const qsizetype end = cr ? static_cast<const char*>(cr) - data : lineFeed;
     qsizetype next = end;
     if (next < size)
         next += (data[next] == '\r' && next + 1 < size && data[next + 1] == '\n') ? 2 : 1;
@@ -43,12 +49,54 @@ void trim(const QByteArray& bytes, qsizetype& begin, qsizetype& end)
         --end;
 }
 
-// True when bytes[begin, end) names the same thing as name, letter case aside.
-bool sameName(const QByteArray& bytes, qsizetype begin, qsizetype end, const QString& name)
+// The case-folded character of each byte of the code page.
+const std::array<char16_t, 256>& foldedBytes()
 {
-    if (end - begin != name.size())  // one byte per character
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> folded{};
+        for (int b = 0; b < 256; ++b) {
+            const QString character = decode(QByteArray(1, char(b)));
+            folded[size_t(b)] = char16_t(QChar::toCaseFolded(char32_t(character.at(0).unicode())));
+        }
+        return folded;
+    }();
+    return table;
+}
+
+// A name to look for, each character case-folded once, so that the lines
+// it is compared with need no text of their own.
+struct WantedName {
+    explicit WantedName(const QString& name)
+    {
+        folded.reserve(size_t(name.size()));
+        for (QChar c : name)
+            folded.push_back(char16_t(QChar::toCaseFolded(char32_t(c.unicode()))));
+    }
+    std::vector<char16_t> folded;
+};
+
+// True when bytes[begin, end) names the same thing as name, letter case
+// aside: the same number of characters (one byte each), each the same when
+// folded, which is how a case-blind comparison of the texts decides.
+bool sameName(const QByteArray& bytes, qsizetype begin, qsizetype end, const WantedName& name)
+{
+    if (end - begin != qsizetype(name.folded.size()))
         return false;
-    return decode(bytes.mid(begin, end - begin)).compare(name, Qt::CaseInsensitive) == 0;
+    const std::array<char16_t, 256>& folded = foldedBytes();
+    const char* data = bytes.constData();
+    for (qsizetype i = begin; i < end; ++i)
+        if (folded[static_cast<unsigned char>(data[i])] != name.folded[size_t(i - begin)])
+            return false;
+    return true;
+}
+
+// The first c in bytes[begin, end), or -1.
+qsizetype indexIn(const QByteArray& bytes, char c, qsizetype begin, qsizetype end)
+{
+    if (begin >= end)
+        return -1;
+    const void* at = std::memchr(bytes.constData() + begin, c, size_t(end - begin));
+    return at ? static_cast<const char*>(at) - bytes.constData() : -1;
 }
 
 // What a scan for a key found.
@@ -65,8 +113,8 @@ struct Found {
 Found find(const QByteArray& bytes, const QString& section, const QString& key)
 {
     Found found;
-    const QString wantedSection = section.trimmed();
-    const QString wantedKey = key.trimmed();
+    const WantedName wantedSection(section.trimmed());
+    const WantedName wantedKey(key.trimmed());
     bool inSection = false;
     for (qsizetype offset = 0; offset < bytes.size();) {
         const Line line = lineAt(bytes, offset);
@@ -78,8 +126,8 @@ Found find(const QByteArray& bytes, const QString& section, const QString& key)
         if (bytes[begin] == '[') {
             if (inSection)
                 break;  // the first matching section ends here
-            qsizetype nameEnd = bytes.indexOf(']', begin + 1);
-            if (nameEnd < 0 || nameEnd > end)
+            qsizetype nameEnd = indexIn(bytes, ']', begin + 1, end);
+            if (nameEnd < 0)
                 nameEnd = end;
             qsizetype nameBegin = begin + 1;
             trim(bytes, nameBegin, nameEnd);
@@ -95,8 +143,8 @@ Found find(const QByteArray& bytes, const QString& section, const QString& key)
         found.sectionEnd = line.next;
         if (bytes[begin] == ';')
             continue;  // a comment
-        qsizetype equals = bytes.indexOf('=', begin);
-        if (equals < 0 || equals > end)
+        qsizetype equals = indexIn(bytes, '=', begin, end);
+        if (equals < 0)
             equals = end;
         qsizetype keyBegin = begin, keyEnd = equals;
         trim(bytes, keyBegin, keyEnd);
@@ -154,19 +202,34 @@ bool WriteIni(const QString& section, const QString& key, const QString& value,
     }
     const QByteArray crlf("\r\n");
     const Found found = find(bytes, section, key);
+    const QByteArray encodedValue = encode(value);
+    // The new content is put together in one buffer: a long file is copied
+    // once, not once per piece.
     QByteArray updated;
+    const char* data = bytes.constData();
     if (found.key) {
         // The key keeps its line, its spelling and its line end.
-        updated = bytes.left(found.keyLine.begin) +
-                  bytes.mid(found.keyBegin, found.keyEnd - found.keyBegin) + '=' + encode(value) +
-                  bytes.mid(found.keyLine.end);
+        updated.reserve(bytes.size() + encodedValue.size() + 1);
+        updated.append(data, found.keyLine.begin)
+            .append(data + found.keyBegin, found.keyEnd - found.keyBegin)
+            .append('=')
+            .append(encodedValue)
+            .append(data + found.keyLine.end, bytes.size() - found.keyLine.end);
     } else if (found.section) {
         const qsizetype at = found.sectionEnd;
-        updated = bytes.left(at) + (needsLineEnd(bytes, at) ? crlf : QByteArray()) + encode(key) +
-                  '=' + encode(value) + crlf + bytes.mid(at);
+        const QByteArray encodedKey = encode(key);
+        updated.reserve(bytes.size() + encodedKey.size() + encodedValue.size() + 5);
+        updated.append(data, at);
+        if (needsLineEnd(bytes, at))
+            updated.append(crlf);
+        updated.append(encodedKey).append('=').append(encodedValue).append(crlf);
+        updated.append(data + at, bytes.size() - at);
     } else {
-        updated = bytes + (needsLineEnd(bytes, bytes.size()) ? crlf : QByteArray()) + '[' +
-                  encode(section) + ']' + crlf + encode(key) + '=' + encode(value) + crlf;
+        updated = bytes;
+        if (needsLineEnd(bytes, bytes.size()))
+            updated.append(crlf);
+        updated.append('[').append(encode(section)).append(']').append(crlf);
+        updated.append(encode(key)).append('=').append(encodedValue).append(crlf);
     }
     return diskio::replaceAtomically(host, updated);
 }
