@@ -44,8 +44,9 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== hardening: sanitizer build in $build (clang, address and undefined behaviour)"
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
+# Line tables only: reports name files and lines, and the build stays quick.
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= \
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $sanitizers" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 if [ "$mode" = fuzz ]; then
     cmake --build "$build" -j"$jobs" --target profile_fuzz >> "$build.log" 2>&1 ||
