@@ -16,7 +16,6 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
-#include <optional>
 
 namespace ui {
 namespace {

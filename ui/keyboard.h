@@ -13,11 +13,14 @@ namespace ui {
 // once, after the window's controls are built:
 // - the focus chain follows reading order: top to bottom, and left to
 //   right along a row; a panel or frame is one block at its place, read
-//   whole before what follows it (or in the order setTabUnits gave it);
+//   whole before what follows it (or in the order setTabUnits gave it),
+//   while a background picture that controls stand on is no block;
 // - every control without a name of its own is named after the label
-//   that names it: the label to its left on its row, else the label just
-//   above it. A label that names a text box, a combo box or a list
-//   becomes its buddy, so its mnemonic moves the focus there.
+//   that names it: the label to its left on its row, else the nearest
+//   label above it. A label that names a text box or a combo box becomes
+//   its buddy, so its mnemonic moves the focus there. Several controls
+//   under one heading (a column of rows) are named after it with their
+//   row number: "Trade 1", "Trade 2".
 // Names follow later changes of the labels' captions (a loader sets them).
 // Enter clicks a command button that has the focus, as Space does; Tab
 // leaves a box of several lines.
