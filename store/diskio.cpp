@@ -71,7 +71,9 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
     const QByteArray name = QFile::encodeName(hostFile);
     int fd;
     do
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        // Not blocking: a pipe in the tree must not hold the program up at
+        // its open; what follows refuses anything that is not a file.
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (missing)
@@ -90,9 +92,13 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
     if (size_t(got) < sizeof first)
         return QByteArray(first, got);
 
+    // Only a regular file has an end to read to: a device (a link to
+    // /dev/zero) would be read until memory runs out.
     struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
     qsizetype capacity = 2 * qsizetype(sizeof first);
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > got)
+    if (info.st_size > got)
         capacity = qsizetype(info.st_size) + 1;  // room to see the end in the same call
     QByteArray bytes(capacity, Qt::Uninitialized);
     std::memcpy(bytes.data(), first, size_t(got));
@@ -113,6 +119,9 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
 #else
 std::optional<QByteArray> readHost(const QString& hostFile)
 {
+    // Only a regular file: a pipe would block the open, a device never end.
+    if (!QFileInfo(hostFile).isFile())
+        return std::nullopt;
     QFile file(hostFile);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -162,6 +171,11 @@ bool replaceAtomically(const QString& hostFile, const QByteArray& bytes)
     if (info.isDir() || isReadOnly(hostFile))
         return false;
     const bool existed = info.exists();
+    // A pipe or a device where a file should be is no file of the tree: it
+    // is left as it is, never replaced (through a link, that would replace
+    // the system's device).
+    if (existed && !info.isFile())
+        return false;
     const QFileDevice::Permissions permissions = existed ? info.permissions() : QFileDevice::Permissions();
     QSaveFile file(hostFile);
     file.setDirectWriteFallback(false);

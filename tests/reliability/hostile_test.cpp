@@ -207,6 +207,7 @@ const std::vector<Damage>& damages()
         {"empty", Kind::Content, [](Hotel& h, const QString& p) { h.write(p, QByteArray()); }},
         {"missing", Kind::Structure, [](Hotel& h, const QString& p) { h.remove(p); }},
         {"readOnly", Kind::Structure, [](Hotel& h, const QString& p) { h.makeReadOnly(p); }},
+        {"pipeInItsPlace", Kind::Structure, [](Hotel& h, const QString& p) { h.makePipe(p); }},
         {"folderInItsPlace", Kind::Structure,
          [](Hotel& h, const QString& p) {
              h.remove(p);
@@ -279,8 +280,8 @@ struct Action {
 const std::vector<Action>& actions()
 {
     using Owed = std::vector<std::pair<QString, QStringList>>;
-    const QStringList gone = {"missing", "folderInItsPlace"};
-    const QStringList unwritable = {"missing", "readOnly", "folderInItsPlace"};
+    const QStringList gone = {"missing", "folderInItsPlace", "pipeInItsPlace"};
+    const QStringList unwritable = {"missing", "readOnly", "folderInItsPlace", "pipeInItsPlace"};
     const QStringList folderGone = {"missing", "fileInItsPlace"};
     static const std::vector<Action> all = {
         {"EditorStartUpAndEveryTab",
@@ -435,7 +436,7 @@ const std::vector<Action>& actions()
          {"database/ranks/[^/]+\\.ini"},
          {"database/configuration/ranks.ini", "database/ranks/admin.ini", "database/ranks/silver.ini"},
          {"database/ranks", "database/configuration"},
-         Owed{{"database/ranks/silver.ini", {"folderInItsPlace"}}},
+         Owed{{"database/ranks/silver.ini", {"folderInItsPlace", "pipeInItsPlace"}}},
          true,
          {}},
         {"ClubPresentsSaveAndRestore",
@@ -515,7 +516,7 @@ const std::vector<Action>& actions()
          {"database/configuration/settings\\.ini", "database/jobs/Chef\\.ini"},
          {"database/configuration/settings.ini", "database/jobs/Cook.ini"},
          {"database/jobs"},
-         Owed{{"database/configuration/settings.ini", {"readOnly", "folderInItsPlace"}},
+         Owed{{"database/configuration/settings.ini", {"readOnly", "folderInItsPlace", "pipeInItsPlace"}},
               {"database/jobs", folderGone}},
          true,
          "Job Created"},
@@ -530,7 +531,7 @@ const std::vector<Action>& actions()
          {"database/privaterooms/1/data\\.ini"},
          {"database/privaterooms/1/data.ini"},
          {"database/privaterooms", "database/privaterooms/1"},
-         Owed{{"database/privaterooms/1/data.ini", {"readOnly", "folderInItsPlace"}},
+         Owed{{"database/privaterooms/1/data.ini", {"readOnly", "folderInItsPlace", "pipeInItsPlace"}},
               {"database/privaterooms/1", folderGone},
               {"database/privaterooms", folderGone}},
          true,
@@ -841,7 +842,9 @@ void restoreWritePermissions(Hotel& hotel)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        const QFileInfo info(path);
+        if (!info.isSymLink() && (info.isFile() || info.isDir()))
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     }
 }
 

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace reliability {
 namespace {
 
@@ -137,6 +141,16 @@ void Hotel::remove(const QString& relative)
         QFile::remove(path);
 }
 
+void Hotel::makePipe(const QString& relative)
+{
+    remove(relative);
+    makeFolder(QFileInfo(relative).path());
+#ifdef Q_OS_UNIX
+    if (::mkfifo(QFile::encodeName(host(relative)).constData(), 0644) != 0)
+        throw std::runtime_error("hotel: cannot make a pipe");
+#endif
+}
+
 void Hotel::makeFolder(const QString& relative) { QDir().mkpath(host(relative)); }
 
 void Hotel::makeReadOnly(const QString& relative)
@@ -158,6 +172,8 @@ std::map<QString, QByteArray> Hotel::snapshot() const
         const QString relative = programFolder.relativeFilePath(path);
         if (info.isDir()) {
             entries[relative + '/'] = {};
+        } else if (!info.isFile()) {
+            entries[relative] = "<not a regular file>";  // a pipe is never opened here
         } else {
             QFile file(path);
             entries[relative] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");

@@ -32,6 +32,8 @@ public:
     void makeFolder(const QString& relative);
     // Takes the owner's write permission away (the read-only attribute).
     void makeReadOnly(const QString& relative);
+    // Puts a named pipe where the file is (nothing ever writes into it).
+    void makePipe(const QString& relative);
 
     // Every file and folder of the whole fixture folder, keyed by its path
     // relative to the program folder (entries above it start with "../").
