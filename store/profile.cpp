@@ -208,13 +208,12 @@ bool WriteIni(const QString& section, const QString& key, const QString& value,
     QByteArray updated;
     const char* data = bytes.constData();
     if (found.key) {
-        // The key keeps its line, its spelling and its line end.
-        updated.reserve(bytes.size() + encodedValue.size() + 1);
-        updated.append(data, found.keyLine.begin)
-            .append(data + found.keyBegin, found.keyEnd - found.keyBegin)
-            .append('=')
-            .append(encodedValue)
-            .append(data + found.keyLine.end, bytes.size() - found.keyLine.end);
+        // The key keeps its line, its spelling and its line end. Only that
+        // line changes, in the buffer the file was read into.
+        const QByteArray keyLine = bytes.mid(found.keyBegin, found.keyEnd - found.keyBegin) + '=' +
+                                   encodedValue;
+        bytes.replace(found.keyLine.begin, found.keyLine.end - found.keyLine.begin, keyLine);
+        updated = std::move(bytes);
     } else if (found.section) {
         const qsizetype at = found.sectionEnd;
         const QByteArray encodedKey = encode(key);
