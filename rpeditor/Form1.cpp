@@ -5,6 +5,7 @@
 #include "store/files.h"
 #include "store/paths.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 #include "ui/pictures.h"
 
 #include <QPainter>
@@ -64,6 +65,8 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
 
     look::unlimitTextBoxes(this);
+    // Tab in reading order; each field named by the label beside it.
+    ui::setUpKeyboard(this);
     Form_Load();
     look::centreOnScreen(this);
 }

@@ -7,6 +7,7 @@
 #include "store/profile.h"
 #include "ui/busyguard.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 #include "ui/pictures.h"
 
 #include <QPainter>
@@ -95,6 +96,8 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 
     look::unlimitTextBoxes(this);
+    // Tab in reading order; each field named by the label beside it.
+    ui::setUpKeyboard(this);
     Form_Load();
     look::centreOnScreen(this);
 }

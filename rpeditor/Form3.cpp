@@ -4,6 +4,7 @@
 #include "rpeditor/Form2.h"
 #include "rpeditor/Form4.h"
 #include "rpeditor/look.h"
+#include "ui/keyboard.h"
 
 #include <QKeyEvent>
 
@@ -46,8 +47,9 @@ Form3::Form3(const QString& programFolder, QWidget* parent)
     for (QPushButton* button : {Command1, Command2, Command3})
         button->setAutoDefault(true);
     Command1->setDefault(true);
-    setTabOrder(Command1, Command3);
-    setTabOrder(Command3, Command2);
+    // Tab goes down the buttons as they stand: user editor, job creator,
+    // bot editor.
+    ui::setUpKeyboard(this);
 
     connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form3::Command2_Click);

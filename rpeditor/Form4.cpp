@@ -5,6 +5,7 @@
 #include "store/paths.h"
 #include "store/profile.h"
 #include "ui/dialogs.h"
+#include "ui/keyboard.h"
 #include "ui/pictures.h"
 
 #include <QPainter>
@@ -49,6 +50,8 @@ Form4::Form4(const QString& programFolder, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
 
     look::unlimitTextBoxes(this);
+    // Tab in reading order; each field named by the label beside it.
+    ui::setUpKeyboard(this);
     Form_Load();
     look::centreOnScreen(this);
 }
