@@ -66,8 +66,10 @@ TEST_P(PipeInTheTree, IsNoFileAndNothingWaitsForIt)
     ASSERT_EQ(::mkfifo(QFile::encodeName(outside).constData(), 0644), 0);
     ASSERT_TRUE(QFile::link(outside, tree.hostPath("habbos/alice/pass.txt")));
 
-    for (const auto& [path, host] : {std::pair{tree.settingsPath(), pipe},
-                                     std::pair{tree.databasePath() + "habbos\\alice\\pass.txt", outside}}) {
+    for (const auto& place : {std::pair{tree.settingsPath(), pipe},
+                              std::pair{tree.databasePath() + "habbos\\alice\\pass.txt", outside}}) {
+        const QString& path = place.first;
+        const QString& host = place.second;
         EXPECT_TRUE(endsInTime(host, [&] { GetParam().run(path); })) << path.toStdString();
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(host).constData(), &info), 0);
