@@ -208,6 +208,11 @@ const std::vector<Damage>& damages()
         {"missing", Kind::Structure, [](Hotel& h, const QString& p) { h.remove(p); }},
         {"readOnly", Kind::Structure, [](Hotel& h, const QString& p) { h.makeReadOnly(p); }},
         {"pipeInItsPlace", Kind::Structure, [](Hotel& h, const QString& p) { h.makePipe(p); }},
+        {"linkToItself", Kind::Structure,
+         [](Hotel& h, const QString& p) {
+             h.remove(p);
+             QFile::link(QFileInfo(h.host(p)).fileName(), h.host(p));
+         }},
         {"folderInItsPlace", Kind::Structure,
          [](Hotel& h, const QString& p) {
              h.remove(p);
@@ -280,8 +285,8 @@ struct Action {
 const std::vector<Action>& actions()
 {
     using Owed = std::vector<std::pair<QString, QStringList>>;
-    const QStringList gone = {"missing", "folderInItsPlace", "pipeInItsPlace"};
-    const QStringList unwritable = {"missing", "readOnly", "folderInItsPlace", "pipeInItsPlace"};
+    const QStringList gone = {"missing", "folderInItsPlace", "pipeInItsPlace", "linkToItself"};
+    const QStringList unwritable = {"missing", "readOnly", "folderInItsPlace", "pipeInItsPlace", "linkToItself"};
     const QStringList folderGone = {"missing", "fileInItsPlace"};
     static const std::vector<Action> all = {
         {"EditorStartUpAndEveryTab",

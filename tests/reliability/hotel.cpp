@@ -190,6 +190,8 @@ QStringList Hotel::readOnlyPaths() const
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (QFileInfo(path).isSymLink())
+            continue;  // a link has no permissions of its own
         if (!(QFile::permissions(path) & QFileDevice::WriteOwner))
             paths << programFolder.relativeFilePath(path);
     }
