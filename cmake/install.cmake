@@ -20,6 +20,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /opt/hotel-editors)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Hotel editors team <maintainers@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Captions are laid out for Arial-metric faces.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2 | fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/postinst ${CMAKE_SOURCE_DIR}/packaging/prerm)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
