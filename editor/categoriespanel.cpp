@@ -5,6 +5,7 @@
 #include "store/paths.h"
 #include "store/profile.h"
 #include "ui/busyguard.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -32,11 +33,7 @@ int rowTop(int row)
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, int left)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(ui::pictureIcon(picture));
-    ui::place(button, left, 3600, 1815, 615);
-    return button;
+    return ui::pictureButton(parent, name, picture, left, 3600, 1815, 615);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "store/paths.h"
 #include "store/profile.h"
 #include "ui/busyguard.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
@@ -22,18 +23,14 @@ const char* const kSection = "HC";
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top,
               int width, int height)
 {
-    auto* control = new QLabel(caption, parent);
-    control->setObjectName(name);
-    ui::place(control, left, top, width, height);
+    auto* control = ui::control<QLabel>(parent, name, left, top, width, height);
+    control->setText(caption);
     return control;
 }
 
 QLineEdit* box(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    auto* control = new QLineEdit(parent);
-    control->setObjectName(name);
-    ui::place(control, left, top, width, height);
-    return control;
+    return ui::control<QLineEdit>(parent, name, left, top, width, height);
 }
 
 } // namespace
@@ -69,12 +66,8 @@ ClubTab::ClubTab(TabContext context, QWidget* parent)
     clubText2 = box(this, "clubText2", 5520, 2880, 1695, 285);
     clubText2->setAlignment(Qt::AlignCenter);
 
-    clubCommand1 = new QPushButton(ui::pictureIcon("floppy"), "clubCommand1", this);
-    clubCommand1->setObjectName("clubCommand1");
-    ui::place(clubCommand1, 1920, 4080, 1815, 615);
-    clubCommand2 = new QPushButton(ui::pictureIcon("restore"), "clubCommand2", this);
-    clubCommand2->setObjectName("clubCommand2");
-    ui::place(clubCommand2, 3840, 4080, 1815, 615);
+    clubCommand1 = ui::pictureButton(this, "clubCommand1", "floppy", 1920, 4080, 1815, 615);
+    clubCommand2 = ui::pictureButton(this, "clubCommand2", "restore", 3840, 4080, 1815, 615);
 
     // The presents are read down their column before the two badges beside it.
     QList<QWidget*> order(std::begin(hcpresent), std::end(hcpresent));

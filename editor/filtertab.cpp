@@ -7,6 +7,7 @@
 #include "store/paths.h"
 #include "store/profile.h"
 #include "ui/clickable.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -79,9 +80,7 @@ FilterTab::FilterTab(TabContext context, QWidget* parent)
     filterText1->setAlignment(Qt::AlignCenter);
     ui::place(filterText1, 4560, 3840, 2535, 285);
 
-    filterCommand1 = new QPushButton(ui::pictureIcon("floppy"), "filterCommand1", this);
-    filterCommand1->setObjectName("filterCommand1");
-    ui::place(filterCommand1, 4920, 4200, 1815, 615);
+    filterCommand1 = ui::pictureButton(this, "filterCommand1", "floppy", 4920, 4200, 1815, 615);
 
     // The signs sit behind the heads they frame.
     filterImage3->lower();

@@ -12,6 +12,7 @@
 #include "store/paths.h"
 #include "store/profile.h"
 #include "ui/clickable.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
@@ -60,9 +61,8 @@ ui::ClickableLabel* navigationLabel(QWidget* parent, const char* name, int left,
 
 QPushButton* pictureButton(QWidget* parent, const char* name, int left, int top)
 {
-    auto* button = new QPushButton(name, parent);
-    button->setObjectName(name);
-    ui::place(button, left, top, 1815, 615);
+    auto* button = ui::control<QPushButton>(parent, name, left, top, 1815, 615);
+    button->setText(name);
     return button;
 }
 

@@ -5,6 +5,7 @@
 #include "store/locale.h"
 #include "store/paths.h"
 #include "ui/busyguard.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -24,31 +25,23 @@ constexpr int kOnlineFrames = 4;
 
 QLabel* makeCaption(QWidget* parent, const char* name, int top)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
+    auto* label = ui::control<QLabel>(parent, name, 2520, top, 1575, 255);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui::place(label, 2520, top, 1575, 255);
     return label;
 }
 
 QLineEdit* makeBox(QWidget* parent, const char* name, int top)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
+    auto* box = ui::control<QLineEdit>(parent, name, 4200, top, 3255, 285);
     // Record values may be long (badges); the text box takes them whole.
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setEnabled(false);
-    ui::place(box, 4200, top, 3255, 285);
     return box;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, int left)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setIcon(ui::pictureIcon(picture));
-    ui::place(button, left, 4080, 1815, 615);
-    return button;
+    return ui::pictureButton(parent, name, picture, left, 4080, 1815, 615);
 }
 
 // A record file's whole content; a missing or empty file reads as empty.

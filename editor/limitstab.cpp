@@ -3,6 +3,7 @@
 #include "store/locale.h"
 #include "store/profile.h"
 #include "ui/busyguard.h"
+#include "ui/controls.h"
 #include "ui/pictures.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
@@ -20,11 +21,7 @@ const std::array<const char*, 5> kLimitKeys{"maxroomsperuser", "maxguestroomsinl
 
 QPushButton* pictureButton(QWidget* parent, const char* name, const char* picture, int left)
 {
-    auto* button = new QPushButton(name, parent);
-    button->setObjectName(name);
-    button->setIcon(ui::pictureIcon(picture));
-    ui::place(button, left, 4080, 1815, 615);
-    return button;
+    return ui::pictureButton(parent, name, picture, left, 4080, 1815, 615);
 }
 
 } // namespace

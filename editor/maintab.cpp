@@ -4,6 +4,7 @@
 #include "store/profile.h"
 #include "ui/busyguard.h"
 #include "ui/checkbox.h"
+#include "ui/controls.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/textbox.h"
@@ -44,11 +45,7 @@ ui::CheckBox* checkBox(QWidget* parent, const char* name, int top)
 
 QPushButton* pictureButton(QWidget* parent, const char* name, const char* picture, int left)
 {
-    auto* button = new QPushButton(name, parent);
-    button->setObjectName(name);
-    button->setIcon(ui::pictureIcon(picture));
-    ui::place(button, left, 4080, 1815, 615);
-    return button;
+    return ui::pictureButton(parent, name, picture, left, 4080, 1815, 615);
 }
 
 } // namespace

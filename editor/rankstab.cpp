@@ -5,6 +5,7 @@
 #include "store/profile.h"
 #include "ui/busyguard.h"
 #include "ui/checkbox.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -126,12 +127,8 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
     ranksText2->setObjectName("ranksText2");
     ui::place(ranksText2, 2880, 3600, 4335, 285);
 
-    ranksCommand1 = new QPushButton(ui::pictureIcon("floppy"), "ranksCommand1", this);
-    ranksCommand1->setObjectName("ranksCommand1");
-    ui::place(ranksCommand1, 1920, 4080, 1815, 615);
-    ranksCommand2 = new QPushButton(ui::pictureIcon("restore"), "ranksCommand2", this);
-    ranksCommand2->setObjectName("ranksCommand2");
-    ui::place(ranksCommand2, 3840, 4080, 1815, 615);
+    ranksCommand1 = ui::pictureButton(this, "ranksCommand1", "floppy", 1920, 4080, 1815, 615);
+    ranksCommand2 = ui::pictureButton(this, "ranksCommand2", "restore", 3840, 4080, 1815, 615);
 
     connect(ranksCombo1, &QComboBox::activated, this, [this] { loadRank(); });
     connect(ranksCommand1, &QPushButton::clicked, this, [this] { save(); });
