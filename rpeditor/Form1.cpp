@@ -32,29 +32,29 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Picture1 =
         look::pictureBox(this, "Picture1", "lorimen_banner_usereditor", 1080, 360, 2535, 480);
     Label9 = look::label(this, "Label9", "Select a name:", 240, 960, 2055, 375, fieldFont);
-    Combo1 = look::control<QComboBox>(this, "Combo1", 1920, 960, 2175, 315);
+    Combo1 = ui::control<QComboBox>(this, "Combo1", 1920, 960, 2175, 315);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Label2 = look::label(this, "Label2", "Name:", 480, 1680, 855, 255, fieldFont);
-    Text1 = look::control<QLineEdit>(this, "Text1", 1680, 1680, 1335, 285);
+    Text1 = ui::control<QLineEdit>(this, "Text1", 1680, 1680, 1335, 285);
     Label6 = look::label(this, "Label6", "Pass:", 480, 2040, 855, 255, fieldFont);
-    Text2 = look::control<QLineEdit>(this, "Text2", 1680, 2040, 1335, 285);
+    Text2 = ui::control<QLineEdit>(this, "Text2", 1680, 2040, 1335, 285);
     Text2->setEchoMode(QLineEdit::Password);
     Label5 = look::label(this, "Label5", "Mission:", 480, 2400, 855, 255, fieldFont);
-    Text3 = look::control<QLineEdit>(this, "Text3", 1680, 2400, 1335, 285);
+    Text3 = ui::control<QLineEdit>(this, "Text3", 1680, 2400, 1335, 285);
     Label4 = look::label(this, "Label4", "Job:", 480, 2760, 855, 255, fieldFont);
-    Text4 = look::control<QLineEdit>(this, "Text4", 1680, 2760, 495, 285);
+    Text4 = ui::control<QLineEdit>(this, "Text4", 1680, 2760, 495, 285);
     Label1 = look::label(this, "Label1", "User Editor", 2280, 2760, 1455, 255,
                          look::sansSerif(8.25, false));
     Label1->setWordWrap(false);
     Label3 = look::label(this, "Label3", "Credits:", 480, 3120, 855, 255, fieldFont);
-    Text5 = look::control<QLineEdit>(this, "Text5", 1680, 3120, 1335, 285);
+    Text5 = ui::control<QLineEdit>(this, "Text5", 1680, 3120, 1335, 285);
     Label7 = look::label(this, "Label7", "Rank:", 480, 3480, 735, 255, fieldFont);
-    Combo2 = look::control<QComboBox>(this, "Combo2", 1680, 3480, 1335, 315);
+    Combo2 = ui::control<QComboBox>(this, "Combo2", 1680, 3480, 1335, 315);
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     Label8 = look::label(this, "Label8", "Strength:", 480, 3840, 1095, 495, fieldFont);
-    Text7 = look::control<QLineEdit>(this, "Text7", 1680, 3840, 1335, 285);
+    Text7 = ui::control<QLineEdit>(this, "Text7", 1680, 3840, 1335, 285);
     Command1 = look::pictureButton(this, "Command1", "lorimen_button_edituser", "EDIT USER", 1560,
                                    4200, 2175, 495);
 

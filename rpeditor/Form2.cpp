@@ -50,23 +50,23 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     Label2 = look::label(this, "Label2", "ID:", 480, 1200, 975, 255, labelFont);
     Label1 = look::label(this, "Label1", QString(), 2160, 1200, 1095, 495, labelFont);
     Label3 = look::label(this, "Label3", "Name:", 480, 1800, 615, 375, labelFont);
-    Text1 = look::control<QLineEdit>(this, "Text1", 2160, 1800, 1575, 285);
+    Text1 = ui::control<QLineEdit>(this, "Text1", 2160, 1800, 1575, 285);
     Label4 = look::label(this, "Label4", "Description:", 480, 2280, 1215, 255, labelFont);
-    Text2 = look::control<QLineEdit>(this, "Text2", 2160, 2280, 1815, 285);
+    Text2 = ui::control<QLineEdit>(this, "Text2", 2160, 2280, 1815, 285);
     Label5 = look::label(this, "Label5", "Wage:", 480, 2760, 855, 255, labelFont);
-    Text3 = look::control<QLineEdit>(this, "Text3", 2160, 2760, 495, 285);
+    Text3 = ui::control<QLineEdit>(this, "Text3", 2160, 2760, 495, 285);
     Label6 = look::label(this, "Label6", "Positions", 480, 3240, 1095, 255, labelFont);
-    Combo1 = look::control<QComboBox>(this, "Combo1", 2160, 3240, 735, 315);
+    Combo1 = ui::control<QComboBox>(this, "Combo1", 2160, 3240, 735, 315);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Label7 = look::label(this, "Label7", "RoomID:", 480, 3720, 1215, 375, labelFont);
-    Text4 = look::control<QLineEdit>(this, "Text4", 2160, 3720, 495, 285);
+    Text4 = ui::control<QLineEdit>(this, "Text4", 2160, 3720, 495, 285);
     Label9 = look::label(this, "Label9", "Commands:", 480, 4200, 1335, 255, labelFont);
 
     // The command boxes on their blue ground, captions in the window-text colour.
     auto commandBox = [this](const char* name, const char* caption, int left, int top, int width,
                              int height) {
-        auto* box = look::control<QCheckBox>(this, name, left, top, width, height);
+        auto* box = ui::control<QCheckBox>(this, name, left, top, width, height);
         box->setText(caption);
         QPalette palette = box->palette();
         const QColor windowText = palette.color(QPalette::WindowText);
@@ -87,7 +87,7 @@ Form2::Form2(const QString& programFolder, QWidget* parent)
     Check7 = commandBox("Check7", "Healuser", 2160, 5280, 1455, 255);
 
     Label10 = look::label(this, "Label10", "Badge:", 600, 5640, 855, 375, labelFont);
-    Text6 = look::control<QLineEdit>(this, "Text6", 2160, 5640, 735, 285);
+    Text6 = ui::control<QLineEdit>(this, "Text6", 2160, 5640, 735, 285);
     Command1 = look::pictureButton(this, "Command1", "lorimen_button_createjob", "CREATE JOB", 1320,
                                    6240, 2535, 615);
 

@@ -21,26 +21,26 @@ Form4::Form4(const QString& programFolder, QWidget* parent)
 
     Picture1 = look::pictureBox(this, "Picture1", "lorimen_banner_boteditor", 1440, 480, 2295, 375);
     Label2 = look::label(this, "Label2", "ID:", 840, 1200, 975, 255, labelFont);
-    Text5 = look::control<QLineEdit>(this, "Text5", 2520, 1200, 855, 285);
+    Text5 = ui::control<QLineEdit>(this, "Text5", 2520, 1200, 855, 285);
     Label3 = look::label(this, "Label3", "Name:", 840, 1800, 615, 375, labelFont);
-    Text1 = look::control<QLineEdit>(this, "Text1", 2520, 1800, 1575, 285);
+    Text1 = ui::control<QLineEdit>(this, "Text1", 2520, 1800, 1575, 285);
     Label4 = look::label(this, "Label4", "Mission:", 840, 2280, 1215, 255, labelFont);
-    Text2 = look::control<QLineEdit>(this, "Text2", 2520, 2280, 1815, 285);
+    Text2 = ui::control<QLineEdit>(this, "Text2", 2520, 2280, 1815, 285);
     Label5 = look::label(this, "Label5", "Figure:", 840, 2760, 855, 255, labelFont);
-    Text3 = look::control<QLineEdit>(this, "Text3", 2520, 2760, 1815, 285);
+    Text3 = ui::control<QLineEdit>(this, "Text3", 2520, 2760, 1815, 285);
     Label6 = look::label(this, "Label6", "Enabled", 840, 3240, 1095, 255, labelFont);
-    Combo1 = look::control<QComboBox>(this, "Combo1", 2520, 3240, 1455, 315);
+    Combo1 = ui::control<QComboBox>(this, "Combo1", 2520, 3240, 1455, 315);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Label7 = look::label(this, "Label7", "Position:", 840, 3720, 1215, 375, labelFont);
     Label1 = look::label(this, "Label1", "X", 2280, 3720, 255, 255, axisFont);
-    Text4 = look::control<QLineEdit>(this, "Text4", 2520, 3720, 495, 285);
+    Text4 = ui::control<QLineEdit>(this, "Text4", 2520, 3720, 495, 285);
     Label8 = look::label(this, "Label8", "Y", 3120, 3720, 255, 255, axisFont);
-    Text7 = look::control<QLineEdit>(this, "Text7", 3360, 3720, 375, 285);
+    Text7 = ui::control<QLineEdit>(this, "Text7", 3360, 3720, 375, 285);
     Label10 = look::label(this, "Label10", "Speech 1:", 840, 4320, 1575, 375, labelFont);
-    Text6 = look::control<QLineEdit>(this, "Text6", 2520, 4320, 1815, 285);
+    Text6 = ui::control<QLineEdit>(this, "Text6", 2520, 4320, 1815, 285);
     Label9 = look::label(this, "Label9", "Speech 2:", 840, 4800, 1575, 375, labelFont);
-    Text8 = look::control<QLineEdit>(this, "Text8", 2520, 4800, 1815, 285);
+    Text8 = ui::control<QLineEdit>(this, "Text8", 2520, 4800, 1815, 285);
     Command1 = look::pictureButton(this, "Command1", "lorimen_button_createbot", "CREATE BOT", 1440,
                                    5280, 2535, 615);
 

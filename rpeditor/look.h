@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "ui/twips.h"
+#include "ui/controls.h"
 
 namespace look {
 
@@ -55,15 +55,5 @@ QString boxWithLineBreak(std::initializer_list<std::pair<const char*, QString>> 
 // Sets the text of a box and shows it from its beginning, as a loaded
 // field is read.
 void setBoxText(QLineEdit* box, const QString& text);
-
-// Names a control after itself and places it at its designed rectangle.
-template <class Control>
-Control* control(QWidget* parent, const QString& name, int left, int top, int width, int height)
-{
-    auto* widget = new Control(parent);
-    widget->setObjectName(name);
-    ui::place(widget, left, top, width, height);
-    return widget;
-}
 
 } // namespace look
