@@ -157,7 +157,7 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
         EXPECT_TRUE(text == "Information Saved!" || text == "Job Created") << text.toStdString();
 
     std::printf("[ concurrent ] %d save rounds of four windows against a rival writer; %d reads whole; "
-                "settings last written by the window %d times, by the rival %d times\n",
+                "after a round the settings held the window's save %d times, a later rival version %d times\n",
                 rounds, reads, windowSeen, rivalSeen);
     std::fflush(stdout);
     EXPECT_GT(rivalSeen, 0) << "the rival never wrote while the windows saved";
