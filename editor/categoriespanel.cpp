@@ -1,5 +1,6 @@
 #include "editor/categoriespanel.h"
 
+#include "editor/savereport.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
@@ -142,6 +143,7 @@ void CategoriesPanel::LoadCategoryPanel()
 
 void CategoriesPanel::save()
 {
+    SaveReport report;
     bool languageRefused = false;
     QString refusedLanguage;
     {
@@ -149,17 +151,20 @@ void CategoriesPanel::save()
         for (int row = 0; row < kRows; ++row) {
             // Each step of a row is tried on its own; one that fails is skipped.
             const QList<QListWidgetItem*> selected = catprop[row]->selectedItems();
-            store::WriteIni("categories", categoryCode(row),
-                            selected.isEmpty() ? QString() : selected.first()->text(),
-                            propertyFile());
+            report.note(store::WriteIni("categories", categoryCode(row),
+                                        selected.isEmpty() ? QString() : selected.first()->text(),
+                                        propertyFile()),
+                        "room_categories\\categories.ini");
 
             // The language is read afresh for every row. It names one folder
             // under the program's locale folder; a value that would lead
             // elsewhere is refused, and the names are then not written.
             const QString lang = store::ReadIni("server", "lang", context_.SettingsPath);
             if (lang.isEmpty() || store::isPlainName(lang)) {
-                store::WriteIni("locale", nameKey(row), catname[row]->text(),
-                                context_.programFolder + "\\locale\\" + lang + "\\locale.txt");
+                const QString names = "locale\\" + lang + "\\locale.txt";
+                report.note(store::WriteIni("locale", nameKey(row), catname[row]->text(),
+                                            context_.programFolder + "\\" + names),
+                            store::collapseDoubledBackslashes(names) + " (beside the program)");
             } else {
                 languageRefused = true;
                 refusedLanguage = lang;
@@ -168,10 +173,11 @@ void CategoriesPanel::save()
             const QString marker = tradeMarker(row);
             const bool ticked = allowtraden[row]->isChecked();
             const bool present = store::isFile(marker);
+            const QString shownMarker = "room_categories\\allowtrade_" + categoryCode(row) + ".txt";
             if (ticked && !present)
-                store::createEmpty(marker);
+                report.note(store::createEmpty(marker), shownMarker);
             else if (!ticked && present)
-                store::deleteFile(marker);
+                report.note(store::deleteFile(marker), shownMarker);
         }
     }
     if (languageRefused)
@@ -179,6 +185,7 @@ void CategoriesPanel::save()
                        "The category names were not saved: the language \"" + refusedLanguage +
                            "\" in settings.ini is not a plain folder name.",
                        "Server", ui::Icon::Critical);
+    report.tell(this);
 }
 
 void CategoriesPanel::restore()

@@ -1,5 +1,6 @@
 #include "editor/clubtab.h"
 
+#include "editor/savereport.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
@@ -126,26 +127,31 @@ std::optional<QString> ClubTab::missingItem(const QString& present) const
 
 void ClubTab::save()
 {
-    ui::BusyGuard busy(window(), {clubCommand1, clubCommand2});
-    const QString file = settingsFile();
+    SaveReport report;
+    {
+        ui::BusyGuard busy(window(), {clubCommand1, clubCommand2});
+        const QString file = settingsFile();
+        const QString shown = "configuration\\settings.ini";
 
-    for (int i = 0; i < club::kPresentCount; ++i) {
-        const QString present = normalizeBox(hcpresent[i]);
-        if (std::optional<QString> missing = missingItem(present)) {
-            QPalette palette = hcpresent[i]->palette();
-            palette.setColor(QPalette::Base, missingFolderColour());
-            hcpresent[i]->setPalette(palette);
-            QString message = text("folder_doesnt_exists");
-            message.replace("%foldername%", *missing);
-            ui::messageBox(this, message, "Server", ui::Icon::Critical);
-            continue;
+        for (int i = 0; i < club::kPresentCount; ++i) {
+            const QString present = normalizeBox(hcpresent[i]);
+            if (std::optional<QString> missing = missingItem(present)) {
+                QPalette palette = hcpresent[i]->palette();
+                palette.setColor(QPalette::Base, missingFolderColour());
+                hcpresent[i]->setPalette(palette);
+                QString message = text("folder_doesnt_exists");
+                message.replace("%foldername%", *missing);
+                ui::messageBox(this, message, "Server", ui::Icon::Critical);
+                continue;
+            }
+            report.note(store::WriteIni(kSection, club::presentKey(i), present, file), shown);
         }
-        store::WriteIni(kSection, club::presentKey(i), present, file);
-    }
 
-    // The badges are saved whatever happened to the presents.
-    store::WriteIni(kSection, "hcbadge", normalizeBox(clubText1), file);
-    store::WriteIni(kSection, "hcbadge2", normalizeBox(clubText2), file);
+        // The badges are saved whatever happened to the presents.
+        report.note(store::WriteIni(kSection, "hcbadge", normalizeBox(clubText1), file), shown);
+        report.note(store::WriteIni(kSection, "hcbadge2", normalizeBox(clubText2), file), shown);
+    }
+    report.tell(this);
 }
 
 void ClubTab::restore()

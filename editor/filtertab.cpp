@@ -1,6 +1,7 @@
 #include "editor/filtertab.h"
 
 #include "editor/filterwords.h"
+#include "editor/savereport.h"
 #include "editor/sortedlist.h"
 #include "store/files.h"
 #include "store/locale.h"
@@ -213,7 +214,10 @@ void FilterTab::removeWord()
 
 void FilterTab::saveReplacement()
 {
-    store::WriteIni("config", "replacement", filterText1->text(),
-                    context_.DatabasePath + "configuration\\settings.ini");
+    SaveReport report;
+    report.note(store::WriteIni("config", "replacement", filterText1->text(),
+                                context_.DatabasePath + "configuration\\settings.ini"),
+                "configuration\\settings.ini");
     filterCommand1->setEnabled(false);
+    report.tell(this);
 }

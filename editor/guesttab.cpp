@@ -1,6 +1,7 @@
 #include "editor/guesttab.h"
 
 #include "editor/categoriespanel.h"
+#include "editor/savereport.h"
 #include "editor/sortedlist.h"
 #include "store/files.h"
 #include "store/locale.h"
@@ -240,7 +241,7 @@ void GuestTab::loadSelectedRoom()
 
 void GuestTab::save()
 {
-    QStringList notSaved;
+    SaveReport report;
     {
         ui::BusyGuard busy(window(), {guestroomCommand1, guestroomCommand2});
         const QString id = guestroomText1->text();
@@ -261,13 +262,10 @@ void GuestTab::save()
         // and the others are still saved. None is created.
         const QString folder = roomsFolder() + id + "\\";
         for (const auto& [file, box] : records)
-            if (!store::writeExisting(folder + file, box->text()))
-                notSaved.append("privaterooms\\" + id + "\\" + file);
+            report.note(store::writeExisting(folder + file, box->text()),
+                        "privaterooms\\" + id + "\\" + file);
     }
-    if (!notSaved.isEmpty())
-        ui::messageBox(
-            this, "These files could not be saved (missing or read-only):\n" + notSaved.join('\n'),
-            "Server", ui::Icon::Critical);
+    report.tell(this);
 }
 
 void GuestTab::restore()

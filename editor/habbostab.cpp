@@ -1,5 +1,6 @@
 #include "editor/habbostab.h"
 
+#include "editor/savereport.h"
 #include "editor/sortedlist.h"
 #include "store/files.h"
 #include "store/locale.h"
@@ -199,7 +200,7 @@ void UsersTab::loadSelectedUser()
 
 void UsersTab::save()
 {
-    QStringList notSaved;
+    SaveReport report;
     {
         ui::BusyGuard busy(window(), {habbosCommand1, habbosCommand2});
         if (loadedUser_.isEmpty())
@@ -214,13 +215,10 @@ void UsersTab::save()
         // Each file is written on its own: one that cannot be written keeps
         // its old content and the others are still saved. None is created.
         for (const auto& [file, text] : records)
-            if (!store::writeExisting(loadedUser_ + "\\" + file, text))
-                notSaved.append("habbos\\" + loadedUserName_ + "\\" + file);
+            report.note(store::writeExisting(loadedUser_ + "\\" + file, text),
+                        "habbos\\" + loadedUserName_ + "\\" + file);
     }
-    if (!notSaved.isEmpty())
-        ui::messageBox(
-            this, "These files could not be saved (missing or read-only):\n" + notSaved.join('\n'),
-            "Server", ui::Icon::Critical);
+    report.tell(this);
 }
 
 void UsersTab::restore()

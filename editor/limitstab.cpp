@@ -1,5 +1,6 @@
 #include "editor/limitstab.h"
 
+#include "editor/savereport.h"
 #include "store/locale.h"
 #include "store/profile.h"
 #include "ui/busyguard.h"
@@ -76,11 +77,17 @@ void LimitsTab::LoadLimitsTab()
 
 void LimitsTab::limitsCommand1_Click()
 {
-    ui::BusyGuard busy(window(), {limitsCommand1, limitsCommand2});
-    // Written as typed: the server reads them, the editor does not judge them.
-    const std::array<QLineEdit*, 5> rowTexts = texts();
-    for (std::size_t row = 0; row < rowTexts.size(); ++row)
-        store::WriteIni("config", kLimitKeys[row], rowTexts[row]->text(), context_.SettingsPath);
+    SaveReport report;
+    {
+        ui::BusyGuard busy(window(), {limitsCommand1, limitsCommand2});
+        // Written as typed: the server reads them, the editor does not judge them.
+        const std::array<QLineEdit*, 5> rowTexts = texts();
+        for (std::size_t row = 0; row < rowTexts.size(); ++row)
+            report.note(store::WriteIni("config", kLimitKeys[row], rowTexts[row]->text(),
+                                        context_.SettingsPath),
+                        "configuration\\settings.ini");
+    }
+    report.tell(this);
 }
 
 void LimitsTab::limitsCommand2_Click()

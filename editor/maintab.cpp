@@ -1,5 +1,6 @@
 #include "editor/maintab.h"
 
+#include "editor/savereport.h"
 #include "store/locale.h"
 #include "store/profile.h"
 #include "ui/busyguard.h"
@@ -133,16 +134,25 @@ void MainTab::mainCheck4_Click()
 
 void MainTab::mainCommand1_Click()
 {
-    ui::BusyGuard busy(window(), {mainCommand1, mainCommand2});
-    const QString& settings = context_.SettingsPath;
-    store::WriteIni("server", "port", mainText1->text(), settings);
-    store::WriteIni("server", "connection_limit", mainText2->text(), settings);
-    store::WriteIni("config", "bobba_filter", ui::checkDigit(mainCheck1), settings);
-    store::WriteIni("config", "console", ui::checkDigit(mainCheck2), settings);
-    store::WriteIni("server", "ipscan", ui::checkDigit(mainCheck3), settings);
-    store::WriteIni("config", "welcome_message",
-                    ui::checkDigit(mainCheck4) + ',' + mainText3->text(), settings);
-    store::WriteIni("config", "freehcclothes", ui::checkDigit(mainCheck5), settings);
+    SaveReport report;
+    {
+        ui::BusyGuard busy(window(), {mainCommand1, mainCommand2});
+        const QString& settings = context_.SettingsPath;
+        const std::pair<const char*, const char*> keys[] = {
+            {"server", "port"},         {"server", "connection_limit"},
+            {"config", "bobba_filter"}, {"config", "console"},
+            {"server", "ipscan"},       {"config", "welcome_message"},
+            {"config", "freehcclothes"}};
+        const QString values[] = {
+            mainText1->text(),          mainText2->text(),
+            ui::checkDigit(mainCheck1), ui::checkDigit(mainCheck2),
+            ui::checkDigit(mainCheck3), ui::checkDigit(mainCheck4) + ',' + mainText3->text(),
+            ui::checkDigit(mainCheck5)};
+        for (std::size_t i = 0; i < std::size(keys); ++i)
+            report.note(store::WriteIni(keys[i].first, keys[i].second, values[i], settings),
+                        "configuration\\settings.ini");
+    }
+    report.tell(this);
 }
 
 void MainTab::mainCommand2_Click()

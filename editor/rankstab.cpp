@@ -1,5 +1,6 @@
 #include "editor/rankstab.h"
 
+#include "editor/savereport.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/profile.h"
@@ -241,38 +242,45 @@ void RanksTab::loadRank()
 
 void RanksTab::save()
 {
-    ui::BusyGuard busy(window(), {ranksCommand1, ranksCommand2});
+    SaveReport report;
+    {
+        ui::BusyGuard busy(window(), {ranksCommand1, ranksCommand2});
 
-    std::optional<QString> file = rankFile();
-    if (!file || !store::isFile(*file)) {
-        ui::messageBox(this, text("rank_not_found"), "Server", ui::Icon::Critical);
-        return;
-    }
+        std::optional<QString> file = rankFile();
+        if (!file || !store::isFile(*file)) {
+            ui::messageBox(this, text("rank_not_found"), "Server", ui::Icon::Critical);
+            return;
+        }
+        const QString shown = "ranks\\" + ranksCombo1->currentText() + ".ini";
+        auto write = [&](const QString& key, const QString& value) {
+            report.note(store::WriteIni(kSection, key, value, *file), shown);
+        };
 
-    std::array<bool, ranks::kSpeechCommandCount> commands{};
-    for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
-        commands[row] = ticked(ranksList1, row);
-    store::WriteIni(kSection, "speech_cmd", ranks::speechValue(commands), *file);
+        std::array<bool, ranks::kSpeechCommandCount> commands{};
+        for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
+            commands[row] = ticked(ranksList1, row);
+        write("speech_cmd", ranks::speechValue(commands));
 
-    // The moderation-tool value is shown as it grows, one plain box per entry.
-    QString tools =
-        ticked(ranksList2, 0) ? QString::fromLatin1(ranks::modTools()[0].code) : QString();
-    ui::messageBox(this, tools);
-    for (int row = 1; row < ranks::kModToolCount; ++row) {
-        if (ticked(ranksList2, row))
-            tools += QString::fromLatin1(ranks::modTools()[row].code);
+        // The moderation-tool value is shown as it grows, one plain box per entry.
+        QString tools =
+            ticked(ranksList2, 0) ? QString::fromLatin1(ranks::modTools()[0].code) : QString();
         ui::messageBox(this, tools);
+        for (int row = 1; row < ranks::kModToolCount; ++row) {
+            if (ticked(ranksList2, row))
+                tools += QString::fromLatin1(ranks::modTools()[row].code);
+            ui::messageBox(this, tools);
+        }
+        write("mod_tool", tools);
+
+        write("badges",
+              ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText())));
+
+        for (int i = 0; i < 5; ++i)
+            write(kFlagKeys[i], ui::checkDigit(flags()[i]));
+
+        write("fuse_rights", ranksText2->text());
     }
-    store::WriteIni(kSection, "mod_tool", tools, *file);
-
-    store::WriteIni(
-        kSection, "badges",
-        ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText())), *file);
-
-    for (int i = 0; i < 5; ++i)
-        store::WriteIni(kSection, kFlagKeys[i], ui::checkDigit(flags()[i]), *file);
-
-    store::WriteIni(kSection, "fuse_rights", ranksText2->text(), *file);
+    report.tell(this);
 }
 
 void RanksTab::restore()

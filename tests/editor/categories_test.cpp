@@ -223,9 +223,14 @@ TEST_F(CategoriesTest, ReadOnlyMarkerIsNotForcedAway)
     open();
     trade(2)->setChecked(false);
     trade(3)->setChecked(true);
+    ui::DialogRecorder recorder;
     save();
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_PR.txt"));
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_RQ.txt")); // later rows still run
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text,
+              "These files could not be saved (missing or read-only):\n"
+              "room_categories\\allowtrade_PR.txt");
 }
 
 TEST_F(CategoriesTest, LoaderOnlyEverTicks)
@@ -255,7 +260,12 @@ TEST_F(CategoriesTest, WithoutTheCategoriesFolderNothingIsCreated)
     ui::DialogRecorder recorder;
     save();
     EXPECT_FALSE(tree.exists("room_categories"));
-    EXPECT_TRUE(recorder.boxes.empty());
+    // The operator is told what could not be saved, once.
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].title, "Server");
+    EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Critical);
+    EXPECT_TRUE(recorder.boxes[0].text.contains("room_categories\\categories.ini"));
+    EXPECT_TRUE(recorder.boxes[0].text.contains("room_categories\\allowtrade_SL.txt"));
     EXPECT_TRUE(tree.readBeside("locale/en/locale.txt").contains("categorie_10=Restaurants"));
 }
 

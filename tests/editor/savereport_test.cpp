@@ -1,0 +1,107 @@
+// A save that cannot write its file tells the operator which file, once,
+// and changes nothing on disk.
+#include "editor/clubtab.h"
+#include "editor/filtertab.h"
+#include "editor/limitstab.h"
+#include "editor/maintab.h"
+#include "editor/rankstab.h"
+#include "support/tree.h"
+#include "ui/dialogs.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QByteArray kSettings = "[server]\r\nport=30000\r\n[config]\r\nreplacement=***\r\n"
+                             "[HC]\r\npresent1=;hc_sofa\r\n";
+
+struct Case {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(TabContext)> make;
+    std::function<void(QWidget*)> load;
+    const char* saveButton;
+};
+
+template <class Tab>
+std::function<std::unique_ptr<QWidget>(TabContext)> make()
+{
+    return [](TabContext context) { return std::make_unique<Tab>(std::move(context)); };
+}
+
+class ReadOnlySettings : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReadOnlySettings, SaveSaysTheFileWasNotSaved)
+{
+    const Case& c = GetParam();
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", kSettings);
+    tree.makeFolder("buy_furni/club_furni/hc_sofa");
+    tree.makeReadOnly("configuration/settings.ini");
+    auto tab = c.make({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+    tab->show();
+    c.load(tab.get());
+    const auto before = tree.snapshot();
+
+    ui::DialogRecorder recorder;
+    auto* save = tab->findChild<QPushButton*>(c.saveButton);
+    ASSERT_TRUE(save);
+    save->setEnabled(true);
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    EXPECT_EQ(tree.snapshot(), before);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, "These files could not be saved (missing or read-only):\n"
+                                      "configuration\\settings.ini");
+    EXPECT_EQ(recorder.boxes[0].title, "Server");
+    EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Critical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, ReadOnlySettings,
+    ::testing::Values(
+        Case{"main", make<MainTab>(), [](QWidget* w) { static_cast<MainTab*>(w)->LoadMainTab(); },
+             "mainCommand1"},
+        Case{"limits", make<LimitsTab>(),
+             [](QWidget* w) { static_cast<LimitsTab*>(w)->LoadLimitsTab(); }, "limitsCommand1"},
+        Case{"club", make<ClubTab>(), [](QWidget* w) { static_cast<ClubTab*>(w)->LoadClubTab(); },
+             "clubCommand1"},
+        Case{"filter", make<FilterTab>(),
+             [](QWidget* w) {
+                 static_cast<FilterTab*>(w)->LoadFilterTab();
+                 QTest::keyClicks(w->findChild<QLineEdit*>("filterText1"), "!");
+             },
+             "filterCommand1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadOnlyRank, SaveSaysTheRankFileWasNotSaved)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", kSettings);
+    tree.write("configuration/ranks.ini", "admin\r\n");
+    tree.write("ranks/admin.ini", "[rank]\r\nspeech_cmd=,alert\r\nbadges=;ADM\r\n");
+    tree.makeReadOnly("ranks/admin.ini");
+    RanksTab tab({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+    tab.show();
+    tab.LoadRanksTab();
+    auto* combo = tab.findChild<QComboBox*>("ranksCombo1");
+    combo->setCurrentIndex(combo->findText("admin"));
+    emit combo->activated(combo->currentIndex());
+    const auto before = tree.snapshot();
+
+    ui::DialogRecorder recorder;
+    QTest::mouseClick(tab.findChild<QPushButton*>("ranksCommand1"), Qt::LeftButton);
+
+    EXPECT_EQ(tree.snapshot(), before);
+    ASSERT_FALSE(recorder.boxes.empty());
+    EXPECT_EQ(recorder.boxes.back().text, "These files could not be saved (missing or read-only):\n"
+                                          "ranks\\admin.ini");
+    EXPECT_EQ(recorder.boxes.back().title, "Server");
+}
+
+} // namespace
