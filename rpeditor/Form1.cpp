@@ -93,12 +93,21 @@ void Form1::Form_Load()
                        "listed.",
                        {}, ui::Icon::Warning);
     } else {
+        // Filled in bulk: the user list in one insertion, and the rank list
+        // once, as it stands after the last listed user.
+        QStringList names;
+        names.reserve(folders->size());
         for (const QString& folder : *folders) {
             const QString nameFile = DatabasePath + "habbos\\" + folder + "\\name.txt";
-            if (!store::isFile(nameFile))
-                continue;
-            // An empty name file gives an empty entry.
-            Combo1->addItem(store::readAll(nameFile).value_or(QString()));
+            // One read of each name file; only one that reads as nothing is
+            // asked whether it is there (an empty name file gives an empty entry).
+            if (std::optional<QString> name = store::readAll(nameFile))
+                names.append(*name);
+            else if (store::isFile(nameFile))
+                names.append(QString());
+        }
+        Combo1->addItems(names);
+        if (!names.isEmpty()) {
             Combo2->clear();
             Combo2->addItems(kRanks);
         }
