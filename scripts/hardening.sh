@@ -20,19 +20,8 @@ fi
 
 # clang, its sanitizer and fuzzer run-times, and llvm-symbolizer for readable
 # reports: installed only when missing, as scripts/setup.sh does.
-packages=(clang libclang-rt-14-dev llvm-14)
-missing=()
-for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/packages.sh
+install_missing clang libclang-rt-14-dev llvm-14
 
 build=build-asan
 jobs="$(nproc)"
