@@ -17,6 +17,10 @@ build_dir=${BENCH_BUILD:-$source_dir/build-bench}
 rounds=${BENCH_ROUNDS:-3}
 jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
 
+# What the build needs, Google Benchmark included: installed only when missing.
+bash -c '. "$1/scripts/packages.sh" && install_missing cmake g++ make qt6-base-dev qt6-svg-dev \
+    libgtest-dev libbenchmark-dev' sh "$source_dir" >&2
+
 echo "Building the benchmarks (Release) in $build_dir" >&2
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON \
     -DBUILD_TESTING=OFF >/dev/null
