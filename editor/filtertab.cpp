@@ -11,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
+#include "ui/textbox.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -79,6 +80,9 @@ FilterTab::FilterTab(TabContext context, QWidget* parent)
     filterText1 = new QLineEdit("filterText1", this);
     filterText1->setObjectName("filterText1");
     filterText1->setAlignment(Qt::AlignCenter);
+    // The replacement is one profile value: a pasted line break becomes a
+    // blank, and a long stored text is held whole.
+    ui::makeProfileTextBox(filterText1);
     ui::place(filterText1, 4560, 3840, 2535, 285);
 
     filterCommand1 = ui::pictureButton(this, "filterCommand1", "floppy", 4920, 4200, 1815, 615);

@@ -6,7 +6,9 @@
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,6 +296,33 @@ TEST_F(FilterTabTest, TheReplacementIsSavedAsTypedAndItsButtonFollowsTheEdits)
     EXPECT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(tree.read("configuration/settings.ini"), "[config]\r\nreplacement=*censored*\r\n");
+}
+
+TEST_F(FilterTabTest, APastedLineBreakInTheReplacementCannotAddLinesToTheFile)
+{
+    tree.write("configuration/settings.ini", "[config]\r\nreplacement=bobba\r\n[server]\r\nport=1\r\n");
+    open();
+    auto* text = control<QLineEdit>("filterText1");
+    text->clear();
+    QGuiApplication::clipboard()->setText("***\r\n[server]\r\nport=2\n\nend");
+    text->paste();
+    EXPECT_EQ(text->text(), "*** [server] port=2 end");
+    QTest::mouseClick(control<QPushButton>("filterCommand1"), Qt::LeftButton);
+    EXPECT_EQ(tree.read("configuration/settings.ini"),
+              "[config]\r\nreplacement=*** [server] port=2 end\r\n[server]\r\nport=1\r\n");
+}
+
+TEST_F(FilterTabTest, ALongReplacementIsSavedWhole)
+{
+    const QByteArray replacement(40000, 'r');
+    tree.write("configuration/settings.ini", "[config]\r\nreplacement=" + replacement + "\r\n");
+    open();
+    EXPECT_EQ(control<QLineEdit>("filterText1")->text().size(), replacement.size());
+    QTest::keyClick(control<QLineEdit>("filterText1"), Qt::Key_End);
+    QTest::keyClicks(control<QLineEdit>("filterText1"), "!");
+    QTest::mouseClick(control<QPushButton>("filterCommand1"), Qt::LeftButton);
+    EXPECT_EQ(tree.read("configuration/settings.ini"),
+              "[config]\r\nreplacement=" + replacement + "!\r\n");
 }
 
 TEST(FilterWords, WordListNormalization)
