@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
+#include "ui/textbox.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -29,9 +30,12 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, int 
     return control;
 }
 
+// Every box holds one value of the settings file: a whole one, on one line.
 QLineEdit* box(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    return ui::control<QLineEdit>(parent, name, left, top, width, height);
+    auto* made = ui::control<QLineEdit>(parent, name, left, top, width, height);
+    ui::makeProfileTextBox(made);
+    return made;
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,6 +225,32 @@ TEST_F(ClubTabTest, RestoreDropsTheEdits)
     EXPECT_EQ(control<QLineEdit>("clubText1")->text(), "B");
     EXPECT_TRUE(control<QPushButton>("clubCommand1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("clubCommand2")->isEnabled());
+}
+
+TEST_F(ClubTabTest, BoxesHoldAWholeValueOnItsOwnLine)
+{
+    // A long stored value is shown and saved whole.
+    const QByteArray longBadge(40000, 'w');
+    tree.write(kSettings, "[server]\r\nport=1\r\n[HC]\r\nhcbadge=;" + longBadge + "\r\n");
+    open();
+    EXPECT_EQ(control<QLineEdit>("clubText1")->text().size(), longBadge.size());
+
+    // A pasted line break becomes a blank: the value cannot add lines or
+    // sections to the settings file.
+    QLineEdit* badge2 = control<QLineEdit>("clubText2");
+    badge2->clear();
+    QGuiApplication::clipboard()->setText("B2\r\n[server]\r\nport=2");
+    badge2->paste();
+    EXPECT_EQ(badge2->text(), "B2 [server] port=2");
+    save();
+    const QByteArray file = tree.read(kSettings);
+    EXPECT_TRUE(file.contains("\r\nhcbadge=;" + longBadge + "\r\n"));
+    EXPECT_TRUE(file.contains("\r\nhcbadge2=;B2 [server] port=2\r\n"));
+    EXPECT_TRUE(file.startsWith("[server]\r\nport=1\r\n[HC]\r\n"));
+    EXPECT_EQ(file.count("[server]\r\n"), 1);
+
+    for (int i = 0; i < club::kPresentCount; ++i)
+        EXPECT_EQ(present(i)->maxLength(), control<QLineEdit>("clubText1")->maxLength()) << i;
 }
 
 TEST(ClubTexts, Normalization)
