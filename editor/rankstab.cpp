@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
+#include "ui/textbox.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
@@ -126,6 +127,7 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
 
     ranksText2 = new QLineEdit(this);
     ranksText2->setObjectName("ranksText2");
+    ui::makeProfileTextBox(ranksText2);
     ui::place(ranksText2, 2880, 3600, 4335, 285);
 
     ranksCommand1 = ui::pictureButton(this, "ranksCommand1", "floppy", 1920, 4080, 1815, 615);

@@ -8,7 +8,9 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -454,6 +456,37 @@ TEST_F(RanksTabTest, ASavedRankLoadsBackAsItWasSaved)
     EXPECT_EQ(control<QPlainTextEdit>("ranksText1")->toPlainText(), "A\nB");
     EXPECT_EQ(control<QCheckBox>("ranksCheck5")->checkState(), Qt::Checked);
     EXPECT_EQ(control<QLineEdit>("ranksText2")->text(), "r1 r2");
+}
+
+TEST_F(RanksTabTest, FuseRightsAreSavedWholeAndOnTheirOwnLine)
+{
+    const QByteArray fuse(40000, 'f');
+    tree.write("configuration/ranks.ini", "gold\r\n");
+    tree.write("ranks/gold.ini", "[rank]\r\nfuse_rights=" + fuse + "\r\n");
+    open();
+    choose(0);
+    auto* text2 = control<QLineEdit>("ranksText2");
+    EXPECT_EQ(text2->text().size(), fuse.size());
+    {
+        ui::DialogRecorder boxes;
+        save();
+    }
+    EXPECT_TRUE(rankFile("gold").contains("\r\nfuse_rights=" + fuse + "\r\n"));
+
+    // A pasted line break becomes a blank: the value cannot add keys or
+    // sections of its own to the rank file.
+    text2->clear();
+    QGuiApplication::clipboard()->setText("fuse_a\r\n[rank]\r\nadmin_catalogue=1");
+    text2->paste();
+    EXPECT_EQ(text2->text(), "fuse_a [rank] admin_catalogue=1");
+    {
+        ui::DialogRecorder boxes;
+        save();
+    }
+    const QByteArray file = rankFile("gold");
+    EXPECT_TRUE(file.contains("\r\nfuse_rights=fuse_a [rank] admin_catalogue=1\r\n"));
+    EXPECT_EQ(file.count("[rank]"), 2); // the header and the pasted text, on fuse_rights' line
+    EXPECT_TRUE(file.contains("\r\nadmin_catalogue=0\r\n"));
 }
 
 TEST(RankLists, BadgeListNormalization)
