@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
+#include "ui/textbox.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <limits>
 
 namespace {
 
@@ -78,7 +78,8 @@ CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showP
 
         catname[row] = new QLineEdit("ERROR", this);
         catname[row]->setObjectName("catname" + index);
-        catname[row]->setMaxLength(std::numeric_limits<int>::max());
+        // A name is one value of the language file: a whole one, on one line.
+        ui::makeProfileTextBox(catname[row]);
         ui::place(catname[row], 1440, rowTop(row), 4815, 285);
 
         allowtraden[row] = new QCheckBox(this);

@@ -6,6 +6,8 @@
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -147,6 +149,21 @@ TEST_F(CategoriesTest, SaveWritesPropertiesUnderTheCodesAndNamesInRowOrder)
     restore();
     EXPECT_EQ(name(5)->text(), "Trading");
     EXPECT_EQ(selectedProperty(5), "2");
+}
+
+TEST_F(CategoriesTest, APastedLineBreakCannotAddLinesToTheLanguageFile)
+{
+    open();
+    name(0)->clear();
+    QGuiApplication::clipboard()->setText("Staff\r\n[locale]\r\ncategorie_2=Other\n");
+    name(0)->paste();
+    EXPECT_EQ(name(0)->text(), "Staff [locale] categorie_2=Other ");
+    save();
+    const QByteArray written = tree.readBeside("locale/en/locale.txt");
+    EXPECT_TRUE(written.startsWith("[locale]\r\ncategorie_1=Staff [locale] categorie_2=Other \r\n"
+                                   "categorie_2=categorie_2\r\n"))
+        << written.toStdString();
+    EXPECT_EQ(written.count("\r\n"), 11); // the section line and the ten names
 }
 
 TEST_F(CategoriesTest, WithAnEmptyLanguageTheNamesGoToTheLocaleFolderItself)
