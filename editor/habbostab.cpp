@@ -162,8 +162,11 @@ void UsersTab::LoadUsersTab()
 
 void UsersTab::loadSelectedUser()
 {
+    // The selected entry: the list may have a current entry that is not
+    // selected (the focus moved in by Tab), which names no user.
     QListWidgetItem* entry = habbosList1->currentItem();
-    const QString name = entry ? store::LowerCase(entry->text()) : QString();
+    const QString name =
+        entry && entry->isSelected() ? store::LowerCase(entry->text()) : QString();
     const QString folder = context_.DatabasePath + "habbos\\" + name;
 
     // Only a plain folder name names a user: a name holding a separator, or

@@ -232,6 +232,25 @@ TEST_F(UsersTabTest, NameThatIsNoPlainFolderNameReadsNothing)
     }
 }
 
+TEST_F(UsersTabTest, RestoreWithNoEntrySelectedNamesNoUser)
+{
+    writeUser(tree, "alice", "Alice");
+    open();
+    // The list has a current entry (as after Tab moves the focus into it, or
+    // a Ctrl+click takes the selection away) but none is selected.
+    list()->setCurrentItem(list()->item(0), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list()->selectedItems().isEmpty());
+    ui::DialogRecorder recorder;
+    click("habbosCommand2");
+    EXPECT_EQ(recorder.texts(), (std::vector<QString>{"This user does not exist."}));
+    EXPECT_EQ(box(1)->text(), "");
+    EXPECT_TRUE(tab->loadedUser().isEmpty());
+
+    list()->item(0)->setSelected(true);
+    click("habbosCommand2");
+    EXPECT_EQ(box(1)->text(), "Alice");
+}
+
 TEST_F(UsersTabTest, SaveWritesTheUserShownNotTheOneSelectedSince)
 {
     writeUser(tree, "alice", "Alice");
