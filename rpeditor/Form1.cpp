@@ -53,6 +53,9 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Combo2 = ui::control<QComboBox>(this, "Combo2", 1680, 3480, 1335, 315);
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
+    // The rank is saved as typed: a typed beginning of an offered rank is
+    // not completed to it.
+    Combo2->setCompleter(nullptr);
     Label8 = look::label(this, "Label8", "Strength:", 480, 3840, 1095, 495, fieldFont);
     Text7 = ui::control<QLineEdit>(this, "Text7", 1680, 3840, 1335, 285);
     Command1 = look::pictureButton(this, "Command1", "lorimen_button_edituser", "EDIT USER", 1560,

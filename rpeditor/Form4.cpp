@@ -32,6 +32,9 @@ Form4::Form4(const QString& programFolder, QWidget* parent)
     Combo1 = ui::control<QComboBox>(this, "Combo1", 2520, 3240, 1455, 315);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    // The text is saved as typed: a typed beginning of "Enabled" or
+    // "Disabled" is not completed to it.
+    Combo1->setCompleter(nullptr);
     Label7 = look::label(this, "Label7", "Position:", 840, 3720, 1215, 375, labelFont);
     Label1 = look::label(this, "Label1", "X", 2280, 3720, 255, 255, axisFont);
     Text4 = ui::control<QLineEdit>(this, "Text4", 2520, 3720, 495, 285);

@@ -148,6 +148,24 @@ TEST_F(BotEditor, SavingChangesTheBotSectionOnlyAndResetsTheWindow)
     EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
+TEST_F(BotEditor, TheEnabledTextIsSavedAsTypedEvenWhenItBeginsAnOfferedOne)
+{
+    for (const char* typed : {"E", "Dis", "enab", "disabled", "Enabled", "maybe"}) {
+        FixtureTree caseTree;
+        caseTree.write("privaterooms/5/data.ini", kBot);
+        Form4 form(caseTree.programFolder());
+        form.show();
+        QTest::keyClicks(form.Text5, "5");
+
+        typeIntoCombo(form.Combo1, typed);
+        QTest::keyClick(form.Combo1, Qt::Key_Return); // nor matched to one in another case
+        save(form);
+
+        const QByteArray line = "\r\nenabled=" + QByteArray(typed) + "\r\n";
+        EXPECT_TRUE(caseTree.read("privaterooms/5/data.ini").contains(line)) << typed;
+    }
+}
+
 TEST_F(BotEditor, EveryPrefixThatNamesNoRoomIsReportedWhileTyping)
 {
     const struct {

@@ -37,6 +37,21 @@ inline void typeInto(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
+// Types into an editable combo box as the operator does: the window active,
+// the box holding the focus, its old text gone, then one key at a time. (Keys
+// sent to a box without the focus pass by what the box does for a typist,
+// such as completing a typed beginning.)
+inline void typeIntoCombo(QComboBox* combo, const QString& text)
+{
+    QWidget* window = combo->window();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    combo->setFocus();
+    EXPECT_TRUE(combo->lineEdit()->hasFocus());
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo, text);
+}
+
 inline std::vector<QString> texts(const ui::DialogRecorder& dialogs)
 {
     return dialogs.texts();

@@ -241,6 +241,23 @@ TEST_F(UserEditor, SavingWritesTheSixFilesExactlyAndConfirms)
     EXPECT_EQ(form->Text2->text(), "new pass"); // the fields keep their texts
 }
 
+TEST_F(UserEditor, ARankTypedIsSavedAsTypedEvenWhenItBeginsAnOfferedOne)
+{
+    for (const char* typed : {"mod", "a", "Dero", "ADMIN", "gold"}) {
+        FixtureTree caseTree;
+        writeUser(caseTree, "alice", "alice");
+        Form1 form(caseTree.programFolder());
+        form.show();
+        chooseEntry(form.Combo1, 0);
+
+        typeIntoCombo(form.Combo2, typed);
+        QTest::keyClick(form.Combo2, Qt::Key_Return); // nor matched to one in another case
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+        EXPECT_EQ(caseTree.read("habbos/alice/rank.txt"), typed);
+    }
+}
+
 TEST_F(UserEditor, ALongRecordIsShownAndSavedBackWhole)
 {
     const QByteArray mission(40000, 'm');
