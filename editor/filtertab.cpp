@@ -186,7 +186,8 @@ void FilterTab::addWord()
     // No word is asked for when there is no list to put it in.
     if (!listExists())
         return;
-    const QString word = ui::inputBox(this, text("enter_bobba_word"), text("title_bobba_word_win"));
+    const QString word = filterwords::oneLine(
+        ui::inputBox(this, text("enter_bobba_word"), text("title_bobba_word_win")));
     std::optional<QString> list = normalizedList();
     if (!list)
         return;

@@ -188,6 +188,39 @@ TEST_F(FilterTabTest, AWordIsTakenWithItsBlanks)
     EXPECT_EQ(tree.read(kList), "foo\r\n\r\n two words \r\n");
 }
 
+TEST_F(FilterTabTest, APastedLineBreakInAWordCannotAddLinesOfItsOwn)
+{
+    struct Case {
+        QString typed;
+        QByteArray file; // after the add
+        QString message; // the refusal, if any
+    };
+    const Case cases[] = {
+        // One word with blanks, never one line per piece.
+        {"Two\r\nWords", "foo\r\n\r\ntwo words\r\n", {}},
+        {"a\r\n\r\nb\nc", "foo\r\n\r\na b c\r\n", {}},
+        // Never two one-letter words, which an add refuses, nor a second
+        // line of a word already listed.
+        {"x\r\ny", "foo\r\n\r\nx y\r\n", {}},
+        {"bar\r\nfoo", "foo\r\n\r\nbar foo\r\n", {}},
+        // The blank stands where the line break stood.
+        {"FOO\r\n", "foo\r\n\r\nfoo \r\n", {}},
+        // A word that is only a line break is one blank: refused as too short.
+        {"\r\n", "foo\r\n", "word_inacceptable"},
+    };
+    for (const Case& c : cases) {
+        tree.write(kList, "foo\r\n");
+        open();
+        ui::DialogRecorder::Box box = add(c.typed);
+        EXPECT_EQ(tree.read(kList), c.file) << c.typed.toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(lastBoxes.size(), 1u) << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(box.text, c.message) << c.typed.toStdString();
+        }
+    }
+}
+
 TEST_F(FilterTabTest, AddingToAnEmptyListFile)
 {
     tree.write(kList, "");
