@@ -191,6 +191,9 @@ void RanksTab::LoadRanksTab()
         names = ranks::rankNames(*list);
     ranksCombo1->clear();
     ranksCombo1->addItems(names);
+    // "Ranks" is no entry of the list: none is chosen, so the first arrow
+    // key chooses the first rank.
+    ranksCombo1->setCurrentIndex(-1);
     ranksCombo1->setEditText("Ranks");
 
     QStringList commands;

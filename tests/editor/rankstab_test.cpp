@@ -170,6 +170,22 @@ TEST_F(RanksTabTest, ChoosingARankShowsItAndWritesItsBadgesBackNormalized)
               "recrieve_cfh=7\r\nfuse_rights=fuse_a fuse_b\r\n");
 }
 
+TEST_F(RanksTabTest, TheArrowKeyChoosesTheFirstRankRightAfterEntering)
+{
+    tree.write("configuration/ranks.ini", "habbo\r\ngold\r\n");
+    tree.write("ranks/habbo.ini", "[rank]\r\nfuse_rights=first\r\n");
+    tree.write("ranks/gold.ini", "[rank]\r\nfuse_rights=second\r\n");
+    open();
+    auto* combo = control<QComboBox>("ranksCombo1");
+    // "Ranks" is no rank of the list: no entry is chosen yet.
+    EXPECT_EQ(combo->currentIndex(), -1);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(combo->currentText(), "habbo");
+    EXPECT_EQ(control<QLineEdit>("ranksText2")->text(), "first");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(control<QLineEdit>("ranksText2")->text(), "second");
+}
+
 TEST_F(RanksTabTest, StoredBadgesAreShownOneALineAndRewrittenOnChoice)
 {
     struct Case {
