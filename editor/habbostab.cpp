@@ -139,6 +139,7 @@ void UsersTab::LoadUsersTab()
     for (QLineEdit* box : {habbosText1, habbosText2, habbosText3, habbosText4, habbosText5,
                            habbosText6, habbosText7})
         box->clear();
+    habbosCombo1->setCurrentIndex(-1); // "Ranks" is none of the choices
     habbosCombo1->setEditText("Ranks");
 
     habbosCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
@@ -187,7 +188,12 @@ void UsersTab::loadSelectedUser()
 
     habbosCombo1->clear();
     habbosCombo1->addItems(rankChoices());
-    habbosCombo1->setEditText(recordText(folder + "\\rank.txt"));
+    // The choice the rank is, if it is one (none otherwise), so that the
+    // arrow keys go on from there.
+    const QString rank = recordText(folder + "\\rank.txt");
+    habbosCombo1->setCurrentIndex(
+        habbosCombo1->findText(rank, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    habbosCombo1->setEditText(rank);
 
     for (QWidget* box :
          std::initializer_list<QWidget*>{habbosText2, habbosText3, habbosText4, habbosText5,

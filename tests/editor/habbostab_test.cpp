@@ -174,6 +174,21 @@ TEST_F(UsersTabTest, EntryAliceLoadsFolderAliceWithEveryValueUnchanged)
     EXPECT_EQ(tree.snapshot(), before);
 }
 
+TEST_F(UsersTabTest, TheArrowKeysGoOnFromTheRankShown)
+{
+    writeUser(tree, "alice", "Alice", "silver");
+    writeUser(tree, "bob", "Bob", "Chief");
+    open();
+    doubleClick(0);
+    QTest::keyClick(rank()->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(rank()->currentText(), "gold");
+    // A rank that is none of the choices: the first arrow key gives the first.
+    doubleClick(1);
+    EXPECT_EQ(rank()->currentText(), "Chief");
+    QTest::keyClick(rank()->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(rank()->currentText(), "derod");
+}
+
 TEST_F(UsersTabTest, EqualNamesGiveTwoEntriesThatLoadTheSameFolder)
 {
     writeUser(tree, "alice", "Alice");
