@@ -112,8 +112,10 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
     habbosCombo1 = new QComboBox(this);
     habbosCombo1->setObjectName("habbosCombo1");
     habbosCombo1->setEditable(true);
-    // Typed text is the rank as it stands; it does not become a choice.
+    // Typed text is the rank as it stands; it does not become a choice, and
+    // is not completed into one ("mod" stays "mod", not "moderator").
     habbosCombo1->setInsertPolicy(QComboBox::NoInsert);
+    habbosCombo1->setCompleter(nullptr);
     habbosCombo1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     habbosCombo1->setEnabled(false);
     ui::place(habbosCombo1, 4200, 3360, 3255, 315);

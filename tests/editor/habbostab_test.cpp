@@ -6,6 +6,7 @@
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -187,6 +188,26 @@ TEST_F(UsersTabTest, TheArrowKeysGoOnFromTheRankShown)
     EXPECT_EQ(rank()->currentText(), "Chief");
     QTest::keyClick(rank()->lineEdit(), Qt::Key_Down);
     EXPECT_EQ(rank()->currentText(), "derod");
+}
+
+TEST_F(UsersTabTest, ATypedRankIsSavedAsTyped)
+{
+    writeUser(tree, "alice", "Alice");
+    open();
+    doubleClick(0);
+    // "mod" and "Gol" begin like choices; they are saved as typed, not
+    // completed into "moderator" and "gold". Typing needs the focus.
+    QApplication::setActiveWindow(tab.get());
+    for (const char* typed : {"mod", "Gol", "admin2"}) {
+        rank()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), rank());
+        rank()->lineEdit()->selectAll();
+        QTest::keyClick(rank()->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(rank()->lineEdit(), typed);
+        EXPECT_EQ(rank()->currentText(), typed);
+        click("habbosCommand1");
+        EXPECT_EQ(tree.read("habbos/alice/rank.txt"), typed);
+    }
 }
 
 TEST_F(UsersTabTest, EqualNamesGiveTwoEntriesThatLoadTheSameFolder)
