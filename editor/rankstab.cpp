@@ -27,11 +27,13 @@ const char* const kSection = "rank";
 const std::array<const char*, 5> kFlagKeys = {"admin_catalogue", "see_room_owner", "enter_any_room",
                                               "recrieve_cfh", "rights_in_any_room"};
 
-// Enter in the rank picker's edit field chooses nothing: only a pick from
-// the list loads a rank, typing never does.
-class SwallowEnter : public QObject {
+// Only a pick from the rank picker's list loads a rank, typing never does:
+// Enter in its edit field is swallowed, and while the field loses the focus
+// typing counts as typing (the combo box would otherwise choose the entry
+// that equals the typed text, and so load that rank).
+class TypingChoosesNothing : public QObject {
 public:
-    using QObject::QObject;
+    TypingChoosesNothing(bool* leaving, QObject* parent) : QObject(parent), leaving_(leaving) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -41,8 +43,17 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 return true;
         }
+        if (event->type() == QEvent::FocusOut && !*leaving_) {
+            *leaving_ = true;
+            watched->event(event);
+            *leaving_ = false;
+            return true;
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool* leaving_;
 };
 
 QLabel* headingLabel(QWidget* parent, const char* name, int left, int top, int width, int height)
@@ -91,7 +102,11 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
     ranksCombo1->setInsertPolicy(QComboBox::NoInsert);
     ranksCombo1->setCompleter(nullptr);
     ranksCombo1->setAccessibleName("tab_ranks");
-    ranksCombo1->lineEdit()->installEventFilter(new SwallowEnter(ranksCombo1));
+    // The combo box holds the focus and hands its key and focus events to
+    // its edit field itself, so both are watched.
+    auto* typing = new TypingChoosesNothing(&leavingRankPicker_, ranksCombo1);
+    ranksCombo1->installEventFilter(typing);
+    ranksCombo1->lineEdit()->installEventFilter(typing);
     ui::place(ranksCombo1, 2280, 120, 3135, 315);
 
     ranksLabel1 = headingLabel(this, "ranksLabel1", 120, 600, 870, 195);
@@ -133,7 +148,10 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
     ranksCommand1 = ui::pictureButton(this, "ranksCommand1", "floppy", 1920, 4080, 1815, 615);
     ranksCommand2 = ui::pictureButton(this, "ranksCommand2", "restore", 3840, 4080, 1815, 615);
 
-    connect(ranksCombo1, &QComboBox::activated, this, [this] { loadRank(); });
+    connect(ranksCombo1, &QComboBox::activated, this, [this] {
+        if (!leavingRankPicker_)
+            loadRank();
+    });
     connect(ranksCommand1, &QPushButton::clicked, this, [this] { save(); });
     connect(ranksCommand2, &QPushButton::clicked, this, [this] { restore(); });
 }

@@ -53,4 +53,5 @@ private:
     QString text(const QString& key) const;
 
     TabContext context_;
+    bool leavingRankPicker_ = false; // the picker's edit field is losing the focus
 };

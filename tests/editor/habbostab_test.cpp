@@ -195,10 +195,11 @@ TEST_F(UsersTabTest, ATypedRankIsSavedAsTyped)
     writeUser(tree, "alice", "Alice");
     open();
     doubleClick(0);
-    // "mod" and "Gol" begin like choices; they are saved as typed, not
-    // completed into "moderator" and "gold". Typing needs the focus.
+    // "mod" and "Gol" begin like choices, "GOLD" is one in other letters;
+    // they are saved as typed, not completed or matched into "moderator" and
+    // "gold" (as the focus leaves for Save). Typing needs the focus.
     QApplication::setActiveWindow(tab.get());
-    for (const char* typed : {"mod", "Gol", "admin2"}) {
+    for (const char* typed : {"mod", "Gol", "GOLD", "admin2"}) {
         rank()->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), rank());
         rank()->lineEdit()->selectAll();

@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QClipboard>
@@ -425,6 +426,34 @@ TEST_F(RanksTabTest, TypingARankRightAfterEnteringAndSavingWritesTheClearedPanel
     EXPECT_EQ(rankFile("gold"), "[rank]\r\nspeech_cmd=,\r\nbadges=\r\nadmin_catalogue=0\r\n"
                                 "mod_tool=\r\nsee_room_owner=0\r\nenter_any_room=0\r\n"
                                 "recrieve_cfh=0\r\nrights_in_any_room=0\r\nfuse_rights=\r\n");
+}
+
+TEST_F(RanksTabTest, TypingARankLoadsNothingAlsoWhenTheFocusLeaves)
+{
+    tree.write("configuration/ranks.ini", "gold\r\n");
+    tree.write("ranks/gold.ini", "[rank]\r\nfuse_rights=kept\r\nadmin_catalogue=1\r\n");
+    open();
+    tab->show();
+    QApplication::setActiveWindow(tab.get());
+    auto* combo = control<QComboBox>("ranksCombo1");
+    combo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    typeRank("gold");
+    QTest::keyClick(combo, Qt::Key_Return);
+    QTest::keyClick(combo, Qt::Key_Enter);
+    EXPECT_EQ(control<QCheckBox>("ranksCheck1")->checkState(), Qt::Unchecked);
+    // The focus moves on to the rights box: still nothing is loaded.
+    control<QLineEdit>("ranksText2")->setEnabled(true);
+    control<QLineEdit>("ranksText2")->setFocus();
+    ASSERT_NE(QApplication::focusWidget(), combo);
+    EXPECT_EQ(control<QLineEdit>("ranksText2")->text(), "");
+    EXPECT_EQ(control<QCheckBox>("ranksCheck1")->checkState(), Qt::Unchecked);
+    control<QLineEdit>("ranksText2")->setEnabled(false);
+
+    ui::DialogRecorder boxes;
+    save();
+    EXPECT_TRUE(rankFile("gold").contains("\r\nfuse_rights=\r\n"));
+    EXPECT_TRUE(rankFile("gold").contains("\r\nadmin_catalogue=0\r\n"));
 }
 
 TEST_F(RanksTabTest, RestoreDropsTheEditsAndReturnsToNoRankLoaded)
