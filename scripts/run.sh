@@ -7,7 +7,7 @@ source scripts/setup.sh
 program=Editor
 [ "${1:-}" = "lorimen" ] || [ "${1:-}" = "Lorimen" ] && program=Lorimen
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: run it as  xvfb-run -a build/bin/$program  (or on a desktop: scripts/run.sh ${1:-})"
+    echo "No display here: run it as  xvfb-run -a build/bin/$program"
     exit 1
 fi
 exec "build/bin/$program"
