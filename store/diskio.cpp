@@ -1,22 +1,27 @@
 #include "store/diskio.h"
 
-#include "store/ownership.h"
+#include "store/faults.h"
 #include "store/paths.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace store::detail {
-QString hostPathOfMissing(const QString& path);  // in paths.cpp
+QString hostPathOfMissing(const QString& path); // in paths.cpp
 
 // What is at a host path: 0 nothing, 1 a file, 2 a folder, 3 something else
 // (links followed), as QFileInfo tells it, from one look at the disk.
@@ -34,9 +39,50 @@ int hostKind(const QString& hostFile)
     return info.isFile() ? 1 : info.isDir() ? 2 : info.exists() ? 3 : 0;
 #endif
 }
-}  // namespace store::detail
+} // namespace store::detail
 
 namespace store::diskio {
+
+namespace {
+
+// The test seam's plan (see faults.h); the programs leave it empty.
+FaultPlan faultPlan;
+
+// The fault this replacement meets, counting it against the plan's passes.
+Fault faultForThisReplacement()
+{
+    if (faultPlan.fault == Fault::None)
+        return Fault::None;
+    if (faultPlan.passing > 0) {
+        --faultPlan.passing;
+        return Fault::None;
+    }
+    return faultPlan.fault;
+}
+
+// The start of every temporary file's name. A function, not a constant:
+// saves may run before main(), while constants of other units are not set up.
+QString leftoverMark()
+{
+    return QStringLiteral(".~saving~");
+}
+
+// How often a file that moves under a read is read again, and how often a
+// change is made again on a file that another writer replaced meanwhile.
+constexpr int kReadAttempts = 8;
+constexpr int kUpdateAttempts = 8;
+
+QString keptChanging()
+{
+    return QStringLiteral("The file kept changing while it was read.");
+}
+
+} // namespace
+
+void setFaultPlan(const FaultPlan& plan)
+{
+    faultPlan = plan;
+}
 
 QString mapped(const QString& path)
 {
@@ -45,9 +91,19 @@ QString mapped(const QString& path)
     return host;
 }
 
+bool isSaveLeftover(const QString& fileName)
+{
+    return fileName.startsWith(leftoverMark());
+}
+
 namespace {
 
 #ifdef Q_OS_UNIX
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // read() that goes on after a signal.
 ssize_t readSome(int fd, char* into, size_t size)
 {
@@ -58,48 +114,45 @@ ssize_t readSome(int fd, char* into, size_t size)
     return got;
 }
 
-// The whole file in as few calls as the disk needs: open, one read (a short
-// read of a regular file is its end), close. The record files of a list of
-// 100,000 users are read this way; a file larger than the first buffer is
-// sized once and read on to its end. A folder fails at its first read.
-std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = nullptr)
+bool sameTime(const struct stat& a, const struct stat& b)
 {
-    if (missing)
-        *missing = false;
-    if (hostFile.isEmpty() || hostFile.contains(QChar(0)))
-        return std::nullopt;
-    const QByteArray name = QFile::encodeName(hostFile);
-    int fd;
-    do
-        // Not blocking: a pipe in the tree must not hold the program up at
-        // its open; what follows refuses anything that is not a file.
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (missing)
-            *missing = errno == ENOENT || errno == ENOTDIR;
-        return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
 
+// What one read of an open file gave: its bytes, or that it failed, or that
+// the file moved under the read (its size or time changed meanwhile).
+enum class ReadOutcome { Read, Failed, Moved };
+
+// The whole file in as few calls as the disk needs: one read (a short read
+// of a regular file is its end) and one look at its size to see that the
+// file did not change under it. The record files of a list of 100,000 users
+// are read this way; a file larger than the first buffer is sized once and
+// read on to its end. A folder fails at its first read.
+ReadOutcome readOpenFile(int fd, QByteArray& out)
+{
     char first[16384];
     const ssize_t got = readSome(fd, first, sizeof first);
     if (got < 0)
-        return std::nullopt;
-    if (size_t(got) < sizeof first)
-        return QByteArray(first, got);
+        return ReadOutcome::Failed;
+    struct stat before {};
+    if (::fstat(fd, &before) != 0)
+        return ReadOutcome::Failed;
+    if (size_t(got) < sizeof first) {
+        // A file rewritten in place while it was read is longer or shorter
+        // than what the read gave.
+        if (S_ISREG(before.st_mode) && before.st_size != got)
+            return ReadOutcome::Moved;
+        out = QByteArray(first, got);
+        return ReadOutcome::Read;
+    }
 
     // Only a regular file has an end to read to: a device (a link to
     // /dev/zero) would be read until memory runs out.
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (!S_ISREG(before.st_mode))
+        return ReadOutcome::Failed;
     qsizetype capacity = 2 * qsizetype(sizeof first);
-    if (info.st_size > got)
-        capacity = qsizetype(info.st_size) + 1;  // room to see the end in the same call
+    if (before.st_size > got)
+        capacity = qsizetype(before.st_size) + 1; // room to see the end in the same call
     QByteArray bytes(capacity, Qt::Uninitialized);
     std::memcpy(bytes.data(), first, size_t(got));
     qsizetype size = got;
@@ -108,56 +161,116 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
             bytes.resize(bytes.size() * 2);
         const ssize_t more = readSome(fd, bytes.data() + size, size_t(bytes.size() - size));
         if (more < 0)
-            return std::nullopt;
+            return ReadOutcome::Failed;
         if (more == 0)
             break;
         size += more;
     }
+    struct stat after {};
+    if (::fstat(fd, &after) != 0)
+        return ReadOutcome::Failed;
+    if (after.st_size != size || !sameTime(before, after))
+        return ReadOutcome::Moved;
     bytes.truncate(size);
-    return bytes;
+    out = std::move(bytes);
+    return ReadOutcome::Read;
+}
+
+std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = nullptr,
+                                   QString* reason = nullptr)
+{
+    if (missing)
+        *missing = false;
+    if (hostFile.isEmpty() || hostFile.contains(QChar(0)))
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(hostFile);
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        int fd;
+        do
+            // Not blocking: a pipe in the tree must not hold the program up
+            // at its open; what follows refuses anything that is not a file.
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (missing)
+                *missing = errno == ENOENT || errno == ENOTDIR;
+            if (reason)
+                *reason = systemError(errno);
+            return std::nullopt;
+        }
+        QByteArray bytes;
+        const ReadOutcome outcome = readOpenFile(fd, bytes);
+        ::close(fd);
+        if (outcome == ReadOutcome::Read)
+            return bytes;
+        if (outcome == ReadOutcome::Failed)
+            return std::nullopt;
+    }
+    if (reason)
+        *reason = keptChanging();
+    return std::nullopt;
 }
 #else
-std::optional<QByteArray> readHost(const QString& hostFile)
+std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = nullptr,
+                                   QString* reason = nullptr)
 {
+    if (missing)
+        *missing = !QFileInfo::exists(hostFile);
     // Only a regular file: a pipe would block the open, a device never end.
     if (!QFileInfo(hostFile).isFile())
         return std::nullopt;
-    QFile file(hostFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        QFile file(hostFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (reason)
+                *reason = file.errorString();
+            return std::nullopt;
+        }
+        const QDateTime before = QFileInfo(hostFile).lastModified();
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        const QFileInfo after(hostFile);
+        if (after.size() == bytes.size() && after.lastModified() == before)
+            return bytes;
+    }
+    if (reason)
+        *reason = keptChanging();
+    return std::nullopt;
 }
 #endif
 
-}  // namespace
+} // namespace
 
-std::optional<QByteArray> readBytes(const QString& path)
+std::optional<QByteArray> readBytes(const QString& path, QString* reason)
 {
     const QString exact = mapped(path);
 #ifdef Q_OS_UNIX
     bool missing = false;
-    if (auto bytes = readHost(exact, &missing))
+    if (auto bytes = readHost(exact, &missing, reason))
         return bytes;
+    if (!missing)
+        return std::nullopt; // there, but not readable: it resolves to itself
     // Only a path that is not there under its exact name is looked up
-    // without regard to letter case; one that is there but cannot be read
-    // resolves to itself.
-    const QString resolved = missing ? store::detail::hostPathOfMissing(path) : hostPath(path);
-    if (resolved.isEmpty())
+    // without regard to letter case.
+    const QString resolved = store::detail::hostPathOfMissing(path);
+    if (resolved.isEmpty() || resolved == exact)
         return std::nullopt;
+    return readHost(resolved, nullptr, reason);
 #else
-    if (auto bytes = readHost(exact))
+    if (auto bytes = readHost(exact, nullptr, reason))
         return bytes;
     const QString resolved = hostPath(path);
-#endif
     if (resolved == exact)
         return std::nullopt;
-    return readHost(resolved);
+    return readHost(resolved, nullptr, reason);
+#endif
 }
 
-QString resolvedForWrite(const QString& path) { return hostPath(path); }
+QString resolvedForWrite(const QString& path)
+{
+    return hostPath(path);
+}
 
 bool isReadOnly(const QString& hostFile)
 {
@@ -165,33 +278,328 @@ bool isReadOnly(const QString& hostFile)
     return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-bool replaceAtomically(const QString& hostFile, const QByteArray& bytes)
+namespace {
+
+// Why hostFile cannot be replaced at all, or an empty text when it can.
+QString refusal(const QFileInfo& info)
 {
-    QFileInfo info(hostFile);
-    if (info.isDir() || isReadOnly(hostFile))
-        return false;
-    const bool existed = info.exists();
+    if (info.isDir())
+        return QStringLiteral("It is a folder.");
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("Its folder does not exist.");
+    if (!info.exists())
+        return {};
     // A pipe or a device where a file should be is no file of the tree: it
     // is left as it is, never replaced (through a link, that would replace
     // the system's device).
-    if (existed && !info.isFile())
+    if (!info.isFile())
+        return QStringLiteral("It is not a regular file.");
+    if (!(info.permissions() & QFileDevice::WriteOwner))
+        return QStringLiteral("The file is read-only.");
+    return {};
+}
+
+#ifdef Q_OS_UNIX
+
+// The host file a temporary file replaces, split for the calls below.
+struct Target {
+    explicit Target(const QString& hostFile)
+        : file(QFile::encodeName(hostFile)),
+          folder(QFile::encodeName(QFileInfo(hostFile).absolutePath())),
+          name(QFileInfo(hostFile).fileName())
+    {
+    }
+    QByteArray file;
+    QByteArray folder;
+    QString name;
+};
+
+// Removes the leftovers of earlier saves of this file that were cut by a
+// kill. A leftover that is still being written is locked by its writer and
+// stays.
+void removeStaleLeftovers(const Target& target)
+{
+    DIR* dir = ::opendir(target.folder.constData());
+    if (!dir)
+        return;
+    const QString prefix = leftoverMark() + target.name + QLatin1Char('~');
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        const QByteArray path = target.folder + '/' + entry->d_name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A temporary file beside the target, open for writing and locked, so that
+// another save can tell it from a leftover.
+struct TempFile {
+    int fd = -1;
+    QByteArray path;
+
+    ~TempFile() { discard(); }
+    void discard()
+    {
+        if (fd < 0)
+            return;
+        ::unlink(path.constData());
+        ::close(fd);
+        fd = -1;
+    }
+    // After the rename the temporary file is the target itself.
+    void release()
+    {
+        ::close(fd);
+        fd = -1;
+    }
+};
+
+Written openTemp(const Target& target, TempFile& temp)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        const QByteArray path = target.folder + '/' +
+                                QFile::encodeName(leftoverMark() + target.name + QLatin1Char('~')) +
+                                suffix;
+        const int fd =
+            ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == EINTR)
+                continue;
+            return Written::failed(systemError(errno));
+        }
+        temp.fd = fd;
+        temp.path = path;
+        ::flock(fd, LOCK_EX);
+        return Written::done();
+    }
+    return Written::failed(systemError(EEXIST));
+}
+
+// Writes every byte, going on after short writes; fails with the system's
+// reason (a full disk gives "No space left on device").
+Written writeAll(int fd, const QByteArray& bytes, Fault fault)
+{
+    qint64 written = 0;
+    const qint64 size = bytes.size();
+    while (written < size) {
+        qint64 chunk = size - written;
+        if (fault == Fault::NoSpace) {
+            chunk = std::min(chunk, faultPlan.afterBytes - written);
+            if (chunk <= 0)
+                return Written::failed(systemError(ENOSPC));
+        }
+        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(chunk));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return Written::failed(systemError(errno));
+        }
+        if (put == 0)
+            return Written::failed(systemError(ENOSPC));
+        written += put;
+    }
+    return Written::done();
+}
+
+// The file on disk as it was read: an update commits only while it is still so.
+struct Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+};
+
+Identity identityOf(const QByteArray& file)
+{
+    struct stat info {};
+    if (::stat(file.constData(), &info) != 0)
+        return {};
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+bool operator==(const Identity& a, const Identity& b)
+{
+    if (a.exists != b.exists)
         return false;
-    const QFileDevice::Permissions permissions = existed ? info.permissions() : QFileDevice::Permissions();
+    return !a.exists ||
+           (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+            a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec);
+}
+
+enum class Commit { Done, Failed, Stale };
+
+// Writes bytes into a temporary file beside the target and renames it over
+// the target, once stillCurrent (when given) confirms that the target is
+// the one the bytes were made from.
+Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
+                   const std::function<bool()>& stillCurrent, QString& reason)
+{
+    const QFileInfo info(hostFile);
+    reason = refusal(info);
+    if (!reason.isEmpty())
+        return Commit::Failed;
+    const Target target(hostFile);
+    removeStaleLeftovers(target);
+
+    struct stat existing {};
+    const bool existed = ::stat(target.file.constData(), &existing) == 0;
+
+    const Fault fault = faultForThisReplacement();
+    TempFile temp;
+    Written step = openTemp(target, temp);
+    if (step)
+        step = writeAll(temp.fd, bytes, fault);
+    if (!step) {
+        reason = step.reason;
+        return Commit::Failed;
+    }
+    if (existed) {
+        // The new file is the old one's in all but content: its permissions,
+        // and its owner and group where the operator may give them (the
+        // server may run as another user, and must still write its files).
+        ::fchmod(temp.fd, existing.st_mode & 07777);
+        if (::fchown(temp.fd, existing.st_uid, existing.st_gid) != 0)
+            (void)!::fchown(temp.fd, static_cast<uid_t>(-1), existing.st_gid);
+    }
+    if (fault == Fault::SyncFails || ::fsync(temp.fd) != 0) {
+        reason = systemError(fault == Fault::SyncFails ? EIO : errno);
+        return Commit::Failed;
+    }
+    struct stat stored {};
+    if (::fstat(temp.fd, &stored) != 0 || stored.st_size != bytes.size()) {
+        reason = QStringLiteral("Only %1 of %2 bytes could be stored.")
+                     .arg(qint64(stored.st_size))
+                     .arg(bytes.size());
+        return Commit::Failed;
+    }
+    if (stillCurrent && !stillCurrent())
+        return Commit::Stale;
+    if (fault == Fault::RenameFails ||
+        ::rename(temp.path.constData(), target.file.constData()) != 0) {
+        reason = systemError(fault == Fault::RenameFails ? EIO : errno);
+        return Commit::Failed;
+    }
+    temp.release();
+    // The rename itself is kept by the folder: sync it too, so that a power
+    // cut right after the save does not bring the old file back.
+    const int folder = ::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return Commit::Done;
+}
+
+#else
+
+enum class Commit { Done, Failed, Stale };
+
+Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
+                   const std::function<bool()>& stillCurrent, QString& reason)
+{
+    const QFileInfo info(hostFile);
+    reason = refusal(info);
+    if (!reason.isEmpty())
+        return Commit::Failed;
+    const bool existed = info.exists();
+    const QFileDevice::Permissions permissions =
+        existed ? info.permissions() : QFileDevice::Permissions();
     QSaveFile file(hostFile);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return Commit::Failed;
     }
     if (existed)
         file.setPermissions(permissions);
-    const Ownership ownership = existed ? ownershipOf(hostFile) : Ownership{};
-    if (!file.commit())
-        return false;
-    restoreOwnership(hostFile, ownership);
-    return true;
+    if (stillCurrent && !stillCurrent()) {
+        file.cancelWriting();
+        return Commit::Stale;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return Commit::Failed;
+    }
+    return Commit::Done;
 }
 
-}  // namespace store::diskio
+#endif
+
+} // namespace
+
+Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
+{
+    QString reason;
+    if (replaceHost(hostFile, bytes, {}, reason) == Commit::Done)
+        return Written::done();
+    return Written::failed(reason);
+}
+
+Written updateAtomically(const QString& hostFile, const Change& change)
+{
+    for (int attempt = 0; attempt < kUpdateAttempts; ++attempt) {
+        const QFileInfo info(hostFile);
+        const QString refused = refusal(info);
+        if (!refused.isEmpty())
+            return Written::failed(refused);
+        std::optional<QByteArray> current;
+#ifdef Q_OS_UNIX
+        const QByteArray file = QFile::encodeName(hostFile);
+        const Identity read = identityOf(file);
+#else
+        const QDateTime readTime = info.lastModified();
+#endif
+        if (info.exists()) {
+            QString why;
+            current = readHost(hostFile, nullptr, &why);
+            if (!current)
+                return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.")
+                                                     : why);
+        }
+        const QByteArray updated = change(current);
+        // The file is still the one read when it is the same file, unchanged;
+        // or, failing that, when it holds the same bytes.
+        const auto stillCurrent = [&] {
+#ifdef Q_OS_UNIX
+            const Identity now = identityOf(file);
+            if (now == read)
+                return true;
+            if (!now.exists || !current)
+                return now.exists == bool(current);
+#else
+            const QFileInfo now(hostFile);
+            if (now.exists() == bool(current) && (!current || now.lastModified() == readTime))
+                return true;
+            if (!now.exists() || !current)
+                return false;
+#endif
+            return readHost(hostFile) == current;
+        };
+        QString reason;
+        switch (replaceHost(hostFile, updated, stillCurrent, reason)) {
+        case Commit::Done: return Written::done();
+        case Commit::Failed: return Written::failed(reason);
+        case Commit::Stale:
+            continue; // another writer came in between: make the change on its content
+        }
+    }
+    return Written::failed(
+        QStringLiteral("Another program kept changing the file while it was saved."));
+}
+
+} // namespace store::diskio

@@ -1,8 +1,11 @@
 #pragma once
 // The store's platform corner: raw bytes in and out of host files. Used by
 // the profile and whole-file operations; windows never call it.
+#include "store/written.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace store::diskio {
@@ -12,8 +15,10 @@ QString mapped(const QString& path);
 
 // The bytes of an existing file; nullopt for a missing file, a folder or a
 // file that cannot be read. The exact path is tried first; only when that
-// fails are the components matched without regard to letter case.
-std::optional<QByteArray> readBytes(const QString& path);
+// fails are the components matched without regard to letter case. A file
+// that changes while it is read (its size or time moved) is read again; one
+// that never settles gives nullopt, with why in reason.
+std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr);
 
 // The host path that a write to path goes to (existing entries matched
 // without regard to letter case).
@@ -23,9 +28,27 @@ QString resolvedForWrite(const QString& path);
 // (the read-only attribute of the data's home platform).
 bool isReadOnly(const QString& hostFile);
 
-// Replaces (or creates) hostFile with bytes: written to a temporary file
-// beside it, flushed, then renamed over it, so a kill leaves the old content
-// or the new, never a torn file. An existing file keeps its permissions.
-bool replaceAtomically(const QString& hostFile, const QByteArray& bytes);
+// True for the name of a save's temporary file (".~saving~" and the name
+// of the file it replaces): a save cut by a kill can leave one beside the
+// file, and it is never data. Listings of "every file" skip these.
+bool isSaveLeftover(const QString& fileName);
 
-}  // namespace store::diskio
+// Replaces (or creates) hostFile with bytes: written to a temporary file
+// beside it, synced, checked for its size, then renamed over it, so a kill
+// or a full disk leaves the old content or the new, never a torn file. An
+// existing file keeps its permissions, owner and group. On any failure the
+// file is untouched, the temporary file is gone and the reason is given.
+Written replaceAtomically(const QString& hostFile, const QByteArray& bytes);
+
+// The new content of a file made from its current one (nullopt when the
+// file is not there yet).
+using Change = std::function<QByteArray(const std::optional<QByteArray>& current)>;
+
+// Read, change, replace: as replaceAtomically, and just before the rename
+// the file is checked to be still the one that was read. When another
+// writer changed it meanwhile, the change is made again on the fresh
+// content, a few times, before the save gives up and says so. The change
+// may run more than once.
+Written updateAtomically(const QString& hostFile, const Change& change);
+
+} // namespace store::diskio

@@ -19,37 +19,48 @@ std::optional<QString> readAll(const QString& path)
     return decode(*bytes);
 }
 
-bool writeExisting(const QString& path, const QString& text)
+namespace {
+QString noSuchFile()
+{
+    return QStringLiteral("No such file or directory");
+}
+} // namespace
+
+Written writeExisting(const QString& path, const QString& text)
 {
     const QString host = diskio::resolvedForWrite(path);
     if (!QFileInfo(host).isFile())
-        return false;
+        return Written::failed(QFileInfo(host).isDir() ? QStringLiteral("It is a folder.")
+                                                       : noSuchFile());
     return diskio::replaceAtomically(host, encode(text));
 }
 
-bool createEmpty(const QString& path)
+Written createEmpty(const QString& path)
 {
     const QString host = diskio::resolvedForWrite(path);
-    const QFileInfo info(host);
-    if (!info.absoluteDir().exists())
-        return false;
     return diskio::replaceAtomically(host, QByteArray());
 }
 
-bool deleteFile(const QString& path)
+Written deleteFile(const QString& path)
 {
     const QString host = diskio::resolvedForWrite(path);
-    if (!QFileInfo(host).isFile() || diskio::isReadOnly(host))
-        return false;
-    return QFile::remove(host);
+    const QFileInfo info(host);
+    if (!info.isFile())
+        return Written::failed(info.isDir() ? QStringLiteral("It is a folder.") : noSuchFile());
+    if (diskio::isReadOnly(host))
+        return Written::failed(QStringLiteral("The file is read-only."));
+    QFile file(host);
+    if (!file.remove())
+        return Written::failed(file.errorString());
+    return Written::done();
 }
 
 namespace detail {
-QString hostPathOfMissing(const QString& path);  // in paths.cpp
+QString hostPathOfMissing(const QString& path); // in paths.cpp
 // What is at a host path: 0 nothing, 1 a file, 2 a folder, 3 something else
 // (links followed), from one look at the disk. In diskio.cpp.
 int hostKind(const QString& hostFile);
-}  // namespace detail
+} // namespace detail
 
 namespace {
 
@@ -69,11 +80,17 @@ int kindOf(const QString& path)
 #endif
 }
 
-}  // namespace
+} // namespace
 
-bool isFile(const QString& path) { return kindOf(path) == 1; }
+bool isFile(const QString& path)
+{
+    return kindOf(path) == 1;
+}
 
-bool isFolder(const QString& path) { return kindOf(path) == 2; }
+bool isFolder(const QString& path)
+{
+    return kindOf(path) == 2;
+}
 
 bool FileExists(const QString& path)
 {
@@ -92,18 +109,23 @@ std::optional<QStringList> entries(const QString& folder, QDir::Filters filters)
     QDirIterator it(host, filters | QDir::Hidden | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        names.append(it.fileName());
+        // A save cut by a kill may have left its temporary file: no data.
+        if (!diskio::isSaveLeftover(it.fileName()))
+            names.append(it.fileName());
     }
     return names;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QStringList> subFolderNames(const QString& folder)
 {
     return entries(folder, QDir::Dirs);
 }
 
-std::optional<QStringList> fileNames(const QString& folder) { return entries(folder, QDir::Files); }
+std::optional<QStringList> fileNames(const QString& folder)
+{
+    return entries(folder, QDir::Files);
+}
 
-}  // namespace store
+} // namespace store

@@ -1,8 +1,10 @@
 #pragma once
 // Whole files and folders of the database tree. Failures are values: a read
-// gives std::nullopt, a write false. Every write replaces the file atomically
+// gives std::nullopt, a write a Written with its reason. Every write replaces the file atomically
 // (a temporary file beside it, then a rename), keeps its permissions and
 // refuses a read-only file.
+#include "store/written.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,14 +17,14 @@ std::optional<QString> readAll(const QString& path);
 
 // Replaces the content of an existing file with text, adding nothing.
 // Fails on a missing file (nothing is created) and on a read-only one.
-bool writeExisting(const QString& path, const QString& text);
+Written writeExisting(const QString& path, const QString& text);
 
 // Creates the file empty, replacing an existing one. Fails in a missing
 // folder, where a folder has the name, and on a read-only file.
-bool createEmpty(const QString& path);
+Written createEmpty(const QString& path);
 
 // Deletes the file. Fails on a missing file, a folder and a read-only file.
-bool deleteFile(const QString& path);
+Written deleteFile(const QString& path);
 
 // True for an existing file, hidden ones included; false for a folder.
 bool isFile(const QString& path);
@@ -39,7 +41,8 @@ bool FileExists(const QString& path);
 std::optional<QStringList> subFolderNames(const QString& folder);
 
 // The names of the files, hidden ones included (a file named ".ini" too),
-// in the order the file system gives them. Fails on a missing folder.
+// in the order the file system gives them; a save's leftover temporary
+// files are no files of the tree and are skipped. Fails on a missing folder.
 std::optional<QStringList> fileNames(const QString& folder);
 
-}  // namespace store
+} // namespace store

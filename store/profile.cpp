@@ -3,9 +3,6 @@
 #include "store/codepage.h"
 #include "store/diskio.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <array>
 #include <cstring>
 #include <vector>
@@ -22,7 +19,10 @@ struct Line {
 };
 
 // True for the blanks that do not count around names and values.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
 // The line that starts at offset. A CR LF, a lone LF and a lone CR each end a line.
 Line lineAt(const QByteArray& bytes, qsizetype offset)
@@ -101,12 +101,13 @@ qsizetype indexIn(const QByteArray& bytes, char c, qsizetype begin, qsizetype en
 
 // What a scan for a key found.
 struct Found {
-    bool section = false;        // the section exists
-    qsizetype sectionEnd = 0;    // where a new key line goes: after the section's last line that holds text
-    bool key = false;            // the key exists in it
-    Line keyLine;                // its line
-    qsizetype keyBegin = 0, keyEnd = 0;      // the key's name, trimmed
-    qsizetype valueBegin = 0, valueEnd = 0;  // its value, trimmed
+    bool section = false; // the section exists
+    qsizetype sectionEnd =
+        0;            // where a new key line goes: after the section's last line that holds text
+    bool key = false; // the key exists in it
+    Line keyLine;     // its line
+    qsizetype keyBegin = 0, keyEnd = 0;     // the key's name, trimmed
+    qsizetype valueBegin = 0, valueEnd = 0; // its value, trimmed
 };
 
 // Finds the first section named section and in it the first key named key.
@@ -125,7 +126,7 @@ Found find(const QByteArray& bytes, const QString& section, const QString& key)
             continue;
         if (bytes[begin] == '[') {
             if (inSection)
-                break;  // the first matching section ends here
+                break; // the first matching section ends here
             qsizetype nameEnd = indexIn(bytes, ']', begin + 1, end);
             if (nameEnd < 0)
                 nameEnd = end;
@@ -142,7 +143,7 @@ Found find(const QByteArray& bytes, const QString& section, const QString& key)
             continue;
         found.sectionEnd = line.next;
         if (bytes[begin] == ';')
-            continue;  // a comment
+            continue; // a comment
         qsizetype equals = indexIn(bytes, '=', begin, end);
         if (equals < 0)
             equals = end;
@@ -172,7 +173,7 @@ bool needsLineEnd(const QByteArray& bytes, qsizetype offset)
     return last != '\n' && last != '\r';
 }
 
-}  // namespace
+} // namespace
 
 QString ReadIni(const QString& section, const QString& key, const QString& file)
 {
@@ -182,55 +183,52 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
     const Found found = find(*bytes, section, key);
     if (!found.key)
         return {};
-    const qsizetype length = std::min<qsizetype>(found.valueEnd - found.valueBegin, kMaxProfileValue);
+    const qsizetype length =
+        std::min<qsizetype>(found.valueEnd - found.valueBegin, kMaxProfileValue);
     return decode(bytes->mid(found.valueBegin, length));
 }
 
-bool WriteIni(const QString& section, const QString& key, const QString& value,
-              const QString& file)
+Written WriteIni(const QString& section, const QString& key, const QString& value,
+                 const QString& file)
 {
     const QString host = diskio::resolvedForWrite(file);
-    const QFileInfo info(host);
-    if (info.isDir() || !info.absoluteDir().exists() || diskio::isReadOnly(host))
-        return false;
-    QByteArray bytes;
-    if (info.exists()) {
-        std::optional<QByteArray> read = diskio::readBytes(host);
-        if (!read)
-            return false;
-        bytes = std::move(*read);
-    }
-    const QByteArray crlf("\r\n");
-    const Found found = find(bytes, section, key);
     const QByteArray encodedValue = encode(value);
-    // The new content is put together in one buffer: a long file is copied
-    // once, not once per piece.
-    QByteArray updated;
-    const char* data = bytes.constData();
-    if (found.key) {
-        // The key keeps its line, its spelling and its line end. Only that
-        // line changes, in the buffer the file was read into.
-        const QByteArray keyLine = bytes.mid(found.keyBegin, found.keyEnd - found.keyBegin) + '=' +
-                                   encodedValue;
-        bytes.replace(found.keyLine.begin, found.keyLine.end - found.keyLine.begin, keyLine);
-        updated = std::move(bytes);
-    } else if (found.section) {
-        const qsizetype at = found.sectionEnd;
-        const QByteArray encodedKey = encode(key);
-        updated.reserve(bytes.size() + encodedKey.size() + encodedValue.size() + 5);
-        updated.append(data, at);
-        if (needsLineEnd(bytes, at))
-            updated.append(crlf);
-        updated.append(encodedKey).append('=').append(encodedValue).append(crlf);
-        updated.append(data + at, bytes.size() - at);
-    } else {
-        updated = bytes;
-        if (needsLineEnd(bytes, bytes.size()))
-            updated.append(crlf);
-        updated.append('[').append(encode(section)).append(']').append(crlf);
-        updated.append(encode(key)).append('=').append(encodedValue).append(crlf);
-    }
-    return diskio::replaceAtomically(host, updated);
+    // Made again on the fresh content when another writer changes the file
+    // between the read and the rename, so that no writer's change is lost.
+    return diskio::updateAtomically(host, [&](const std::optional<QByteArray>& current) {
+        QByteArray bytes = current.value_or(QByteArray());
+        const QByteArray crlf("\r\n");
+        const Found found = find(bytes, section, key);
+        if (found.key) {
+            // The key keeps its line, its spelling and its line end. Only that
+            // line changes, in the buffer the file was read into.
+            const QByteArray keyLine =
+                bytes.mid(found.keyBegin, found.keyEnd - found.keyBegin) + '=' + encodedValue;
+            bytes.replace(found.keyLine.begin, found.keyLine.end - found.keyLine.begin, keyLine);
+            return bytes;
+        }
+        // The new content is put together in one buffer: a long file is
+        // copied once, not once per piece.
+        QByteArray updated;
+        const char* data = bytes.constData();
+        if (found.section) {
+            const qsizetype at = found.sectionEnd;
+            const QByteArray encodedKey = encode(key);
+            updated.reserve(bytes.size() + encodedKey.size() + encodedValue.size() + 5);
+            updated.append(data, at);
+            if (needsLineEnd(bytes, at))
+                updated.append(crlf);
+            updated.append(encodedKey).append('=').append(encodedValue).append(crlf);
+            updated.append(data + at, bytes.size() - at);
+        } else {
+            updated = bytes;
+            if (needsLineEnd(bytes, bytes.size()))
+                updated.append(crlf);
+            updated.append('[').append(encode(section)).append(']').append(crlf);
+            updated.append(encode(key)).append('=').append(encodedValue).append(crlf);
+        }
+        return updated;
+    });
 }
 
-}  // namespace store
+} // namespace store

@@ -4,6 +4,8 @@
 // wins, blanks around names and values do not count, and a write changes
 // exactly one line (or adds one key line, or one section with its key line)
 // and leaves every other byte of the file as it was.
+#include "store/written.h"
+
 #include <QString>
 
 namespace store {
@@ -18,11 +20,11 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
 
 // Sets key in section of file to value: replaces the key's line in place,
 // or adds the key at the end of its section, or adds the section at the end
-// of the file, or creates the file in an existing folder. Returns false, and
-// writes nothing, when the folder is missing or the file is read-only.
-// Callers that follow the data's rules ignore the result (a failed profile
-// write is silent).
-bool WriteIni(const QString& section, const QString& key, const QString& value,
-              const QString& file);
+// of the file, or creates the file in an existing folder. Writes nothing,
+// and says why, when the folder is missing, the file is read-only or the
+// new content cannot be stored whole. A change another writer makes to the
+// file meanwhile is kept: the write is made again on the fresh content.
+Written WriteIni(const QString& section, const QString& key, const QString& value,
+                 const QString& file);
 
-}  // namespace store
+} // namespace store

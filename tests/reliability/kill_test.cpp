@@ -4,8 +4,11 @@
 // moments, a few hundred times. After every kill each file of the tree holds
 // either the content it had before that child started or one complete
 // version the child wrote; nothing else is created but the temporary file of
-// the save that was cut short, beside its file.
+// the save that was cut short, beside its file. Such a leftover is never read
+// as data (the job lookup reads every file of its folder), and the next save
+// of its file removes it.
 #include "reliability/children.h"
+#include "store/files.h"
 #include "support/tree.h"
 
 #include <QElapsedTimer>
@@ -68,8 +71,20 @@ const std::vector<TrackedFile> kTracked = {
     {"jobs/new.ini", jobGeneration},
 };
 
-// A save's temporary file: the file's name, a dot and six letters or digits.
-const QRegularExpression kTemporary("^(.*)\\.[A-Za-z0-9]{6}$");
+// A save's temporary file: beside its file, a mark, the file's name, and six
+// letters or digits.
+const QRegularExpression kTemporary("^(.*/)\\.~saving~([^/]+)~[A-Za-z0-9]{6}$");
+
+// How many leftovers of cut saves the tree's listings of "every file" give
+// as data (the job lookup reads each file that the jobs listing names).
+int leftoversReadAsData(const FixtureTree& tree)
+{
+    int read = 0;
+    for (const char* folder : {"configuration", "habbos\\alice", "ranks", "room_categories", "jobs"})
+        for (const QString& name : store::fileNames(tree.databasePath() + folder).value_or(QStringList()))
+            read += name.startsWith(".~saving~");
+    return read;
+}
 
 TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
 {
@@ -92,7 +107,7 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
     // a few of them, so that they land inside saves, not only between them.
     qint64 spreadMicroseconds = 20000;
     const int kills = killCount();
-    int survived = 0, temporaries = 0, changedSomething = 0;
+    int survived = 0, temporaries = 0, changedSomething = 0, readAsData = 0;
     std::map<QString, int> keptOld, tookNew;
 
     for (int round = 0; round < kills; ++round) {
@@ -156,14 +171,15 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
             const QRegularExpressionMatch match = kTemporary.match(path);
             bool besideItsFile = false;
             for (const TrackedFile& file : kTracked)
-                besideItsFile = besideItsFile || (match.hasMatch() && match.captured(1) ==
-                                                                          QString("database/") + file.relative);
+                besideItsFile =
+                    besideItsFile || (match.hasMatch() && match.captured(1) + match.captured(2) ==
+                                                              QString("database/") + file.relative);
             EXPECT_TRUE(besideItsFile) << "kill " << round << " left " << path.toStdString();
-            if (besideItsFile) {
-                ++temporaries;
-                QFile::remove(tree.programFolder() + "/" + path);
-            }
+            temporaries += besideItsFile;
         }
+        // Leftovers stay where they are: the next child's first save of
+        // their file removes them.
+        readAsData += leftoversReadAsData(tree);
 
         if (round == 0) {
             const QByteArray credits = tree.read("habbos/alice/credits.txt");
@@ -176,13 +192,15 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
     }
 
     std::printf("[ kill test ] kills survived: %d of %d; rounds that changed files: %d; "
-                "temporary files left by cut saves: %d; kills spread over %lld us\n",
-                survived, kills, changedSomething, temporaries, static_cast<long long>(spreadMicroseconds));
+                "temporary files left by cut saves: %d, read as data: %d; kills spread over %lld us\n",
+                survived, kills, changedSomething, temporaries, readAsData,
+                static_cast<long long>(spreadMicroseconds));
     for (const TrackedFile& file : kTracked)
         std::printf("[ kill test ]   %-34s kept old %3d, took new %3d\n", file.relative,
                     keptOld[file.relative], tookNew[file.relative]);
     std::fflush(stdout);
     EXPECT_EQ(survived, kills);
+    EXPECT_EQ(readAsData, 0);
     // The kills must have landed while files were being saved, not only before.
     EXPECT_GT(changedSomething, kills / 4);
 }
