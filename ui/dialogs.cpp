@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -32,14 +34,30 @@ QMessageBox::StandardButtons toQt(Buttons buttons)
     case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case Buttons::Ok: break;
+    case Buttons::Ok:
+    case Buttons::MineOrStored: break;
     }
     return QMessageBox::Ok;
 }
 
 Answer firstButton(Buttons buttons)
 {
+    if (buttons == Buttons::MineOrStored)
+        return Answer::KeepMine;
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
+}
+
+// The recorder's answer to a box, when one is recording.
+std::optional<Answer> recordedAnswer(const DialogRecorder::Box& box)
+{
+    if (!activeRecorder)
+        return std::nullopt;
+    activeRecorder->boxes.push_back(box);
+    if (activeRecorder->answers.empty())
+        return firstButton(box.buttons);
+    Answer answer = activeRecorder->answers.front();
+    activeRecorder->answers.pop_front();
+    return answer;
 }
 
 Answer fromQt(int button)
@@ -52,30 +70,48 @@ Answer fromQt(int button)
     }
 }
 
-}  // namespace
+} // namespace
 
 Answer messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon,
                   Buttons buttons)
 {
-    if (activeRecorder) {
-        activeRecorder->boxes.push_back({text, titleOrProgramName(title), icon, buttons, false});
-        if (activeRecorder->answers.empty())
-            return firstButton(buttons);
-        Answer answer = activeRecorder->answers.front();
-        activeRecorder->answers.pop_front();
-        return answer;
-    }
+    if (auto answer = recordedAnswer({text, titleOrProgramName(title), icon, buttons, false}))
+        return *answer;
     QMessageBox box(toQt(icon), titleOrProgramName(title), text, toQt(buttons), parent);
-    box.setTextFormat(Qt::PlainText);  // names from the tree are shown as they are, never as markup
+    box.setTextFormat(Qt::PlainText); // names from the tree are shown as they are, never as markup
     return fromQt(box.exec());
+}
+
+Answer askWhichToKeep(QWidget* parent, const QString& field, const QString& mine,
+                      const QString& stored, bool secret)
+{
+    const QString text =
+        secret ? QString("%1 was changed by another program since it was loaded, and you "
+                         "changed it too.\n\nWhich one do you want to keep?")
+                     .arg(field)
+               : QString("%1 was changed by another program since it was loaded, and you "
+                         "changed it too.\n\nYours: %2\nStored now: %3\n\nWhich one do you "
+                         "want to keep?")
+                     .arg(field, mine, stored);
+    const QString title = QCoreApplication::applicationName();
+    if (auto answer = recordedAnswer({text, title, Icon::Question, Buttons::MineOrStored, false}))
+        return *answer;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* keepMine = box.addButton("Keep mine", QMessageBox::AcceptRole);
+    QPushButton* keepStored = box.addButton("Keep the stored one", QMessageBox::RejectRole);
+    box.setDefaultButton(keepMine);
+    box.setEscapeButton(keepStored);
+    box.exec();
+    return box.clickedButton() == keepMine ? Answer::KeepMine : Answer::KeepStored;
 }
 
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                  const QString& defaultText)
 {
     if (activeRecorder) {
-        activeRecorder->boxes.push_back({prompt, titleOrProgramName(title), Icon::None,
-                                         Buttons::OkCancel, true});
+        activeRecorder->boxes.push_back(
+            {prompt, titleOrProgramName(title), Icon::None, Buttons::OkCancel, true});
         if (activeRecorder->inputs.empty())
             return {};
         QString text = activeRecorder->inputs.front();
@@ -88,9 +124,15 @@ QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
     return ok ? text : QString();
 }
 
-DialogRecorder::DialogRecorder() { activeRecorder = this; }
+DialogRecorder::DialogRecorder()
+{
+    activeRecorder = this;
+}
 
-DialogRecorder::~DialogRecorder() { activeRecorder = nullptr; }
+DialogRecorder::~DialogRecorder()
+{
+    activeRecorder = nullptr;
+}
 
 std::vector<QString> DialogRecorder::texts() const
 {
@@ -100,4 +142,4 @@ std::vector<QString> DialogRecorder::texts() const
     return result;
 }
 
-}  // namespace ui
+} // namespace ui

@@ -11,8 +11,8 @@ class QWidget;
 namespace ui {
 
 enum class Icon { None, Information, Warning, Critical, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, MineOrStored };
+enum class Answer { Ok, Cancel, Yes, No, KeepMine, KeepStored };
 
 // Shows a message box and returns the button the operator chose. An empty
 // title shows the program's title (the application name).
@@ -24,12 +24,19 @@ Answer messageBox(QWidget* parent, const QString& text, const QString& title = {
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title = {},
                  const QString& defaultText = {});
 
+// Asks which value of one field to keep when another program stored a new
+// one since the window loaded it and the operator edited it too: "Keep
+// mine" or "Keep the stored one" (also Escape). A secret (a password) is
+// not shown, only that it differs. Gives Answer::KeepMine or KeepStored.
+Answer askWhichToKeep(QWidget* parent, const QString& field, const QString& mine,
+                      const QString& stored, bool secret = false);
+
 // While one exists, boxes are recorded and answered, not shown.
 class DialogRecorder {
 public:
     struct Box {
         QString text;
-        QString title;  // as shown: the application name when none was given
+        QString title; // as shown: the application name when none was given
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         bool isInput = false;
@@ -42,7 +49,7 @@ public:
 
     std::vector<Box> boxes;
     // Answers for message boxes, taken in turn; when empty the first button
-    // of the box (OK or Yes) is chosen.
+    // of the box (OK, Yes or Keep mine) is chosen.
     std::deque<Answer> answers;
     // Texts the input boxes return, taken in turn; when empty they return
     // an empty text (as Cancel does).
@@ -52,4 +59,4 @@ public:
     std::vector<QString> texts() const;
 };
 
-}  // namespace ui
+} // namespace ui

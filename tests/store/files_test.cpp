@@ -191,3 +191,32 @@ TEST(CodePage, CharactersItCannotHoldBecomeQuestionMarks)
 }
 
 }  // namespace
+
+#include "store/freshness.h"
+
+namespace {
+
+struct FreshnessCase {
+    const char* loaded;
+    const char* shown;
+    const char* stored;
+    store::FieldSave expected;
+};
+
+TEST(FieldSave, WritesOnlyWhatTheOperatorSawOrChanged)
+{
+    using store::FieldSave;
+    const FreshnessCase cases[] = {
+        {"10", "10", "10", FieldSave::Write},       // nobody changed it: written as before
+        {"10", "12", "10", FieldSave::Write},       // the operator's edit
+        {"10", "10", "99", FieldSave::KeepStored},  // the server's change, not edited here
+        {"10", "12", "99", FieldSave::Ask},         // both changed it
+        {"10", "12", "12", FieldSave::Write},       // both made the same change
+        {"", "", "5", FieldSave::KeepStored},       // loaded from a half-written file
+    };
+    for (const FreshnessCase& c : cases)
+        EXPECT_EQ(store::fieldSave(c.loaded, c.shown, c.stored), c.expected)
+            << c.loaded << " / " << c.shown << " / " << c.stored;
+}
+
+}  // namespace
