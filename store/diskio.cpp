@@ -341,7 +341,8 @@ void removeStaleLeftovers(const Target& target)
 }
 
 // A temporary file beside the target, open for writing and locked, so that
-// another save can tell it from a leftover.
+// another save can tell it from a leftover. Its path is empty while it has
+// no name.
 struct TempFile {
     int fd = -1;
     QByteArray path;
@@ -351,7 +352,8 @@ struct TempFile {
     {
         if (fd < 0)
             return;
-        ::unlink(path.constData());
+        if (!path.isEmpty())
+            ::unlink(path.constData());
         ::close(fd);
         fd = -1;
     }
@@ -363,16 +365,31 @@ struct TempFile {
     }
 };
 
-Written openTemp(const Target& target, TempFile& temp)
+// A name for a temporary file beside the target, not taken yet when made.
+QByteArray tempName(const Target& target)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return target.folder + '/' +
+           QFile::encodeName(leftoverMark() + target.name + QLatin1Char('~')) + suffix;
+}
+
+// Opens the temporary file, locked. Where the file system can, it has no
+// name until it is complete (a kill while it is written leaves nothing).
+Written openTemp(const Target& target, TempFile& temp)
+{
+#ifdef O_TMPFILE
+    const int anonymous = ::open(target.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (anonymous >= 0) {
+        temp.fd = anonymous;
+        ::flock(anonymous, LOCK_EX);
+        return Written::done();
+    }
+#endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-        const QByteArray path = target.folder + '/' +
-                                QFile::encodeName(leftoverMark() + target.name + QLatin1Char('~')) +
-                                suffix;
+        const QByteArray path = tempName(target);
         const int fd =
             ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
@@ -384,6 +401,26 @@ Written openTemp(const Target& target, TempFile& temp)
         temp.path = path;
         ::flock(fd, LOCK_EX);
         return Written::done();
+    }
+    return Written::failed(systemError(EEXIST));
+}
+
+// Gives a complete temporary file that has no name yet its name beside the
+// target, so that it can be renamed over it.
+Written nameTemp(const Target& target, TempFile& temp)
+{
+    if (!temp.path.isEmpty())
+        return Written::done();
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temp.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = tempName(target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            temp.path = path;
+            return Written::done();
+        }
+        if (errno != EEXIST)
+            return Written::failed(systemError(errno));
     }
     return Written::failed(systemError(EEXIST));
 }
@@ -488,6 +525,10 @@ Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
     }
     if (stillCurrent && !stillCurrent())
         return Commit::Stale;
+    if (Written named = nameTemp(target, temp); !named) {
+        reason = named.reason;
+        return Commit::Failed;
+    }
     if (fault == Fault::RenameFails ||
         ::rename(temp.path.constData(), target.file.constData()) != 0) {
         reason = systemError(fault == Fault::RenameFails ? EIO : errno);
