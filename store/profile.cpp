@@ -175,60 +175,68 @@ bool needsLineEnd(const QByteArray& bytes, qsizetype offset)
 
 } // namespace
 
-QString ReadIni(const QString& section, const QString& key, const QString& file)
+QString profileValue(const QByteArray& bytes, const QString& section, const QString& key)
 {
-    const std::optional<QByteArray> bytes = diskio::readBytes(file);
-    if (!bytes)
-        return {};
-    const Found found = find(*bytes, section, key);
+    const Found found = find(bytes, section, key);
     if (!found.key)
         return {};
     const qsizetype length =
         std::min<qsizetype>(found.valueEnd - found.valueBegin, kMaxProfileValue);
-    return decode(bytes->mid(found.valueBegin, length));
+    return decode(bytes.mid(found.valueBegin, length));
+}
+
+QByteArray withProfileValue(QByteArray bytes, const QString& section, const QString& key,
+                            const QString& value)
+{
+    const QByteArray crlf("\r\n");
+    const QByteArray encodedValue = encode(value);
+    const Found found = find(bytes, section, key);
+    if (found.key) {
+        // The key keeps its line, its spelling and its line end. Only that
+        // line changes, in the buffer the file was read into.
+        const QByteArray keyLine =
+            bytes.mid(found.keyBegin, found.keyEnd - found.keyBegin) + '=' + encodedValue;
+        bytes.replace(found.keyLine.begin, found.keyLine.end - found.keyLine.begin, keyLine);
+        return bytes;
+    }
+    // The new content is put together in one buffer: a long file is copied
+    // once, not once per piece.
+    QByteArray updated;
+    const char* data = bytes.constData();
+    if (found.section) {
+        const qsizetype at = found.sectionEnd;
+        const QByteArray encodedKey = encode(key);
+        updated.reserve(bytes.size() + encodedKey.size() + encodedValue.size() + 5);
+        updated.append(data, at);
+        if (needsLineEnd(bytes, at))
+            updated.append(crlf);
+        updated.append(encodedKey).append('=').append(encodedValue).append(crlf);
+        updated.append(data + at, bytes.size() - at);
+    } else {
+        updated = std::move(bytes);
+        if (needsLineEnd(updated, updated.size()))
+            updated.append(crlf);
+        updated.append('[').append(encode(section)).append(']').append(crlf);
+        updated.append(encode(key)).append('=').append(encodedValue).append(crlf);
+    }
+    return updated;
+}
+
+QString ReadIni(const QString& section, const QString& key, const QString& file)
+{
+    const std::optional<QByteArray> bytes = diskio::readBytes(file);
+    return bytes ? profileValue(*bytes, section, key) : QString();
 }
 
 Written WriteIni(const QString& section, const QString& key, const QString& value,
                  const QString& file)
 {
-    const QString host = diskio::resolvedForWrite(file);
-    const QByteArray encodedValue = encode(value);
     // Made again on the fresh content when another writer changes the file
     // between the read and the rename, so that no writer's change is lost.
-    return diskio::updateAtomically(host, [&](const std::optional<QByteArray>& current) {
-        QByteArray bytes = current.value_or(QByteArray());
-        const QByteArray crlf("\r\n");
-        const Found found = find(bytes, section, key);
-        if (found.key) {
-            // The key keeps its line, its spelling and its line end. Only that
-            // line changes, in the buffer the file was read into.
-            const QByteArray keyLine =
-                bytes.mid(found.keyBegin, found.keyEnd - found.keyBegin) + '=' + encodedValue;
-            bytes.replace(found.keyLine.begin, found.keyLine.end - found.keyLine.begin, keyLine);
-            return bytes;
-        }
-        // The new content is put together in one buffer: a long file is
-        // copied once, not once per piece.
-        QByteArray updated;
-        const char* data = bytes.constData();
-        if (found.section) {
-            const qsizetype at = found.sectionEnd;
-            const QByteArray encodedKey = encode(key);
-            updated.reserve(bytes.size() + encodedKey.size() + encodedValue.size() + 5);
-            updated.append(data, at);
-            if (needsLineEnd(bytes, at))
-                updated.append(crlf);
-            updated.append(encodedKey).append('=').append(encodedValue).append(crlf);
-            updated.append(data + at, bytes.size() - at);
-        } else {
-            updated = bytes;
-            if (needsLineEnd(bytes, bytes.size()))
-                updated.append(crlf);
-            updated.append('[').append(encode(section)).append(']').append(crlf);
-            updated.append(encode(key)).append('=').append(encodedValue).append(crlf);
-        }
-        return updated;
-    });
+    return diskio::updateAtomically(
+        diskio::resolvedForWrite(file), [&](const std::optional<QByteArray>& current) {
+            return withProfileValue(current.value_or(QByteArray()), section, key, value);
+        });
 }
 
 } // namespace store

@@ -6,6 +6,7 @@
 // and leaves every other byte of the file as it was.
 #include "store/written.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace store {
@@ -13,6 +14,17 @@ namespace store {
 // The longest value a read returns: the server's 100,000-character buffer
 // less its terminating zero.
 inline constexpr int kMaxProfileValue = 99999;
+
+// The value of key in section of a profile file's bytes; empty when the
+// section or the key is missing.
+QString profileValue(const QByteArray& bytes, const QString& section, const QString& key);
+
+// The bytes of a profile file with key in section set to value, changed as
+// WriteIni changes the file: the key's line replaced in place, or one key
+// line added at the end of its section, or the section and its key line
+// added at the end; every other byte as it was.
+QByteArray withProfileValue(QByteArray bytes, const QString& section, const QString& key,
+                            const QString& value);
 
 // The value of key in section of file; empty when the file, the section or
 // the key is missing. Never creates anything.

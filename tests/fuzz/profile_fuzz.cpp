@@ -1,4 +1,5 @@
-// Fuzz target for the profile reader and writer.
+// Fuzz target for the profile reader and writer, on bytes in memory (the
+// functions that ReadIni and WriteIni wrap), so that no input touches a disk.
 //
 // Input: a section, a key and a value (each a length-prefixed run of bytes,
 // read in the code page), then the bytes of the profile file.
@@ -14,15 +15,10 @@
 //     the end. The only other change allowed is the CR LF that ends a last
 //     line which had no line end, so that a new line can follow it.
 #include "store/codepage.h"
-#include "store/files.h"
 #include "store/profile.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -31,27 +27,10 @@
 
 namespace {
 
-QTemporaryDir* workFolder = nullptr;
-
 [[noreturn]] void fail(const char* what)
 {
     std::fprintf(stderr, "profile property broken: %s\n", what);
     std::abort();
-}
-
-void layOut(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        fail("cannot lay out the fuzz file");
-}
-
-QByteArray readBack(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 // The lines of a file, each with its line end (CR LF, LF or CR), as the
@@ -149,18 +128,6 @@ bool onlyOneWriteApart(const QByteArray& before, const QByteArray& after)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Every input is written to disk and saved through the store; a folder
-    // in memory keeps the run fast where the system has one.
-    const QString memory = QStringLiteral("/dev/shm");
-    const QString base = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
-    workFolder = new QTemporaryDir(base + QStringLiteral("/profile-fuzz-XXXXXX"));
-    if (!workFolder->isValid())
-        fail("no temporary folder");
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
@@ -170,40 +137,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<char> rest = input.ConsumeRemainingBytes<char>();
     const QByteArray before(rest.data(), static_cast<qsizetype>(rest.size()));
 
-    const QString host = workFolder->path() + QStringLiteral("/p.ini");
-    layOut(host, before);
-    // The data's form of the same path: the store maps the separators.
-    const QString file = QString(host).replace(u'/', u'\\');
-
     // 1. Reads of any bytes.
-    const QString read = store::ReadIni(section, key, file);
+    const QString read = store::profileValue(before, section, key);
     if (read.size() > store::kMaxProfileValue)
         fail("a read is longer than the buffer");
-    store::ReadIni(key, section, file);
-    store::ReadIni(QString(), QString(), file);
-    if (auto whole = store::readAll(file); whole && store::encode(*whole) != before)
-        fail("a whole read does not give the bytes back");
-    if (readBack(host) != before)
-        fail("a read changed the file");
-    // Text read whole and written back unchanged gives the same bytes.
-    if (!before.isEmpty()) {
-        if (!store::writeExisting(file, store::decode(before)) || readBack(host) != before)
-            fail("a whole file written back as read changed its bytes");
-    }
+    store::profileValue(before, key, section);
+    store::profileValue(before, QString(), QString());
+    // Text decoded and encoded again gives the same bytes.
+    if (store::encode(store::decode(before)) != before)
+        fail("a whole file read and written back as read changed its bytes");
 
     // 2. One write.
-    const bool written = store::WriteIni(section, key, value, file);
-    if (!written)
-        fail("a write to a writable file failed");
-    const QByteArray after = readBack(host);
+    const QByteArray after = store::withProfileValue(before, section, key, value);
     if (formatCarries(section, key, value)) {
-        if (store::ReadIni(section, key, file) != value)
+        if (store::profileValue(after, section, key) != value)
             fail("the key does not read back as written");
         if (!onlyOneWriteApart(before, after))
             fail("a write changed more than its own line");
         // Writing the same value again changes nothing.
-        store::WriteIni(section, key, value, file);
-        if (readBack(host) != after)
+        if (store::withProfileValue(after, section, key, value) != after)
             fail("writing the same value twice changed the file");
     }
     return 0;
