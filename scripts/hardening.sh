@@ -24,6 +24,7 @@ source scripts/packages.sh
 install_missing clang libclang-rt-14-dev llvm-14
 
 build=build-asan
+passed=()  # the steps that ran and passed, for the last line
 jobs="$(nproc)"
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
@@ -44,6 +45,7 @@ else
     cmake --build "$build" -j"$jobs" >> "$build.log" 2>&1 || { tail -n 80 "$build.log"; exit 1; }
     echo "== hardening: the whole suite under the sanitizers"
     ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    passed+=("the suite under the sanitizers")
 fi
 
 echo "== hardening: fuzzing the profile reader and writer for ${fuzz_seconds}s"
@@ -65,6 +67,8 @@ if [ -z "$executions" ]; then  # a -fork run reports its count in its last statu
     executions="$(grep -o '^#[0-9]*' "$fuzz_log" | tr -d '#' | tail -n1 || true)"
 fi
 
+passed+=("fuzzing for ${fuzz_seconds}s")
+
 echo "== hardening: counts"
 for log in build/Testing/Temporary/LastTest.log "$build/Testing/Temporary/LastTest.log"; do
     [ "$mode" = all ] && [ -f "$log" ] || continue
@@ -72,6 +76,5 @@ for log in build/Testing/Temporary/LastTest.log "$build/Testing/Temporary/LastTe
     grep -hE '^\[ (kill test|concurrent|hostile|store) \]' "$log" || true
 done
 echo "fuzz executions: ${executions:-0} in ${fuzz_seconds}s, no property broken"
-if [ "$mode" = all ]; then
-    echo "hardening: 2 passed, 0 failed"
-fi
+# A failed step ends the run above (set -e), so what is listed here ran and passed.
+printf 'hardening: %d passed (%s), 0 failed\n' "${#passed[@]}" "$(IFS=';'; echo "${passed[*]}" | sed 's/;/; /g')"
