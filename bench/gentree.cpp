@@ -4,6 +4,7 @@
 // list, job files and one long profile file.
 //
 //   hotel_gentree FOLDER [users=N] [rooms=N] [words=N] [jobs=N] [lines=N] [full=1]
+//   hotel_gentree --check-words=N   makes N filter words and checks that they differ
 //
 // By default a user folder holds only its name.txt, save one user in a
 // hundred with the whole record: the lists read nothing else, and a tree of
@@ -12,15 +13,17 @@
 // The folder must not exist yet or be empty. Everything is plain C++ so the
 // tree can be made without the store it is meant to measure. Text is CR LF,
 // single-byte, record files hold their value with no line end.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +76,90 @@ std::string syllables(std::mt19937& random, int count)
     return text;
 }
 
+// The filter's words, distinct by construction, so any count is made in one
+// pass that cannot run out of words or loop.
+//
+// Word i is a head of d syllables followed by a tail of zero to two random
+// ones. The head spells p(i) = (kStep * i + kShift) mod 24^d in base 24, one
+// syllable a digit, where 24^d is the first power of 24 not below the count.
+// Every syllable is two letters and the 24 syllables are distinct, so a head
+// is 2d letters and tells its digits back; kStep shares no factor with 24^d
+// (it is odd and not a multiple of 3), so p is a one-to-one map of
+// 0 .. 24^d - 1 onto itself. Two indexes below the count thus get two heads
+// that differ, and two words whose first 2d letters differ are different
+// words, whatever their tails. The map only stirs the order, so the file is
+// not already sorted. All letters are lower case, so the words also differ
+// without regard to case. hotel_gentree --check-words=N makes N words and
+// checks this by sorting them.
+class FilterWords {
+public:
+    explicit FilterWords(long count)
+    {
+        if (count > 100000000000L)
+            fail("too many filter words: " + std::to_string(count));
+        while (modulus_ < uint64_t(count)) {
+            modulus_ *= kSyllables;
+            ++digits_;
+        }
+    }
+
+    int headLength() const { return 2 * digits_; }
+
+    std::string word(long index)
+    {
+        uint64_t value = (kStep % modulus_ * (uint64_t(index) % modulus_) + kShift) % modulus_;
+        std::string text;
+        for (int i = 0; i < digits_; ++i) {
+            text += kParts[value % kSyllables];
+            value /= kSyllables;
+        }
+        const int tail = int(random_() % 3);
+        for (int i = 0; i < tail; ++i)
+            text += kParts[random_() % kSyllables];
+        return text;
+    }
+
+private:
+    static constexpr const char* kParts[] = {"ma", "ri", "na", "to", "bi", "as", "qu", "il",
+                                             "ne", "tt", "ot", "li", "br", "am", "we", "ll",
+                                             "ka", "zo", "ru", "de", "fi", "lo", "sa", "ve"};
+    static constexpr uint64_t kSyllables = sizeof kParts / sizeof *kParts;
+    // Below 2^20, so kStep times a value below 24^d stays far inside 64 bits
+    // for every d up to 8 (24^8 is some 1.1e11 words; more are refused).
+    static constexpr uint64_t kStep = 48271;
+    static constexpr uint64_t kShift = 12345;
+    static_assert(kStep % 2 != 0 && kStep % 3 != 0, "the step must share no factor with 24");
+
+    uint64_t modulus_ = kSyllables; // at least one syllable: no word is shorter than two letters
+    int digits_ = 1;
+    std::mt19937 random_{7};
+};
+
+// The check behind --check-words: makes the words and looks for a repeat.
+int checkWords(long count)
+{
+    FilterWords words(count);
+    std::vector<std::string> all;
+    all.reserve(size_t(count));
+    for (long i = 0; i < count; ++i)
+        all.push_back(words.word(i));
+    for (const std::string& word : all)
+        if (word.size() < 2 ||
+            std::any_of(word.begin(), word.end(), [](char c) { return c < 'a' || c > 'z'; })) {
+            std::fprintf(stderr, "hotel_gentree: the word \"%s\" is not lower-case letters\n",
+                         word.c_str());
+            return 1;
+        }
+    std::sort(all.begin(), all.end());
+    const auto repeat = std::adjacent_find(all.begin(), all.end());
+    if (repeat != all.end()) {
+        std::fprintf(stderr, "hotel_gentree: the word \"%s\" comes twice\n", repeat->c_str());
+        return 1;
+    }
+    std::printf("%ld distinct lower-case filter words\n", count);
+    return 0;
+}
+
 std::string number(long n, int width)
 {
     std::string digits = std::to_string(n);
@@ -97,8 +184,8 @@ void writeConfiguration(const fs::path& database, const Sizes& sizes)
 
     // The interface texts every loader looks up, as a real locale file has them.
     std::string locale = "[locale]\r\n";
-    const char* const tabs[] = {"main", "limits", "filter", "habbos", "guestrooms",
-                                "publicrooms", "ranks", "club", "console"};
+    const char* const tabs[] = {"main",        "limits", "filter", "habbos", "guestrooms",
+                                "publicrooms", "ranks",  "club",   "console"};
     for (const char* tab : tabs)
         locale += std::string("tab_") + tab + "=" + tab + "\r\n";
     auto numbered = [&](const char* key, int from, int to) {
@@ -117,28 +204,21 @@ void writeConfiguration(const fs::path& database, const Sizes& sizes)
     numbered("ranksLabel", 1, 4);
     numbered("ranksCheck", 1, 5);
     numbered("clubLabel", 1, 3);
-    locale +=
-        "savebutton=Save\r\nrestorebutton=Restore\r\nfilterCommand1=Save\r\n"
-        "enter_bobba_word=Type the word to filter\r\ntitle_bobba_word_win=Word filter\r\n"
-        "word_already_on_list_msg=That word is already on the list.\r\n"
-        "word_inacceptable=That word is too short.\r\n"
-        "user_doesnt_exists=That user does not exist.\r\nrank_not_found=Rank not found.\r\n"
-        "folder_doesnt_exists=That folder does not exist.\r\n";
+    locale += "savebutton=Save\r\nrestorebutton=Restore\r\nfilterCommand1=Save\r\n"
+              "enter_bobba_word=Type the word to filter\r\ntitle_bobba_word_win=Word filter\r\n"
+              "word_already_on_list_msg=That word is already on the list.\r\n"
+              "word_inacceptable=That word is too short.\r\n"
+              "user_doesnt_exists=That user does not exist.\r\nrank_not_found=Rank not found.\r\n"
+              "folder_doesnt_exists=That folder does not exist.\r\n";
     put(configuration / "locale.ini", locale);
     put(configuration / "ranks.ini", "derod\r\nhabbox\r\nsilver\r\ngold\r\nmoderator\r\nadmin\r\n");
 
     // The chat filter: distinct lower-case words, one a line, ending with CR LF.
-    std::mt19937 random(7);
-    std::set<std::string> seen;
+    FilterWords words(sizes.words);
     std::string list;
-    list.reserve(sizes.words * 12);
-    while (long(seen.size()) < sizes.words) {
-        std::string word = syllables(random, 2 + int(random() % 3));
-        if (seen.size() % 7 == 0)
-            word += number(seen.size(), 1);
-        if (!seen.insert(word).second)
-            continue;
-        list += word;
+    list.reserve(size_t(sizes.words) * (2 * words.headLength() + 5));
+    for (long i = 0; i < sizes.words; ++i) {
+        list += words.word(i);
         list += "\r\n";
     }
     put(configuration / "bobbafilter.ini", list);
@@ -147,7 +227,8 @@ void writeConfiguration(const fs::path& database, const Sizes& sizes)
     std::string profile = "[locale]\r\n";
     profile.reserve(sizes.lines * 40);
     for (long i = 1; i < sizes.lines; ++i)
-        profile += "text" + number(i, 6) + "=The interface text number " + std::to_string(i) + "\r\n";
+        profile +=
+            "text" + number(i, 6) + "=The interface text number " + std::to_string(i) + "\r\n";
     put(configuration / "longprofile.ini", profile);
 }
 
@@ -227,7 +308,7 @@ long sizeArgument(const std::string& argument, std::string_view key)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -237,6 +318,9 @@ int main(int argc, char** argv)
                      "[full=1]\n");
         return 2;
     }
+    const std::string first = argv[1];
+    if (first.rfind("--check-words=", 0) == 0)
+        return checkWords(sizeArgument(first, "--check-words"));
     const fs::path programFolder = argv[1];
     Sizes sizes;
     const std::map<std::string_view, long Sizes::*> keys = {
@@ -260,10 +344,9 @@ int main(int argc, char** argv)
     writeUsers(database, sizes.users, sizes.full != 0);
     writeRooms(database, sizes.rooms);
     writeJobs(database, sizes.jobs);
-    put(programFolder / "sizes.txt", "users=" + std::to_string(sizes.users) +
-                                         "\nrooms=" + std::to_string(sizes.rooms) +
-                                         "\nwords=" + std::to_string(sizes.words) +
-                                         "\njobs=" + std::to_string(sizes.jobs) +
-                                         "\nlines=" + std::to_string(sizes.lines) + "\n");
+    put(programFolder / "sizes.txt",
+        "users=" + std::to_string(sizes.users) + "\nrooms=" + std::to_string(sizes.rooms) +
+            "\nwords=" + std::to_string(sizes.words) + "\njobs=" + std::to_string(sizes.jobs) +
+            "\nlines=" + std::to_string(sizes.lines) + "\n");
     return 0;
 }
