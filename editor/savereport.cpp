@@ -2,18 +2,24 @@
 
 #include "ui/dialogs.h"
 
-bool SaveReport::note(bool written, const QString& file)
+bool SaveReport::note(const store::Written& written, const QString& file)
 {
-    if (!written && !notSaved_.contains(file))
-        notSaved_.append(file);
+    if (!written && !files_.contains(file)) {
+        files_.append(file);
+        // A failure always has a reason; should one come without, the file
+        // is still named.
+        reasons_.append(written.reason.isEmpty() ? QStringLiteral("It could not be written.")
+                                                 : written.reason);
+    }
     return written;
 }
 
 void SaveReport::tell(QWidget* parent) const
 {
-    if (notSaved_.isEmpty())
+    if (files_.isEmpty())
         return;
-    ui::messageBox(
-        parent, "These files could not be saved (missing or read-only):\n" + notSaved_.join('\n'),
-        "Server", ui::Icon::Critical);
+    QString text = QStringLiteral("These files could not be saved:");
+    for (qsizetype i = 0; i < files_.size(); ++i)
+        text += '\n' + files_[i] + QStringLiteral(": ") + reasons_[i];
+    ui::messageBox(parent, text, "Server", ui::Icon::Critical);
 }

@@ -246,8 +246,8 @@ TEST_F(CategoriesTest, ReadOnlyMarkerIsNotForcedAway)
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_RQ.txt")); // later rows still run
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text,
-              "These files could not be saved (missing or read-only):\n"
-              "room_categories\\allowtrade_PR.txt");
+              "These files could not be saved:\n"
+              "room_categories\\allowtrade_PR.txt: The file is read-only.");
 }
 
 TEST_F(CategoriesTest, LoaderOnlyEverTicks)

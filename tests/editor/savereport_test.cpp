@@ -1,10 +1,11 @@
-// A save that cannot write its file tells the operator which file, once,
-// and changes nothing on disk.
+// A save that cannot write its file tells the operator which file and why,
+// once, and changes nothing on disk.
 #include "editor/clubtab.h"
 #include "editor/filtertab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/savereport.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
@@ -28,8 +29,7 @@ struct Case {
     const char* saveButton;
 };
 
-template <class Tab>
-std::function<std::unique_ptr<QWidget>(TabContext)> make()
+template <class Tab> std::function<std::unique_ptr<QWidget>(TabContext)> make()
 {
     return [](TabContext context) { return std::make_unique<Tab>(std::move(context)); };
 }
@@ -56,8 +56,8 @@ TEST_P(ReadOnlySettings, SaveSaysTheFileWasNotSaved)
 
     EXPECT_EQ(tree.snapshot(), before);
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "These files could not be saved (missing or read-only):\n"
-                                      "configuration\\settings.ini");
+    EXPECT_EQ(recorder.boxes[0].text, "These files could not be saved:\n"
+                                      "configuration\\settings.ini: The file is read-only.");
     EXPECT_EQ(recorder.boxes[0].title, "Server");
     EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Critical);
 }
@@ -99,9 +99,42 @@ TEST(ReadOnlyRank, SaveSaysTheRankFileWasNotSaved)
 
     EXPECT_EQ(tree.snapshot(), before);
     ASSERT_FALSE(recorder.boxes.empty());
-    EXPECT_EQ(recorder.boxes.back().text, "These files could not be saved (missing or read-only):\n"
-                                          "ranks\\admin.ini");
+    EXPECT_EQ(recorder.boxes.back().text, "These files could not be saved:\n"
+                                          "ranks\\admin.ini: The file is read-only.");
     EXPECT_EQ(recorder.boxes.back().title, "Server");
+}
+
+TEST(SaveReport, NamesEachFailedFileOnceWithTheReasonItFirstFailedWith)
+{
+    SaveReport report;
+    EXPECT_TRUE(report.note(store::Written::done(), "configuration\\settings.ini"));
+    EXPECT_FALSE(report.note(store::Written::failed("No space left on device"),
+                             "configuration\\settings.ini"));
+    EXPECT_FALSE(report.note(store::Written::failed("The file is read-only."), "ranks\\admin.ini"));
+    // The same file again, for a later key of the same save.
+    EXPECT_FALSE(
+        report.note(store::Written::failed("Input/output error"), "configuration\\settings.ini"));
+    EXPECT_FALSE(report.note(store::Written::failed({}), "room_categories\\allowtrade_PR.txt"));
+
+    ui::DialogRecorder recorder;
+    report.tell(nullptr);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text,
+              "These files could not be saved:\n"
+              "configuration\\settings.ini: No space left on device\n"
+              "ranks\\admin.ini: The file is read-only.\n"
+              "room_categories\\allowtrade_PR.txt: It could not be written.");
+    EXPECT_EQ(recorder.boxes[0].title, "Server");
+    EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Critical);
+}
+
+TEST(SaveReport, SaysNothingWhenEveryFileWasSaved)
+{
+    SaveReport report;
+    report.note(store::Written::done(), "configuration\\settings.ini");
+    ui::DialogRecorder recorder;
+    report.tell(nullptr);
+    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 } // namespace
