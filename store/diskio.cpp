@@ -1,6 +1,7 @@
 #include "store/diskio.h"
 
 #include "store/faults.h"
+#include "store/history.h"
 #include "store/paths.h"
 
 #include <QDateTime>
@@ -529,6 +530,8 @@ Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
         reason = named.reason;
         return Commit::Failed;
     }
+    if (history::keeps(hostFile))
+        history::recordBefore(hostFile, existed ? readHost(hostFile) : std::nullopt, bytes);
     if (fault == Fault::RenameFails ||
         ::rename(temp.path.constData(), target.file.constData()) != 0) {
         reason = systemError(fault == Fault::RenameFails ? EIO : errno);
@@ -572,6 +575,8 @@ Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
         file.cancelWriting();
         return Commit::Stale;
     }
+    if (history::keeps(hostFile))
+        history::recordBefore(hostFile, existed ? readHost(hostFile) : std::nullopt, bytes);
     if (!file.commit()) {
         reason = file.errorString();
         return Commit::Failed;

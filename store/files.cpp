@@ -2,6 +2,7 @@
 
 #include "store/codepage.h"
 #include "store/diskio.h"
+#include "store/history.h"
 #include "store/paths.h"
 
 #include <QDir>
@@ -49,6 +50,8 @@ Written deleteFile(const QString& path)
         return Written::failed(info.isDir() ? QStringLiteral("It is a folder.") : noSuchFile());
     if (diskio::isReadOnly(host))
         return Written::failed(QStringLiteral("The file is read-only."));
+    if (history::keeps(host))
+        history::recordBefore(host, diskio::readBytes(host), std::nullopt);
     QFile file(host);
     if (!file.remove())
         return Written::failed(file.errorString());

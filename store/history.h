@@ -1,0 +1,98 @@
+#pragma once
+// The history of saves: before any of our programs replaces, creates or
+// deletes a file of the tree, the file's previous bytes (or that it was not
+// there) are kept in a history outside the tree, one entry per save, so that
+// a save can be undone. The server never sees it: it lives in the operator's
+// state folder ($XDG_STATE_HOME/hotel-editors/history, or HOTEL_HISTORY_DIR),
+// one history per tree.
+//
+// Writing the history never makes a save fail: when it cannot be written the
+// save goes on, and warning() says so once.
+#include "store/written.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace store::history {
+
+// How long entries are kept: the older ones go first once either is passed.
+struct Limits {
+    int days = 30;
+    qint64 bytes = 200LL * 1024 * 1024;
+};
+
+// The limits in force: the defaults, or HOTEL_HISTORY_DAYS and
+// HOTEL_HISTORY_MB where they are set.
+Limits limitsFromEnvironment();
+
+// Starts keeping the history of the tree in programFolder (the folder that
+// holds database and locale) for this process, naming the program in each
+// entry. Files outside that tree are not kept. Prunes old entries.
+void open(const QString& programFolder, const QString& program,
+          const Limits& limits = limitsFromEnvironment());
+// Stops keeping it (tests, and a program pointed at another tree).
+void close();
+
+// One save: every file replaced while it lives goes into one entry that
+// names what was saved ("Main settings", "user set credits"). A file
+// replaced outside any save makes an entry of its own.
+class Save {
+public:
+    explicit Save(const QString& what);
+    ~Save();
+    Save(const Save&) = delete;
+    Save& operator=(const Save&) = delete;
+};
+
+// For the store's disk layer: whether a change of hostFile goes into the
+// history (a history is open and the file lies in its tree).
+bool keeps(const QString& hostFile);
+
+// For the store's disk layer: hostFile is about to be replaced by bytes
+// (nullopt: deleted); before holds its bytes now (nullopt: not there).
+void recordBefore(const QString& hostFile, const std::optional<QByteArray>& before,
+                  const std::optional<QByteArray>& after);
+
+// The warning about a history that could not be written, once per process;
+// empty otherwise.
+QString warning();
+
+struct FileChange {
+    QString path;         // relative to the program folder, with slashes
+    bool existed = false; // before the save
+    bool deleted = false; // by the save
+    qint64 oldSize = 0;
+    qint64 newSize = 0;
+    QByteArray newDigest; // of the bytes the save wrote, to see later changes
+};
+
+struct Entry {
+    QString id; // sortable: time and a counter
+    QDateTime time;
+    QString program;
+    QString what;
+    std::vector<FileChange> files;
+};
+
+// The entries of the tree in programFolder, newest first.
+std::vector<Entry> entries(const QString& programFolder);
+std::optional<Entry> entry(const QString& programFolder, const QString& id);
+
+// The bytes a file held before the save of the entry (nullopt: it was not there).
+std::optional<QByteArray> before(const QString& programFolder, const Entry& entry,
+                                 const FileChange& file);
+
+// Files of the entry that changed since its save (they hold other bytes
+// than the save wrote).
+QStringList changedSince(const QString& programFolder, const Entry& entry);
+
+// Puts back the files of the entry, as one save of its own ("undo ID"), so
+// that an undo can be undone. Refuses, changing nothing, when a file changed
+// since that save (unless force), naming the files.
+Written undo(const QString& programFolder, const Entry& entry, bool force);
+
+} // namespace store::history
