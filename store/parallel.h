@@ -1,0 +1,24 @@
+#pragma once
+// Reading many small files at once. Listing a hotel's 100,000 users means
+// 100,000 opens and reads, most of the time spent in the kernel; one thread
+// doing them leaves the machine's other cores idle. These reads are shared
+// over a pool of threads sized to the machine, and the results come back in
+// the order asked, so what a list shows does not depend on how it was read.
+#include <QByteArray>
+#include <QStringList>
+#include <atomic>
+#include <optional>
+#include <vector>
+
+namespace store {
+
+// The bytes of each file (as diskio::readBytes gives them: nullopt for a
+// missing or unreadable one), in the order of paths. done, when given,
+// counts the files read so far, for a progress display on another thread.
+std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
+                                                std::atomic<qsizetype>* done = nullptr);
+
+// The number of threads readMany uses for count files.
+int readThreads(qsizetype count);
+
+} // namespace store
