@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 namespace store::history {
@@ -196,6 +198,27 @@ void finishEntry()
         prune(*session);
 }
 
+// A write outside any Save: in a program with an event loop, the writes of
+// one handler (one turn of the loop) are one save, as the operator made
+// them with one click; elsewhere each write is a save of its own.
+void endWithThisTurn()
+{
+    static bool scheduled = false;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        finishEntry();
+        return;
+    }
+    if (scheduled)
+        return;
+    scheduled = true;
+    QTimer::singleShot(0, application, [] {
+        scheduled = false;
+        if (saveDepth == 0)
+            finishEntry();
+    });
+}
+
 QString relativeInTree(const QString& hostFile)
 {
     if (!session)
@@ -248,8 +271,10 @@ void close()
 
 Save::Save(const QString& what)
 {
-    if (saveDepth++ == 0)
+    if (saveDepth++ == 0) {
+        finishEntry(); // the writes before this save are a save of their own
         saveWhat = what;
+    }
 }
 
 Save::~Save()
@@ -274,7 +299,7 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
         made.entry.id = newEntryId();
         made.entry.time = QDateTime::currentDateTimeUtc();
         made.entry.program = session->program;
-        made.entry.what = saveDepth > 0 ? saveWhat : "save of " + relative;
+        made.entry.what = saveDepth > 0 ? saveWhat : QStringLiteral("save");
         made.folder = session->folder + '/' + made.entry.id;
         if (!QDir().mkpath(made.folder)) {
             fail(QString("The history of saves could not be written: the folder %1 cannot be made.")
@@ -306,7 +331,7 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
     file->newDigest = after ? digest(*after) : QByteArray();
     writeWhole(current->folder + "/entry.json", QJsonDocument(toJson(entry)).toJson());
     if (saveDepth == 0)
-        finishEntry();
+        endWithThisTurn();
 }
 
 QString warning()

@@ -38,8 +38,10 @@ void open(const QString& programFolder, const QString& program,
 void close();
 
 // One save: every file replaced while it lives goes into one entry that
-// names what was saved ("Main settings", "user set credits"). A file
-// replaced outside any save makes an entry of its own.
+// names what was saved ("Main settings", "user set credits"). Files
+// replaced outside any save are grouped by the turn of the event loop that
+// replaced them (one handler, one entry, named "save"); without an event
+// loop each makes an entry of its own.
 class Save {
 public:
     explicit Save(const QString& what);

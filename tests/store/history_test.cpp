@@ -7,6 +7,7 @@
 #include "store/profile.h"
 #include "support/tree.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -120,6 +121,21 @@ TEST_F(HistoryTest, ADeletedFileComesBack)
     EXPECT_TRUE(save.files[0].deleted);
     ASSERT_TRUE(history::undo(tree.programFolder(), save, false));
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
+}
+
+TEST_F(HistoryTest, WritesOfOneTurnOfTheEventLoopAreOneSave)
+{
+    ASSERT_TRUE(store::WriteIni("server", "port", "1", settings()));
+    ASSERT_TRUE(store::writeExisting(credits(), "250"));
+    QCoreApplication::processEvents();  // the handler has ended
+    ASSERT_TRUE(store::writeExisting(credits(), "300"));
+    QCoreApplication::processEvents();
+    const std::vector<history::Entry> all = entries();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].files.size(), 2u);
+    EXPECT_EQ(all[1].what, "save");
+    ASSERT_EQ(all[0].files.size(), 1u);
+    EXPECT_EQ(history::before(tree.programFolder(), all[0], all[0].files[0]), "250");
 }
 
 TEST_F(HistoryTest, FilesOutsideTheTreeAreNotKept)
