@@ -4,6 +4,7 @@
 #include "editor/frmSettings.h"
 #include "rules/treeroot.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/paths.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
     const QString folder =
         treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
                                QCoreApplication::applicationDirPath());
+    // Every file the program replaces is kept first, so that a save can be undone.
+    store::history::open(folder, "Editor");
     // The start-up's own message box still says that the settings file is
     // missing; where it was looked for goes to the standard error.
     if (!store::FileExists(store::SettingsPath(folder)))

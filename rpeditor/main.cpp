@@ -4,6 +4,7 @@
 #include "rpeditor/Form3.h"
 #include "rules/treeroot.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/paths.h"
 #include "ui/fonts.h"
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     const QString folder =
         treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
                                QCoreApplication::applicationDirPath());
+    // Every file the program replaces is kept first, so that a save can be undone.
+    store::history::open(folder, "Lorimen");
     // Each editor window still tells what it misses when it opens; where
     // the tree was looked for goes to the standard error.
     if (!store::isFolder(store::DatabasePath(folder)))
