@@ -7,6 +7,7 @@
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/savereport.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
@@ -163,9 +164,15 @@ bool frmSettings::Form_Load()
     LoadTabCaptions();
     Pictab_main->LoadMainTab();
     // The mark of the settings format this editor writes; a file that already
-    // carries it is not touched.
-    if (store::ReadIni("server", "update", SettingsPath) != QLatin1String("3.2"))
-        store::WriteIni("server", "update", "3.2", SettingsPath);
+    // carries it is not touched. A mark that cannot be stored (a full disk)
+    // leaves the file as it was; the operator hears of it and the start-up
+    // goes on, since every later save will meet the same disk.
+    if (store::ReadIni("server", "update", SettingsPath) != QLatin1String("3.2")) {
+        SaveReport report;
+        report.note(store::WriteIni("server", "update", "3.2", SettingsPath),
+                    "configuration\\settings.ini");
+        report.tell(nullptr);
+    }
     return true;
 }
 
