@@ -3,14 +3,13 @@
 #include "rpeditor/Module1.h"
 #include "rpeditor/look.h"
 #include "store/files.h"
+#include "store/freshness.h"
 #include "store/paths.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
 
 #include <QPainter>
-#include <utility>
-#include <vector>
 
 const QStringList Form1::kRanks{"admin", "moderator", "Derod"};
 
@@ -19,6 +18,13 @@ namespace {
 QString joinedNames(const QStringList& files)
 {
     return files.join(", ");
+}
+
+// A reason as a sentence of its own: the system's texts come without the
+// final full stop ("No space left on device"), ours with it.
+QString asSentence(const QString& reason)
+{
+    return reason.endsWith('.') ? reason : reason + '.';
 }
 
 } // namespace
@@ -85,6 +91,16 @@ QString Form1::userFolder(const QString& name) const
     return DatabasePath + "habbos\\" + name;
 }
 
+std::array<Form1::Record, 6> Form1::records() const
+{
+    return {{{"pass.txt", "Pass", Text2},
+             {"mission.txt", "Mission", Text3},
+             {"job.txt", "Job", Text4},
+             {"credits.txt", "Credits", Text5},
+             {"rank.txt", "Rank", Combo2->lineEdit()},
+             {"strength.txt", "Strength", Text7}}};
+}
+
 void Form1::Form_Load()
 {
     DatabasePath = store::DatabasePath(programFolder_);
@@ -144,13 +160,15 @@ void Form1::Combo1_Click(int index)
             missing << file;
         }
     };
-    fill("pass.txt", [&](const QString& t) { look::setBoxText(Text2, t); });
-    fill("mission.txt", [&](const QString& t) { look::setBoxText(Text3, t); });
-    fill("job.txt", [&](const QString& t) { look::setBoxText(Text4, t); }); // names the job at once
-    fill("credits.txt", [&](const QString& t) { look::setBoxText(Text5, t); });
-    fill("rank.txt", [&](const QString& t) { look::setBoxText(Combo2->lineEdit(), t); });
-    fill("strength.txt", [&](const QString& t) { look::setBoxText(Text7, t); });
+    // Setting the job box names the job at once.
+    for (const Record& record : records())
+        fill(record.file, [&](const QString& t) { look::setBoxText(record.box, t); });
     Label1->setText("(" + JobName(DatabasePath, Text4->text()) + ")");
+
+    // What the fields were loaded from, for the save to compare with.
+    loadedFolder_ = folderFound ? store::hostPath(userFolder(name)) : QString();
+    for (std::size_t i = 0; i < loaded_.size(); ++i)
+        loaded_[i] = records()[i].box->text();
 
     if (!folderFound) {
         ui::messageBox(this,
@@ -175,11 +193,7 @@ void Form1::Text4_Change()
 void Form1::Command1_Click()
 {
     const QString name = Text1->text();
-    const std::vector<std::pair<const char*, QString>> records{
-        {"pass.txt", Text2->text()},         {"mission.txt", Text3->text()},
-        {"job.txt", Text4->text()},          {"credits.txt", Text5->text()},
-        {"rank.txt", Combo2->currentText()}, {"strength.txt", Text7->text()},
-    };
+    const std::array<Record, 6> fields = records();
 
     // Everything is checked before the first file is written, so that a
     // save either writes all six files or none.
@@ -200,9 +214,9 @@ void Form1::Command1_Click()
         return;
     }
     QStringList missing;
-    for (const auto& record : records)
-        if (!store::isFile(userFolder(name) + '\\' + record.first))
-            missing << record.first;
+    for (const Record& record : fields)
+        if (!store::isFile(userFolder(name) + '\\' + record.file))
+            missing << record.file;
     if (!missing.isEmpty()) {
         ui::messageBox(this,
                        QString("These files of the user \"%1\" are missing: %2. Nothing was "
@@ -212,29 +226,67 @@ void Form1::Command1_Click()
         return;
     }
 
-    // A file that refuses the write (a read-only one) is only found out by
-    // writing; the files written before it then get their earlier text back.
-    std::vector<QString> earlier;
-    for (const auto& record : records)
-        earlier.push_back(
-            store::readAll(userFolder(name) + '\\' + record.first).value_or(QString()));
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (store::writeExisting(userFolder(name) + '\\' + records[i].first, records[i].second))
+    // The server writes these files too. For the user the fields were loaded
+    // from, a record that changed on disk since is left to the disk (and
+    // shown) unless the operator changed it as well, and then the operator
+    // chooses. Under a typed name of another user every field is written.
+    const bool sameUser =
+        !loadedFolder_.isEmpty() && store::hostPath(userFolder(name)) == loadedFolder_;
+    std::array<QString, 6> stored;
+    std::array<bool, 6> write{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        stored[i] = store::readAll(userFolder(name) + '\\' + fields[i].file).value_or(QString());
+        const QString shown = fields[i].box->text();
+        bool keepMine = true;
+        if (sameUser) {
+            switch (store::fieldSave(loaded_[i], shown, stored[i])) {
+            case store::FieldSave::Write: break;
+            case store::FieldSave::KeepStored: keepMine = false; break;
+            case store::FieldSave::Ask:
+                keepMine = ui::askWhichToKeep(this, fields[i].field, shown, stored[i],
+                                              fields[i].box == Text2) == ui::Answer::KeepMine;
+                break;
+            }
+        }
+        if (!keepMine) {
+            look::setBoxText(fields[i].box, stored[i]);
+            loaded_[i] = stored[i];
+        }
+        // A record that already holds the field's text is not written again:
+        // that would only open a moment in which the server's write is lost.
+        write[i] = keepMine && stored[i] != shown;
+    }
+
+    // A file that refuses the write (read-only, or no room left on the disk)
+    // is only found out by writing; the files written before it then get
+    // their earlier text back.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!write[i])
+            continue;
+        const store::Written written =
+            store::writeExisting(userFolder(name) + '\\' + fields[i].file, fields[i].box->text());
+        if (written)
             continue;
         QStringList notRestored;
         for (std::size_t j = 0; j < i; ++j)
-            if (!store::writeExisting(userFolder(name) + '\\' + records[j].first, earlier[j]))
-                notRestored << records[j].first;
-        QString message = QString("The file %1 of the user \"%2\" could not be written. Nothing "
-                                  "was saved.")
-                              .arg(records[i].first, name);
+            if (write[j] &&
+                !store::writeExisting(userFolder(name) + '\\' + fields[j].file, stored[j]))
+                notRestored << fields[j].file;
+        QString message = QString("The file %1 of the user \"%2\" could not be written: %3 "
+                                  "Nothing was saved.")
+                              .arg(fields[i].file, name, asSentence(written.reason));
         if (!notRestored.isEmpty())
-            message = QString("The file %1 of the user \"%2\" could not be written, and these "
-                              "files already saved could not be put back: %3.")
-                          .arg(records[i].first, name, joinedNames(notRestored));
+            message = QString("The file %1 of the user \"%2\" could not be written: %3 These "
+                              "files already saved could not be put back: %4.")
+                          .arg(fields[i].file, name, asSentence(written.reason),
+                               joinedNames(notRestored));
         ui::messageBox(this, message, {}, ui::Icon::Critical);
         return;
     }
 
+    // The disk now holds what the fields show, in the folder of that name.
+    loadedFolder_ = store::hostPath(userFolder(name));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        loaded_[i] = fields[i].box->text();
     ui::messageBox(this, "Information Saved!", "Information Saved", ui::Icon::Warning);
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -48,6 +49,22 @@ private:
 
     // The folder of the user with that name, as the data writes it.
     QString userFolder(const QString& name) const;
+
+    // One of the six record files a save writes, with the field that holds
+    // it and the name the field goes by.
+    struct Record {
+        const char* file;
+        const char* field;
+        QLineEdit* box;
+    };
+    std::array<Record, 6> records() const;
+
+    // The user whose records the fields were loaded from (the folder's host
+    // path, empty before a choice), and each record as it was read then, in
+    // the order of records(): a save compares them with the disk so that a
+    // value another program stored meanwhile is not written over.
+    QString loadedFolder_;
+    std::array<QString, 6> loaded_;
 
     QString programFolder_;
     QString DatabasePath;

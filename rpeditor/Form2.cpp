@@ -2,6 +2,7 @@
 
 #include "rpeditor/Module1.h"
 #include "rpeditor/look.h"
+#include "store/diskio.h"
 #include "store/files.h"
 #include "store/paths.h"
 #include "store/profile.h"
@@ -16,25 +17,51 @@
 
 namespace {
 
-// The id the next job gets: the counter as stored, plus one.
-QString nextJobId(const QString& settingsFile)
+// The id that follows a stored counter: the counter plus one.
+QString idAfter(const QString& counter)
 {
-    return NumberText(LeadingNumber(store::ReadIni("server", "jobs", settingsFile)) + 1);
+    return NumberText(LeadingNumber(counter) + 1);
+}
+
+// Writes the counter for the job being created. The shown id is handed out
+// while the counter still holds what it held when the window showed that id;
+// when the server handed out ids meanwhile, the id follows the counter as it
+// is then, so that no job takes an id in use. The id written goes to id.
+store::Written advanceCounter(const QString& settingsFile, const QString& loadedCounter,
+                              const QString& shownId, QString& id)
+{
+    // Made on the content the rename replaces: when another writer changes
+    // the file in between, the change is made again on its fresh counter.
+    return store::diskio::updateAtomically(
+        store::diskio::resolvedForWrite(settingsFile),
+        [&](const std::optional<QByteArray>& current) {
+            const QByteArray bytes = current.value_or(QByteArray());
+            const QString stored = store::profileValue(bytes, "server", "jobs");
+            id = stored == loadedCounter ? shownId : idAfter(stored);
+            return store::withProfileValue(bytes, "server", "jobs", id);
+        });
+}
+
+// A reason as a sentence of its own: the system's texts come without the
+// final full stop ("No space left on device"), ours with it.
+QString asSentence(const QString& reason)
+{
+    return reason.endsWith('.') ? reason : reason + '.';
 }
 
 // Writes the job file whole, replacing a job file of the same name. A file
 // that cannot be written whole leaves an earlier job file as it was and no
 // new, empty one behind.
-bool writeJobFile(const QString& path, const QString& content)
+store::Written writeJobFile(const QString& path, const QString& content)
 {
     if (store::isFile(path))
         return store::writeExisting(path, content);
-    if (!store::createEmpty(path))
-        return false;
-    if (store::writeExisting(path, content))
-        return true;
-    store::deleteFile(path);
-    return false;
+    if (store::Written created = store::createEmpty(path); !created)
+        return created;
+    const store::Written written = store::writeExisting(path, content);
+    if (!written)
+        store::deleteFile(path);
+    return written;
 }
 
 } // namespace
@@ -123,11 +150,17 @@ QString Form2::jobNameProblem(const QString& name)
     return {};
 }
 
+void Form2::showNextId(const QString& settingsFile)
+{
+    loadedCounter_ = store::ReadIni("server", "jobs", settingsFile);
+    Label1->setText(idAfter(loadedCounter_));
+}
+
 void Form2::Form_Load()
 {
     DatabasePath = store::DatabasePath(programFolder_);
     SettingsPath = store::SettingsPath(programFolder_);
-    Label1->setText(nextJobId(SettingsPath));
+    showNextId(SettingsPath);
     Combo1->addItems({"1", "2", "3", "4", "5", "10", "20", "30", "50", "100"});
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QString());
@@ -176,14 +209,21 @@ void Form2::Command1_Click()
 
     // The counter goes first: it then holds the id of the job being created.
     const QString settingsFile = DatabasePath + "configuration\\settings.ini";
-    const QString id = Label1->text();
-    if (!store::WriteIni("server", "jobs", id, settingsFile)) {
+    QString id;
+    if (const store::Written advanced =
+            advanceCounter(settingsFile, loadedCounter_, Label1->text(), id);
+        !advanced) {
         ui::messageBox(this,
-                       "The job counter could not be written to configuration\\settings.ini. No "
-                       "job was created.",
+                       QString("The job counter could not be written to "
+                               "configuration\\settings.ini: %1 No job was created.")
+                           .arg(asSentence(advanced.reason)),
                        {}, ui::Icon::Critical);
         return;
     }
+    // The id the job got, which differs from the one shown when the server
+    // handed out ids meanwhile; the counter holds it now.
+    Label1->setText(id);
+    loadedCounter_ = id;
 
     const QString jobFile = DatabasePath + "jobs\\" + name + ".ini";
     const QString content = "[job]\r\nid=" + id + "\r\nname=" + name +
@@ -191,11 +231,11 @@ void Form2::Command1_Click()
                             "\r\npositions=" + NumberText(LeadingNumber(Combo1->currentText())) +
                             "\r\nroomid=" + Text4->text() + "\r\ncommands=" + commands +
                             "\r\nbadge=" + Text6->text();
-    if (!writeJobFile(jobFile, content)) {
+    if (const store::Written written = writeJobFile(jobFile, content); !written) {
         ui::messageBox(this,
-                       QString("The job file jobs\\%1.ini could not be written. The job counter "
-                               "already holds its id %2; the job was not created.")
-                           .arg(name, id),
+                       QString("The job file jobs\\%1.ini could not be written: %2 The job "
+                               "counter already holds its id %3; the job was not created.")
+                           .arg(name, asSentence(written.reason), id),
                        {}, ui::Icon::Critical);
         return;
     }
@@ -208,7 +248,7 @@ void Form2::Command1_Click()
     Combo1->setEditText("0");
     for (const auto& commandToken : commandTokens)
         commandToken.first->setChecked(false);
-    Label1->setText(nextJobId(settingsFile));
+    showNextId(settingsFile);
     Command1->setEnabled(true);
 
     ui::messageBox(this, "Job Created");

@@ -49,6 +49,12 @@ protected:
 private:
     void Form_Load();
     void Command1_Click();
+    // Label1 := the id the next job gets, the stored counter plus one.
+    void showNextId(const QString& settingsFile);
+
+    // The job counter as it was read when the window showed the id in
+    // Label1, or as this window last wrote it.
+    QString loadedCounter_;
 
     QString programFolder_;
     QString DatabasePath;

@@ -1,7 +1,9 @@
 #include "rpeditor/Form4.h"
 
 #include "rpeditor/look.h"
+#include "store/diskio.h"
 #include "store/files.h"
+#include "store/freshness.h"
 #include "store/paths.h"
 #include "store/profile.h"
 #include "ui/dialogs.h"
@@ -9,8 +11,17 @@
 #include "ui/pictures.h"
 
 #include <QPainter>
-#include <utility>
-#include <vector>
+
+namespace {
+
+// A reason as a sentence of its own: the system's texts come without the
+// final full stop ("No space left on device"), ours with it.
+QString asSentence(const QString& reason)
+{
+    return reason.endsWith('.') ? reason : reason + '.';
+}
+
+} // namespace
 
 Form4::Form4(const QString& programFolder, QWidget* parent)
     : QWidget(parent), programFolder_(programFolder)
@@ -77,6 +88,18 @@ QColor Form4::editingColour() const
     return palette().color(QPalette::Active, QPalette::HighlightedText);
 }
 
+std::array<Form4::BotKey, 8> Form4::botKeys() const
+{
+    return {{{"name", "Name", Text1},
+             {"mission", "Mission", Text2},
+             {"figure", "Figure", Text3},
+             {"posx", "X", Text4},
+             {"posy", "Y", Text7},
+             {"talk1", "Speech 1", Text6},
+             {"talk2", "Speech 2", Text8},
+             {"enabled", "Enabled", Combo1->lineEdit()}}};
+}
+
 std::array<QLineEdit*, 7> Form4::botFields() const
 {
     return {Text1, Text2, Text3, Text4, Text6, Text7, Text8};
@@ -139,14 +162,14 @@ void Form4::Text5_Change()
         return;
     }
     const QString botFile = *folder + "\\data.ini";
-    look::setBoxText(Text1, store::ReadIni("bot", "name", botFile));
-    look::setBoxText(Text2, store::ReadIni("bot", "mission", botFile));
-    look::setBoxText(Text3, store::ReadIni("bot", "figure", botFile));
-    look::setBoxText(Text4, store::ReadIni("bot", "posx", botFile));
-    look::setBoxText(Text7, store::ReadIni("bot", "posy", botFile));
-    look::setBoxText(Text6, store::ReadIni("bot", "talk1", botFile));
-    look::setBoxText(Text8, store::ReadIni("bot", "talk2", botFile));
-    look::setBoxText(Combo1->lineEdit(), store::ReadIni("bot", "enabled", botFile));
+    // The fields in the order of the design: name, mission, figure, the
+    // position, the two phrases and the enabled text.
+    const std::array<BotKey, 8> keys = botKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        loaded_[i] = store::ReadIni("bot", keys[i].key, botFile);
+        look::setBoxText(keys[i].box, loaded_[i]);
+    }
+    loadedFile_ = store::diskio::resolvedForWrite(botFile);
     for (QLineEdit* field : botFields()) {
         setBackground(field, editingColour());
         field->setEnabled(true);
@@ -177,21 +200,63 @@ void Form4::Command1_Click()
         return;
     }
     const QString botFile = *folder + "\\data.ini";
-    const std::vector<std::pair<const char*, QString>> keys{
-        {"name", Text1->text()},   {"mission", Text2->text()},
-        {"figure", Text3->text()}, {"posx", Text4->text()},
-        {"posy", Text7->text()},   {"talk1", Text6->text()},
-        {"talk2", Text8->text()},  {"enabled", Combo1->currentText()},
-    };
-    for (const auto& [key, value] : keys) {
-        if (!store::WriteIni("bot", key, value, botFile)) {
-            ui::messageBox(this,
-                           QString("The bot of room %1 could not be saved: its file data.ini "
-                                   "could not be written (the key %2 failed).")
-                               .arg(Text5->text(), key),
-                           "Error!!", ui::Icon::Critical);
-            return;
+    const QString host = store::diskio::resolvedForWrite(botFile);
+    const std::array<BotKey, 8> keys = botKeys();
+
+    // The server writes this file too. For the bot the fields were loaded
+    // from, a key that changed in the file since is left to the file (and
+    // shown) unless the operator changed it as well, and then the operator
+    // chooses. Another room's file takes every field.
+    const bool sameFile = !loadedFile_.isEmpty() && host == loadedFile_;
+    std::array<QString, 8> stored;
+    std::array<bool, 8> write{};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        stored[i] = store::ReadIni("bot", keys[i].key, botFile);
+        const QString shown = keys[i].box->text();
+        bool keepMine = true;
+        if (sameFile) {
+            switch (store::fieldSave(loaded_[i], shown, stored[i])) {
+            case store::FieldSave::Write: break;
+            case store::FieldSave::KeepStored: keepMine = false; break;
+            case store::FieldSave::Ask:
+                keepMine = ui::askWhichToKeep(this, keys[i].field, shown, stored[i]) ==
+                           ui::Answer::KeepMine;
+                break;
+            }
         }
+        if (!keepMine) {
+            look::setBoxText(keys[i].box, stored[i]);
+            loaded_[i] = stored[i];
+        }
+        write[i] = keepMine;
+    }
+
+    // The keys go into the file in one replacement, in their order, each as
+    // a WriteIni of its own would write it: a file that cannot take them all
+    // keeps every byte. When another writer changes the file in between, the
+    // change is made again on its content; a key the operator did not edit
+    // that it changed again since the comparison above stays as it wrote it.
+    const store::Written written =
+        store::diskio::updateAtomically(host, [&](const std::optional<QByteArray>& current) {
+            QByteArray bytes = current.value_or(QByteArray());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (!write[i])
+                    continue;
+                const QString shown = keys[i].box->text();
+                const QString now = store::profileValue(bytes, "bot", keys[i].key);
+                if (sameFile && shown == loaded_[i] && now != stored[i])
+                    continue;
+                bytes = store::withProfileValue(std::move(bytes), "bot", keys[i].key, shown);
+            }
+            return bytes;
+        });
+    if (!written) {
+        ui::messageBox(this,
+                       QString("The bot of room %1 could not be saved: its file "
+                               "privaterooms\\%1\\data.ini could not be written: %2")
+                           .arg(Text5->text(), asSentence(written.reason)),
+                       {}, ui::Icon::Critical);
+        return;
     }
 
     ui::messageBox(this, "Bot Saved!", "Bot Saved", ui::Icon::Warning);
@@ -199,6 +264,7 @@ void Form4::Command1_Click()
     for (QLineEdit* field : botFields())
         field->clear();
     Text5->clear();
+    loadedFile_.clear();
     setBackground(Combo1, idleColour());
     Combo1->setEditText(QString());
     setIdleLook();

@@ -59,6 +59,22 @@ private:
     std::optional<QString> roomFolder() const;
     void showRoomMissing();
 
+    // One key of the bot section, with the field that holds it and the
+    // name the field goes by, in the order a save writes them.
+    struct BotKey {
+        const char* key;
+        const char* field;
+        QLineEdit* box;
+    };
+    std::array<BotKey, 8> botKeys() const;
+
+    // The bot file the fields were loaded from (its host path, empty when
+    // none is loaded) and each key as it was read then, in the order of
+    // botKeys(): a save compares them with the file so that a value another
+    // program stored meanwhile is not written over.
+    QString loadedFile_;
+    std::array<QString, 8> loaded_;
+
     QString programFolder_;
     QString DatabasePath;
     QPixmap background_;

@@ -3,6 +3,7 @@
 #include "rpeditor/Form4.h"
 
 #include "lorimen_support.h"
+#include "store/faults.h"
 
 #include <QCoreApplication>
 
@@ -285,6 +286,82 @@ TEST_F(BotEditor, ABotFileThatCannotBeWrittenIsReportedNotConfirmed)
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_NE(dialogs.boxes[0].text, "Bot Saved!");
     EXPECT_EQ(form->Text1->text(), "New"); // the edits stay for another try
+}
+
+TEST_F(BotEditor, AKeyTheServerChangedMeanwhileIsKeptUnlessTheOperatorChangedItToo)
+{
+    const struct {
+        const char* what;
+        const char* typedTalk1; // nullptr: the operator leaves Speech 1 alone
+        ui::Answer answer;
+        const char* talk1After;
+        int asked;
+    } cases[] = {
+        {"server only", nullptr, ui::Answer::KeepMine, "talk1=Welcome!", 0},
+        {"both, keep mine", "Howdy", ui::Answer::KeepMine, "talk1=Howdy", 1},
+        {"both, keep stored", "Howdy", ui::Answer::KeepStored, "talk1=Welcome!", 1},
+        {"both alike", "Welcome!", ui::Answer::KeepStored, "talk1=Welcome!", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureTree caseTree;
+        caseTree.write("privaterooms/7/data.ini", kBot);
+        Form4 form(caseTree.programFolder());
+        form.show();
+        QTest::keyClicks(form.Text5, "7");
+        typeInto(form.Text1, "Waiter");
+        if (c.typedTalk1)
+            typeInto(form.Text6, c.typedTalk1);
+        // The server, meanwhile: a new first phrase and a key of its own section.
+        QByteArray server = kBot;
+        server.replace("talk1=Hello!", "talk1=Welcome!").replace("model=a", "model=b");
+        caseTree.write("privaterooms/7/data.ini", server);
+        dialogs.boxes.clear();
+        dialogs.answers.push_back(c.answer);
+
+        save(form);
+
+        QByteArray expected = server;
+        expected.replace("name=Barkeep", "name=Waiter")
+            .replace("talk1=Welcome!", QByteArray(c.talk1After));
+        EXPECT_EQ(caseTree.read("privaterooms/7/data.ini"), expected);
+        ASSERT_EQ(int(dialogs.boxes.size()), c.asked + 1);
+        if (c.asked) {
+            EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::MineOrStored);
+            EXPECT_TRUE(dialogs.boxes[0].text.contains("Speech 1"));
+            EXPECT_TRUE(dialogs.boxes[0].text.contains("Welcome!"));
+            EXPECT_TRUE(dialogs.boxes[0].text.contains("Howdy"));
+        }
+        EXPECT_EQ(dialogs.boxes.back().text, "Bot Saved!");
+    }
+}
+
+TEST_F(BotEditor, ABotFileThatDoesNotFitKeepsEveryByteAndSaysWhy)
+{
+    tree.write("privaterooms/3/data.ini", kBot);
+    auto form = open();
+    QTest::keyClicks(form->Text5, "3");
+    typeInto(form->Text1, "New");
+    typeInto(form->Text8, "So long");
+    const auto before = tree.snapshot();
+    {
+        store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 64, 0});
+        save(*form);
+    }
+    EXPECT_EQ(tree.snapshot(), before);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "The bot of room 3 could not be saved: its file privaterooms\\3\\data.ini could "
+              "not be written: No space left on device.");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(dialogs.boxes[0].title, "Lorimen");
+    EXPECT_EQ(form->Text1->text(), "New"); // the edits stay for another try
+    EXPECT_EQ(form->Text5->text(), "3");
+
+    save(*form); // room again on the disk
+    QByteArray expected = kBot;
+    expected.replace("name=Barkeep", "name=New").replace("talk2=Bye!", "talk2=So long");
+    EXPECT_EQ(tree.read("privaterooms/3/data.ini"), expected);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "rpeditor/Form2.h"
 
 #include "lorimen_support.h"
+#include "store/faults.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -281,6 +283,71 @@ TEST_F(JobCreator, ASettingsFileThatCannotBeWrittenCreatesNoJob)
     EXPECT_FALSE(tree.exists("jobs/Guard.ini"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains("settings.ini"));
+}
+
+TEST_F(JobCreator, ACounterTheServerAdvancedMeanwhileGivesTheNextFreeIdWithoutAsking)
+{
+    tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\njobs=3\r\n");
+    auto form = open();
+    ASSERT_EQ(form->Label1->text(), "4");
+    // The server hands out ids 4 to 10 while the window shows 4.
+    tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\njobs=10\r\nlang=en\r\n");
+    QTest::keyClicks(form->Text1, "Guard");
+    create(*form);
+
+    EXPECT_TRUE(tree.read("jobs/Guard.ini").startsWith("[job]\r\nid=11\r\nname=Guard\r\n"));
+    EXPECT_EQ(tree.read("configuration/settings.ini"),
+              "[server]\r\nport=30000\r\njobs=11\r\nlang=en\r\n");
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Job Created"});
+    EXPECT_EQ(form->Label1->text(), "12");
+}
+
+TEST_F(JobCreator, ACounterThatDoesNotFitCreatesNoJobAndSaysWhy)
+{
+    const QByteArray settings = "[server]\r\nport=30000\r\njobs=3\r\n";
+    tree.write("configuration/settings.ini", settings);
+    auto form = open();
+    form->Text1->setText("Guard");
+    const auto before = tree.snapshot();
+    {
+        store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 0, 0});
+        create(*form);
+    }
+    EXPECT_EQ(tree.snapshot(), before);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "The job counter could not be written to configuration\\settings.ini: No space left "
+              "on device. No job was created.");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(form->Label1->text(), "4");
+    EXPECT_EQ(form->Text1->text(), "Guard");
+}
+
+TEST_F(JobCreator, AJobFileThatDoesNotFitLeavesNoFileAndTheNextTryTheSameId)
+{
+    tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
+    auto form = open();
+    form->Text1->setText("Guard");
+    {
+        // The counter still fits; the job file, made afterwards, does not.
+        store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 16, 1});
+        create(*form);
+    }
+    // No job file, not even an empty one or a temporary one.
+    EXPECT_TRUE(QDir(tree.hostPath("jobs"))
+                    .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=4\r\n");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "The job file jobs\\Guard.ini could not be written: No space left on device. The "
+              "job counter already holds its id 4; the job was not created.");
+
+    dialogs.boxes.clear();
+    create(*form);
+    EXPECT_TRUE(tree.read("jobs/Guard.ini").startsWith("[job]\r\nid=4\r\n"));
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=4\r\n");
+    EXPECT_EQ(texts(dialogs), std::vector<QString>{"Job Created"});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "rpeditor/Form1.h"
 
 #include "lorimen_support.h"
+#include "store/faults.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -349,6 +350,176 @@ TEST_F(UserEditor, AFileThatCannotBeWrittenIsReportedNotConfirmed)
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_NE(dialogs.boxes[0].text, "Information Saved!");
     EXPECT_TRUE(dialogs.boxes[0].text.contains("job.txt"));
+}
+
+} // namespace
+
+// ---- The server writes the same files while the window is open ------------
+
+namespace {
+
+struct ServerChange {
+    const char* what;
+    const char* file;  // the record the server rewrites after the choice
+    QByteArray stored; // what it writes
+    const char* typed; // what the operator types into that field, or nullptr
+    ui::Answer answer; // the operator's choice when asked
+    QByteArray after;  // the file after the save
+    const char* shown; // the field after the save
+    int asked;         // questions asked
+};
+
+class UserEditorAndServer : public ::testing::TestWithParam<ServerChange> {};
+
+QLineEdit* fieldOf(Form1& form, const QString& file)
+{
+    if (file == "pass.txt")
+        return form.Text2;
+    if (file == "mission.txt")
+        return form.Text3;
+    if (file == "job.txt")
+        return form.Text4;
+    if (file == "credits.txt")
+        return form.Text5;
+    if (file == "rank.txt")
+        return form.Combo2->lineEdit();
+    return form.Text7;
+}
+
+TEST_P(UserEditorAndServer, ASaveWritesBackNoValueTheOperatorDidNotSee)
+{
+    const ServerChange& c = GetParam();
+    QCoreApplication::setApplicationName("Lorimen");
+    FixtureTree tree;
+    writeUser(tree, "alice", "alice");
+    ui::DialogRecorder dialogs;
+    dialogs.answers.push_back(c.answer);
+    Form1 form(tree.programFolder());
+    form.show();
+    chooseEntry(form.Combo1, 0);
+    typeInto(form.Text7, "9"); // an edit of another field, saved in any case
+    if (c.typed)
+        typeInto(fieldOf(form, c.file), c.typed);
+
+    tree.write(QString("habbos/alice/") + c.file, c.stored); // the server, meanwhile
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+    EXPECT_EQ(tree.read(QString("habbos/alice/") + c.file), c.after);
+    EXPECT_EQ(fieldOf(form, c.file)->text(), c.shown);
+    EXPECT_EQ(tree.read("habbos/alice/strength.txt"), "9");
+    ASSERT_EQ(int(dialogs.boxes.size()), c.asked + 1);
+    for (int i = 0; i < c.asked; ++i) {
+        EXPECT_EQ(dialogs.boxes[size_t(i)].buttons, ui::Buttons::MineOrStored);
+        // A password is never shown, not even the one just typed.
+        if (QString(c.file) == "pass.txt") {
+            EXPECT_FALSE(dialogs.boxes[size_t(i)].text.contains(c.stored));
+            EXPECT_FALSE(dialogs.boxes[size_t(i)].text.contains(c.typed));
+        } else {
+            EXPECT_TRUE(dialogs.boxes[size_t(i)].text.contains(c.stored));
+        }
+    }
+    EXPECT_EQ(dialogs.boxes.back().text, "Information Saved!");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UserEditorAndServer,
+    ::testing::Values(
+        // Credits raised by the server, not touched by the operator: they stay.
+        ServerChange{"CreditsRaised", "credits.txt", "181", nullptr, ui::Answer::KeepMine, "181",
+                     "181", 0},
+        // Edited on both sides: the operator is asked and keeps theirs...
+        ServerChange{"MissionBothKeepMine", "mission.txt", "server's", "mine", ui::Answer::KeepMine,
+                     "mine", "mine", 1},
+        // ... or the stored one, which the field then shows.
+        ServerChange{"MissionBothKeepStored", "mission.txt", "server's", "mine",
+                     ui::Answer::KeepStored, "server's", "server's", 1},
+        ServerChange{"PasswordBoth", "pass.txt", "p4ss", "n3w", ui::Answer::KeepStored, "p4ss",
+                     "p4ss", 1},
+        // The server stored what the operator typed: nothing to ask.
+        ServerChange{"SameOnBothSides", "rank.txt", "gold", "gold", ui::Answer::KeepStored, "gold",
+                     "gold", 0},
+        // Nobody else wrote the file: the field is written as typed.
+        ServerChange{"Unchanged", "job.txt", "1", "7", ui::Answer::KeepStored, "7", "7", 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(UserEditorAndServerAgain, AfterASaveTheSavedValuesAreWhatTheNextSaveComparesWith)
+{
+    QCoreApplication::setApplicationName("Lorimen");
+    FixtureTree tree;
+    writeUser(tree, "alice", "alice");
+    ui::DialogRecorder dialogs;
+    Form1 form(tree.programFolder());
+    form.show();
+    chooseEntry(form.Combo1, 0);
+    typeInto(form.Text3, "first");
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    tree.write("habbos/alice/credits.txt", "250"); // the server, after that save
+
+    typeInto(form.Text3, "second");
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "second");
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "250");
+    EXPECT_EQ(form.Text5->text(), "250");
+    EXPECT_EQ(texts(dialogs), std::vector<QString>(2, "Information Saved!"));
+}
+
+// ---- A full disk -----------------------------------------------------------
+
+TEST(UserEditorOnAFullDisk, ARecordThatDoesNotFitPutsBackTheOnesWrittenBefore)
+{
+    QCoreApplication::setApplicationName("Lorimen");
+    FixtureTree tree;
+    const QByteArray mission(12 * 1024, 'm');
+    writeUser(tree, "alice", "alice", {{"mission.txt", mission}});
+    ui::DialogRecorder dialogs;
+    Form1 form(tree.programFolder());
+    form.show();
+    chooseEntry(form.Combo1, 0);
+    typeInto(form.Text2, "new pass");
+    form.Text3->setText(QString(12 * 1024, 'n'));
+    const auto before = tree.snapshot();
+
+    {
+        // 8 KiB left: the password fits, the mission does not.
+        store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 8 * 1024, 0});
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+    }
+
+    EXPECT_EQ(tree.snapshot(), before); // the password is put back, nothing is left beside
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "The file mission.txt of the user \"alice\" could not be written: No space left on "
+              "device. Nothing was saved.");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(dialogs.boxes[0].title, "Lorimen");
+    EXPECT_EQ(form.Text2->text(), "new pass"); // the edits stay for another try
+}
+
+TEST(UserEditorOnAFullDisk, ARecordThatCannotBePutBackIsNamed)
+{
+    QCoreApplication::setApplicationName("Lorimen");
+    FixtureTree tree;
+    writeUser(tree, "alice", "alice");
+    ui::DialogRecorder dialogs;
+    Form1 form(tree.programFolder());
+    form.show();
+    chooseEntry(form.Combo1, 0);
+    typeInto(form.Text2, "new pass");
+    typeInto(form.Text3, "new mission");
+
+    {
+        // The disk fills up right after the password was written.
+        store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 0, 1});
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+    }
+
+    EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "new pass");
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "Hello");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "The file mission.txt of the user \"alice\" could not be written: No space left on "
+              "device. These files already saved could not be put back: pass.txt.");
 }
 
 } // namespace
