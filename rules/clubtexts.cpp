@@ -1,4 +1,4 @@
-#include "editor/clubtexts.h"
+#include "rules/clubtexts.h"
 
 namespace club {
 

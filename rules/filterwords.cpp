@@ -1,4 +1,6 @@
-#include "editor/filterwords.h"
+#include "rules/filterwords.h"
+
+#include "rules/textlines.h"
 
 namespace filterwords {
 namespace {
@@ -60,6 +62,19 @@ QString withoutLine(const QString& normalizedList, const QString& word)
         if (line != word)
             result += line + kLineEnd;
     return result + last;
+}
+
+QString listMissing()
+{
+    return QStringLiteral("The word list configuration\\bobbafilter.ini does not exist. Nothing "
+                          "was changed.");
+}
+
+QString listNotWritten(const QString& reason)
+{
+    return QStringLiteral("The word list configuration\\bobbafilter.ini could not be written: %1 "
+                          "Nothing was changed.")
+        .arg(textlines::sentence(reason));
 }
 
 } // namespace filterwords

@@ -1,11 +1,9 @@
-#include "rpeditor/Module1.h"
+#include "rules/jobs.h"
 
+#include "rules/textlines.h"
 #include "store/files.h"
 #include "store/paths.h"
 #include "store/profile.h"
-
-#include <QLocale>
-#include <cmath>
 
 QString JobName(const QString& databasePath, const QString& jobId)
 {
@@ -24,41 +22,102 @@ QString JobName(const QString& databasePath, const QString& jobId)
     return {};
 }
 
-double LeadingNumber(const QString& text)
+namespace jobs {
+
+QString nextJobId(const QString& counter)
 {
-    int at = 0;
-    const int size = int(text.size());
-    auto blank = [](QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (at < size && blank(text[at]))
-        ++at;
-    QString number;
-    if (at < size && (text[at] == '+' || text[at] == '-'))
-        number += text[at++];
-    bool anyDigit = false;
-    while (at < size && text[at] >= '0' && text[at] <= '9') {
-        number += text[at++];
-        anyDigit = true;
-    }
-    if (at < size && text[at] == '.') {
-        QString fraction;
-        ++at;
-        while (at < size && text[at] >= '0' && text[at] <= '9')
-            fraction += text[at++];
-        if (!fraction.isEmpty()) {
-            number += '.' + fraction;
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit)
-        return 0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return NumberText(LeadingNumber(counter) + 1);
 }
 
-QString NumberText(double number)
+QString nameProblem(const QString& name)
 {
-    if (number == 0)
-        return "0"; // also for -0
-    return QLocale::c().toString(number, 'f', QLocale::FloatingPointShortest);
+    if (name.contains('\\') || name.contains('/'))
+        return "it holds a folder separator";
+    if (name == "." || name == "..")
+        return "it names a folder, not a file";
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return "it holds a control character, such as a line end";
+        if (QStringLiteral("<>:\"|?*").contains(c))
+            return QString("it holds the character %1, which file names cannot hold").arg(c);
+    }
+    return {};
 }
+
+const std::array<Command, kCommandCount>& commands()
+{
+    static const std::array<Command, kCommandCount> list = {{
+        {"Arrest", ",arrest"},
+        {"Release", ",release"},
+        {"Get 911 calls", ",911"},
+        {"backup", ",backup"},
+        {"Stun", ",stun"},
+        {"Unstun", ",unstun"},
+        {"Healuser", ",healuser"},
+    }};
+    return list;
+}
+
+QString commandsValue(const std::array<bool, kCommandCount>& allowed)
+{
+    QString value;
+    for (int i = 0; i < kCommandCount; ++i)
+        if (allowed[size_t(i)])
+            value += QString::fromLatin1(commands()[size_t(i)].token);
+    return value;
+}
+
+QString fileText(const Job& job)
+{
+    return "[job]\r\nid=" + job.id + "\r\nname=" + job.name + "\r\ndescription=" + job.description +
+           "\r\nwage=" + job.wage + "\r\npositions=" + NumberText(LeadingNumber(job.positions)) +
+           "\r\nroomid=" + job.roomId + "\r\ncommands=" + commandsValue(job.commands) +
+           "\r\nbadge=" + job.badge;
+}
+
+QString boxWithLineBreak(const Job& job)
+{
+    return textlines::firstWithLineBreak({{"Description", job.description},
+                                          {"Wage", job.wage},
+                                          {"RoomID", job.roomId},
+                                          {"Badge", job.badge}});
+}
+
+QString nameRefusal(const QString& name, const QString& problem)
+{
+    return QString("The job name \"%1\" cannot name a job file: %2. No job was created.")
+        .arg(name, problem);
+}
+
+QString lineBreakRefusal(const QString& box)
+{
+    return QString("The %1 box holds a line break, which a line of the job file cannot hold. "
+                   "No job was created.")
+        .arg(box);
+}
+
+QString noJobsFolder()
+{
+    return "The folder jobs of the database does not exist. No job was created.";
+}
+
+QString counterNotWritten(const QString& reason)
+{
+    return QString("The job counter could not be written to configuration\\settings.ini: %1 No "
+                   "job was created.")
+        .arg(textlines::sentence(reason));
+}
+
+QString fileNotWritten(const QString& name, const QString& id, const QString& reason)
+{
+    return QString("The job file jobs\\%1.ini could not be written: %2 The job counter already "
+                   "holds its id %3; the job was not created.")
+        .arg(name, textlines::sentence(reason), id);
+}
+
+QString created()
+{
+    return "Job Created";
+}
+
+} // namespace jobs

@@ -1,4 +1,4 @@
-#include "editor/ranklists.h"
+#include "rules/ranklists.h"
 
 #include "store/paths.h"
 

@@ -2,6 +2,8 @@
 // Check boxes whose state is stored in the data as a digit: "0" unticked,
 // "1" ticked, "2" greyed. The greyed state comes only from a file; the
 // operator's clicks only tick and untick.
+#include "rules/switches.h"
+
 #include <QCheckBox>
 #include <QString>
 #include <optional>
@@ -20,11 +22,13 @@ protected:
     void nextCheckState() override;
 };
 
-// The state a stored value gives a check box: the decimal number the value
-// begins with after blanks (0 when it begins with none), rounded to the
-// nearest whole number with halves to the even one. 0, 1 and 2 give a
-// state; any other number gives none, and the box keeps the state it has.
-std::optional<Qt::CheckState> checkStateFromText(const QString& value);
+// The state a stored value gives a check box (the rule lives in the rules
+// library, which hoteldb shares): 0, 1 and 2 give a state; any other number
+// gives none, and the box keeps the state it has.
+inline std::optional<Qt::CheckState> checkStateFromText(const QString& value)
+{
+    return switches::stateFromText(value);
+}
 
 // Sets the box to the state of the stored value; keeps its state when the
 // value gives none. Returns whether the state was set.

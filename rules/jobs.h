@@ -1,0 +1,72 @@
+#pragma once
+// The jobs of the roleplay hotel: one job file each in the folder jobs
+// (jobs\{name}.ini, section job), and the counter [server] jobs of the
+// settings file, which holds the last id handed out.
+#include "rules/numbers.h"
+
+#include <QString>
+#include <array>
+
+// The name of the job whose id equals the lowered text, from the job files of
+// databasePath + "jobs" in the order the file system lists them (every file,
+// whatever its extension; the first match wins). The comparison is exact and
+// case-sensitive after lowering the text. Empty when no job has that id or
+// the folder cannot be listed.
+QString JobName(const QString& databasePath, const QString& jobId);
+
+namespace jobs {
+
+// The id the next job gets from the counter as stored: its leading number
+// plus one, in its shortest writing ("1" for a missing counter, "8" for
+// "7abc").
+QString nextJobId(const QString& counter);
+
+// Why a job name cannot name a job file of the folder jobs; empty when it
+// can. The empty name is accepted: it gives the file ".ini".
+QString nameProblem(const QString& name);
+
+// The roleplay commands a job may allow: the caption of the box and the
+// token in the job file, in the order the tokens are written.
+struct Command {
+    const char* caption;
+    const char* token;
+};
+inline constexpr int kCommandCount = 7;
+const std::array<Command, kCommandCount>& commands();
+
+// The choices the positions box offers.
+inline constexpr std::array<const char*, 10> kPositionChoices = {"1",  "2",  "3",  "4",  "5",
+                                                                 "10", "20", "30", "50", "100"};
+
+// What the job creator writes for one job, as typed.
+struct Job {
+    QString id;
+    QString name;
+    QString description;
+    QString wage;
+    QString positions; // the positions box as typed
+    QString roomId;
+    std::array<bool, kCommandCount> commands{};
+    QString badge;
+};
+
+// The commands value: the tokens of the allowed commands, in order.
+QString commandsValue(const std::array<bool, kCommandCount>& allowed);
+
+// The job file's whole text: nine lines separated by CR LF, none after the
+// last; positions as the shortest writing of the number it begins with.
+QString fileText(const Job& job);
+
+// The caption of the first box of the job (Description, Wage, RoomID,
+// Badge) whose text holds a line break; empty when none does.
+QString boxWithLineBreak(const Job& job);
+
+// What the job creator tells the operator.
+QString nameRefusal(const QString& name, const QString& problem);
+QString lineBreakRefusal(const QString& box);
+QString noJobsFolder();
+QString counterNotWritten(const QString& reason);
+QString fileNotWritten(const QString& name, const QString& id, const QString& reason);
+QString created(); // "Job Created"
+
+} // namespace jobs
