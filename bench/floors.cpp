@@ -1,8 +1,10 @@
-// The floors: plain loops that do only what the disk demands for the same
-// result as the path they stand beside. Directory reads, one read of each
-// file that must be read, a sort where the list is sorted, and for a save
-// the same durable atomic replacement the store gives (a temporary file,
-// flushed to the disk, renamed over the old one). No Qt, no store.
+// The single-thread floors: plain loops on one thread that do only what the
+// disk demands for the same result as the path they stand beside. Directory
+// reads, one read of each file that must be read, a sort where the list is
+// sorted, and for a save the same durable atomic replacement the store gives
+// (a temporary file, flushed to the disk, renamed over the old one). No Qt,
+// no store. The parallel floors of the list loads are in parallel.cpp.
+#include "bench/floors.h"
 #include "bench/harness.h"
 
 #include <algorithm>
@@ -22,8 +24,7 @@
 namespace {
 
 // Calls each(name, isFolder) for every entry of the folder but . and ..
-template <typename Each>
-bool listFolder(const std::string& folder, Each&& each)
+template <typename Each> bool listFolder(const std::string& folder, Each&& each)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
@@ -55,7 +56,7 @@ bool readFile(const std::string& path, std::string& content)
     while ((got = read(fd, buffer, sizeof buffer)) > 0) {
         content.append(buffer, size_t(got));
         if (size_t(got) < sizeof buffer)
-            break;  // a short read of a regular file is its end
+            break; // a short read of a regular file is its end
     }
     close(fd);
     return got >= 0;
@@ -77,9 +78,10 @@ Bytes readLargeFile(const std::string& path)
         return bytes;
     struct stat info {};
     fstat(fd, &info);
-    bytes.data.reset(new char[size_t(info.st_size)]);  // left uninitialized: the read fills it
+    bytes.data.reset(new char[size_t(info.st_size)]); // left uninitialized: the read fills it
     while (bytes.size < size_t(info.st_size)) {
-        const ssize_t got = read(fd, bytes.data.get() + bytes.size, size_t(info.st_size) - bytes.size);
+        const ssize_t got =
+            read(fd, bytes.data.get() + bytes.size, size_t(info.st_size) - bytes.size);
         if (got <= 0)
             break;
         bytes.size += size_t(got);
@@ -95,8 +97,8 @@ bool replaceFile(const std::string& path, std::string_view bytes)
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
-                         fdatasync(fd) == 0;
+    const bool written =
+        write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && fdatasync(fd) == 0;
     close(fd);
     return written && rename(temporary.c_str(), path.c_str()) == 0;
 }
@@ -123,7 +125,11 @@ std::vector<std::string> sortedLines(std::string_view text)
     return lines;
 }
 
-// The users list: every subfolder's name.txt, sorted.
+} // namespace
+
+namespace floors {
+
+// The users list: every subfolder's name.txt.
 std::vector<std::string> userNames(bool sorted)
 {
     const std::string habbos = bench::hostRoot() + "/habbos/";
@@ -139,11 +145,75 @@ std::vector<std::string> userNames(bool sorted)
     return names;
 }
 
+// The room list. Names match without regard to letter case, so only the room
+// folder's listing tells that no deleted.txt (in any case) is there; then the
+// name and the owner are read.
+std::vector<std::string> roomLines()
+{
+    const std::string rooms = bench::hostRoot() + "/privaterooms/";
+    std::vector<std::string> lines;
+    std::string name, owner;
+    listFolder(rooms, [&](std::string_view id, bool isFolder) {
+        if (!isFolder)
+            return;
+        const std::string folder = rooms + std::string(id) + "/";
+        std::string nameFile, ownerFile;
+        bool deleted = false;
+        listFolder(folder, [&](std::string_view entry, bool) {
+            if (entry.size() == 11 && strncasecmp(entry.data(), "deleted.txt", 11) == 0)
+                deleted = true;
+            else if (entry.size() == 8 && strncasecmp(entry.data(), "name.txt", 8) == 0)
+                nameFile = entry;
+            else if (entry.size() == 9 && strncasecmp(entry.data(), "owner.txt", 9) == 0)
+                ownerFile = entry;
+        });
+        if (deleted || nameFile.empty() || ownerFile.empty())
+            return;
+        if (!readFile(folder + nameFile, name) || name.empty() ||
+            !readFile(folder + ownerFile, owner) || owner.empty())
+            return;
+        lines.push_back(std::string(id) + ") Name: " + name + " # Owner: " + owner);
+    });
+    std::stable_sort(lines.begin(), lines.end(), caseBlindLess);
+    return lines;
+}
+
+// The job lookup: the job files in the folder's order, each read once and its
+// id compared, until one has the id wanted.
+std::string jobWithId(const std::string& wanted, size_t* filesRead)
+{
+    const std::string jobs = bench::hostRoot() + "/jobs/";
+    std::string content;
+    std::string found;
+    size_t files = 0;
+    listFolder(jobs, [&](std::string_view name, bool isFolder) {
+        if (isFolder || !found.empty())
+            return;
+        ++files;
+        if (!readFile(jobs + std::string(name), content))
+            return;
+        const size_t at = content.find("\nid=");
+        if (at == std::string::npos)
+            return;
+        const size_t end = content.find('\r', at + 4);
+        if (content.compare(at + 4, end - at - 4, wanted) == 0)
+            found = name;
+    });
+    if (filesRead)
+        *filesRead = files;
+    return found;
+}
+
+} // namespace floors
+
+namespace {
+
 void UsersTab_floor(benchmark::State& state)
 {
-    size_t count = userNames(true).size();  // warm the caches, as the real path does
+    // Warm the caches, as the real path finds them warm (unless this is the cold run).
+    size_t count = bench::cold() ? 0 : floors::userNames(true).size();
     for (auto _ : state) {
-        std::vector<std::string> names = userNames(true);
+        std::vector<std::string> names = floors::userNames(true);
         count = names.size();
         benchmark::DoNotOptimize(names.data());
     }
@@ -153,9 +223,10 @@ void UsersTab_floor(benchmark::State& state)
 
 void UserEditor_floor(benchmark::State& state)
 {
-    size_t count = userNames(false).size();
+    size_t count = bench::cold() ? 0 : floors::userNames(false).size();
     for (auto _ : state) {
-        std::vector<std::string> names = userNames(false);  // the combo box keeps the folder order
+        // The combo box keeps the folder order.
+        std::vector<std::string> names = floors::userNames(false);
         count = names.size();
         benchmark::DoNotOptimize(names.data());
     }
@@ -163,42 +234,26 @@ void UserEditor_floor(benchmark::State& state)
     bench::finish(state);
 }
 
-// The room list. Names match without regard to letter case, so only the room
-// folder's listing tells that no deleted.txt (in any case) is there; then the
-// name and the owner are read.
+// The room list, sorted.
 void GuestRooms_floor(benchmark::State& state)
 {
-    const std::string rooms = bench::hostRoot() + "/privaterooms/";
-    auto roomLines = [&] {
-        std::vector<std::string> lines;
-        std::string name, owner;
-        listFolder(rooms, [&](std::string_view id, bool isFolder) {
-            if (!isFolder)
-                return;
-            const std::string folder = rooms + std::string(id) + "/";
-            std::string nameFile, ownerFile;
-            bool deleted = false;
-            listFolder(folder, [&](std::string_view entry, bool) {
-                if (entry.size() == 11 && strncasecmp(entry.data(), "deleted.txt", 11) == 0)
-                    deleted = true;
-                else if (entry.size() == 8 && strncasecmp(entry.data(), "name.txt", 8) == 0)
-                    nameFile = entry;
-                else if (entry.size() == 9 && strncasecmp(entry.data(), "owner.txt", 9) == 0)
-                    ownerFile = entry;
-            });
-            if (deleted || nameFile.empty() || ownerFile.empty())
-                return;
-            if (!readFile(folder + nameFile, name) || name.empty() ||
-                !readFile(folder + ownerFile, owner) || owner.empty())
-                return;
-            lines.push_back(std::string(id) + ") Name: " + name + " # Owner: " + owner);
-        });
-        std::stable_sort(lines.begin(), lines.end(), caseBlindLess);
-        return lines;
-    };
-    size_t count = roomLines().size();
+    size_t count = bench::cold() ? 0 : floors::roomLines().size();
     for (auto _ : state) {
-        std::vector<std::string> lines = roomLines();
+        std::vector<std::string> lines = floors::roomLines();
+        count = lines.size();
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["entries"] = double(count);
+    bench::finish(state);
+}
+
+// The word list's first fill: read the list, split and sort it.
+void FilterLoad_floor(benchmark::State& state)
+{
+    const std::string file = bench::hostRoot() + "/configuration/bobbafilter.ini";
+    size_t count = bench::cold() ? 0 : sortedLines(readLargeFile(file).view()).size();
+    for (auto _ : state) {
+        std::vector<std::string> lines = sortedLines(readLargeFile(file).view());
         count = lines.size();
         benchmark::DoNotOptimize(lines.data());
     }
@@ -237,28 +292,13 @@ void FilterAddRemove_floor(benchmark::State& state)
 // One keystroke in the job box: every job file read once, its id compared.
 void JobName_floor(benchmark::State& state)
 {
-    const std::string jobs = bench::hostRoot() + "/jobs/";
-    std::string content;
     size_t files = 0;
+    if (!bench::cold())
+        floors::jobWithId("");
     bool odd = false;
     for (auto _ : state) {
-        const std::string wanted = odd ? "0" : "";
+        const std::string found = floors::jobWithId(odd ? "0" : "", &files);
         odd = !odd;
-        std::string found;
-        files = 0;
-        listFolder(jobs, [&](std::string_view name, bool isFolder) {
-            if (isFolder || !found.empty())
-                return;
-            ++files;
-            if (!readFile(jobs + std::string(name), content))
-                return;
-            const size_t at = content.find("\nid=");
-            if (at == std::string::npos)
-                return;
-            const size_t end = content.find('\r', at + 4);
-            if (content.compare(at + 4, end - at - 4, wanted) == 0)
-                found = name;
-        });
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["files"] = double(files);
@@ -291,15 +331,16 @@ void WriteIni_floor(benchmark::State& state)
     bench::finish(state);
 }
 
-}  // namespace
+const bool registered = [] {
+    bench::registerCase("UsersTab/floor", UsersTab_floor);
+    bench::registerCase("UserEditor/floor", UserEditor_floor);
+    bench::registerCase("GuestRooms/floor", GuestRooms_floor);
+    bench::registerCase("FilterLoad/floor", FilterLoad_floor);
+    bench::registerCase("FilterAddRemove/floor", FilterAddRemove_floor);
+    bench::registerCase("JobName/floor", JobName_floor);
+    bench::registerCase("ReadIni/floor", ReadIni_floor);
+    bench::registerCase("WriteIni/floor", WriteIni_floor);
+    return true;
+}();
 
-BENCHMARK(UsersTab_floor)->Name("UsersTab/floor")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(UserEditor_floor)->Name("UserEditor/floor")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(GuestRooms_floor)->Name("GuestRooms/floor")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FilterAddRemove_floor)
-    ->Name("FilterAddRemove/floor")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(JobName_floor)->Name("JobName/floor")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadIni_floor)->Name("ReadIni/floor")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteIni_floor)->Name("WriteIni/floor")->UseRealTime()->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,12 +1,22 @@
 // hotel_bench: the benchmarks of both programs on a generated tree, and the
-// table that sets each real path beside its floor.
+// table that sets each real path beside its floors.
 //
-//   hotel_bench --tree=FOLDER [Google Benchmark flags]
-//       runs the cases on the tree made by hotel_gentree.
-//   hotel_bench --table --trees=FOLDER[,FOLDER...] [--rounds=N] [--repetitions=N]
+//   hotel_bench --tree=FOLDER [--threads=N] [--cold] [Google Benchmark flags]
+//       runs the cases on the tree made by hotel_gentree (--cold: the cases
+//       registered as NAME/cold, one run each, no warming run).
+//   hotel_bench --check --tree=FOLDER [--threads=N]
+//       checks that the parallel floors give what the one-thread floors give.
+//   hotel_bench --table --trees=FOLDER[,FOLDER...] [--rounds=N] [--heavy-rounds=N]
+//               [--repetitions=N] [--threads=N]
+//               [--cold-image=FILE --cold-mount=DIR [--cold-rounds=N]]
 //       runs every case in a process of its own (so each has its own peak
-//       memory), the real path and its floor taking turns, and prints the
-//       table of medians in Markdown.
+//       memory), the real path and its floors taking turns, and prints the
+//       table of medians in Markdown. With a cold image (an ext4 image whose
+//       tree is in the folder "tree"), the list loads run once more each on
+//       that file system, attached to a loop device (direct I/O where the
+//       device takes it) and mounted just before the case's process starts,
+//       unmounted and detached right after it, so nothing of it is cached.
+#include "bench/floors.h"
 #include "bench/harness.h"
 
 #include "ui/fonts.h"
@@ -14,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,38 +34,68 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-// One row of the table: a real path, the floor it stands beside, its goal.
+enum class Against { None, OneThread, Parallel };
+
+// One row of the table: a real path, the floors it stands beside, its goal.
 struct Path {
     const char* label;
     const char* real;
-    const char* floor;
+    const char* floor;    // one thread; may be null
+    const char* parallel; // on the pool; may be null
     const char* sizeKey;  // the count in sizes.txt that the row is measured at
-    double goal;          // the largest ratio to the floor allowed; 0: none
-    double memoryGoalMb;  // the largest peak memory allowed; 0: none
+    long goalSize;        // the size the goals are set at
+    Against against;      // which floor the warm goal is a ratio to
+    double goal;          // the largest ratio allowed; 0: none
+    double coldGoal;      // the largest ratio to the cold parallel floor; 0: no cold row
 };
 
 const Path kPaths[] = {
-    {"Editor users tab load (LoadUsersTab)", "UsersTab/real", "UsersTab/floor", "users", 1.5, 0},
-    {"Editor window, users tab clicked", "EditorUsersListed/real", "UsersTab/floor", "users", 0,
-     200},
-    {"Lorimen user editor load (Form1)", "UserEditor/real", "UserEditor/floor", "users", 1.5, 0},
-    {"Editor guest rooms load (LoadGuestRoomPanel)", "GuestRooms/real", "GuestRooms/floor",
-     "rooms", 1.5, 0},
-    {"Word filter add and remove", "FilterAddRemove/real", "FilterAddRemove/floor", "words", 2.0,
-     0},
-    {"JobName, one keystroke", "JobName/real", "JobName/floor", "jobs", 1.3, 0},
-    {"ReadIni of the last key", "ReadIni/real", "ReadIni/floor", "lines", 2.0, 0},
-    {"WriteIni of one key", "WriteIni/real", "WriteIni/floor", "lines", 3.0, 0},
+    {"Editor users tab load (fresh window, first fill)", "UsersTab/real", "UsersTab/floor",
+     "UsersTab/parallel", "users", 100000, Against::Parallel, 1.3, 1.5},
+    {"Lorimen user editor load (Form1)", "UserEditor/real", "UserEditor/floor",
+     "UserEditor/parallel", "users", 100000, Against::Parallel, 1.3, 1.5},
+    {"Editor guest rooms load (fresh window, first fill)", "GuestRooms/real", "GuestRooms/floor",
+     "GuestRooms/parallel", "rooms", 100000, Against::Parallel, 1.3, 1.5},
+    {"Word filter load (fresh window, first fill)", "FilterLoad/real", "FilterLoad/floor", nullptr,
+     "words", 0, Against::None, 0, 0},
+    {"Word filter add and remove", "FilterAddRemove/real", "FilterAddRemove/floor", nullptr,
+     "words", 100000, Against::OneThread, 1.5, 0},
+    {"JobName, one keystroke", "JobName/real", "JobName/floor", "JobName/parallel", "jobs", 10000,
+     Against::OneThread, 0.5, 0},
+    {"ReadIni of the last key", "ReadIni/real", "ReadIni/floor", nullptr, "lines", 100000,
+     Against::OneThread, 2.0, 0},
+    {"WriteIni of one key", "WriteIni/real", "WriteIni/floor", nullptr, "lines", 100000,
+     Against::OneThread, 3.0, 0},
 };
 
+// The loads whose event-loop stall is a row of its own.
+const char* const kStallCases[] = {"UsersTab/real", "UserEditor/real", "GuestRooms/real",
+                                   "FilterLoad/real"};
+// The loads whose peak memory is judged against the list's bytes.
+const char* const kMemoryCases[] = {"UsersTab/real", "FilterLoad/real"};
+
+constexpr double kStallGoalMs = 100;
+constexpr double kSearchGoalMs = 50;
+constexpr double kMemoryOverheadMb = 60;
+
 struct Measured {
-    std::vector<double> millis;  // one per repetition
-    double peakKb = 0;
+    std::vector<double> millis;         // one per repetition
+    std::map<QString, double> counters; // the largest of each over the runs
     QString error;
+    bool ran() const { return error.isEmpty() && !millis.empty(); }
+    double counter(const char* name) const
+    {
+        const auto found = counters.find(QString::fromLatin1(name));
+        return found == counters.end() ? 0 : found->second;
+    }
 };
 
 double median(std::vector<double> values)
@@ -77,20 +118,27 @@ double toMillis(double value, const QString& unit)
     return value;
 }
 
+int gThreads = 0;
+
 // Runs one case in a child process and adds what it measured.
-void runCase(const QString& tree, const char* name, int repetitions, Measured& into)
+void runCase(const QString& tree, const QString& name, int repetitions, bool cold, Measured& into)
 {
     QTemporaryDir scratch;
     const QString out = scratch.filePath("result.json");
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setStandardOutputFile(QProcess::nullDevice());
-    QStringList arguments = {"--tree=" + tree,
-                             QStringLiteral("--benchmark_filter=^%1(/real_time)?$").arg(name),
-                             QStringLiteral("--benchmark_repetitions=%1").arg(repetitions),
-                             "--benchmark_min_time=0.2",
-                             "--benchmark_out=" + out,
-                             "--benchmark_out_format=json"};
+    QStringList arguments = {
+        "--tree=" + tree,
+        QStringLiteral("--threads=%1").arg(gThreads),
+        QStringLiteral("--benchmark_filter=^%1(/iterations:1)?(/real_time|/manual_time)?$")
+            .arg(name),
+        QStringLiteral("--benchmark_repetitions=%1").arg(repetitions),
+        "--benchmark_min_time=0.2",
+        "--benchmark_out=" + out,
+        "--benchmark_out_format=json"};
+    if (cold)
+        arguments << "--cold";
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
         into.error = QStringLiteral("the case did not run (exit %1)").arg(child.exitCode());
@@ -101,7 +149,22 @@ void runCase(const QString& tree, const char* name, int repetitions, Measured& i
         into.error = "no result";
         return;
     }
-    const QJsonArray runs = QJsonDocument::fromJson(result.readAll()).object()["benchmarks"].toArray();
+    const QJsonArray runs =
+        QJsonDocument::fromJson(result.readAll()).object()["benchmarks"].toArray();
+    static const QStringList kKnown = {"real_time",
+                                       "cpu_time",
+                                       "iterations",
+                                       "time_unit",
+                                       "name",
+                                       "run_name",
+                                       "run_type",
+                                       "repetitions",
+                                       "threads",
+                                       "family_index",
+                                       "per_family_instance_index",
+                                       "repetition_index",
+                                       "error_occurred",
+                                       "error_message"};
     for (const QJsonValue& value : runs) {
         const QJsonObject run = value.toObject();
         if (run["error_occurred"].toBool()) {
@@ -111,7 +174,11 @@ void runCase(const QString& tree, const char* name, int repetitions, Measured& i
         if (run["run_type"].toString() != "iteration")
             continue;
         into.millis.push_back(toMillis(run["real_time"].toDouble(), run["time_unit"].toString()));
-        into.peakKb = std::max(into.peakKb, run["peak_kb"].toDouble());
+        for (auto field = run.begin(); field != run.end(); ++field)
+            if (field->isDouble() && !kKnown.contains(field.key())) {
+                double& kept = into.counters[field.key()];
+                kept = std::max(kept, field->toDouble());
+            }
     }
     if (into.millis.empty() && into.error.isEmpty())
         into.error = "no measurement";
@@ -147,96 +214,405 @@ QString withThousands(long n)
     return digits;
 }
 
-int runTable(const QStringList& trees, int rounds, int repetitions)
+QString megabytes(double kb)
 {
-    std::printf("| Path | Size | Median | Floor | Ratio | Goal | Peak memory |\n");
-    std::printf("|---|---:|---:|---:|---:|---|---:|\n");
-    std::fflush(stdout);
-    int missed = 0;
-    for (const QString& tree : trees) {
-        const std::map<QString, long> sizes = treeSizes(tree);
-        for (const Path& path : kPaths) {
-            Measured real, floor;
-            for (int round = 0; round < rounds; ++round) {
-                std::fprintf(stderr, "  %s, %s: round %d of %d\n", path.label,
-                             QDir(tree).dirName().toLocal8Bit().constData(), round + 1, rounds);
-                runCase(tree, path.real, repetitions, real);
-                runCase(tree, path.floor, repetitions, floor);
-            }
-            const auto size = sizes.find(path.sizeKey);
-            const QString sizeText = (size == sizes.end() ? QString("?") : withThousands(size->second)) +
-                                     " " + path.sizeKey;
-            if (!real.error.isEmpty() || !floor.error.isEmpty()) {
-                ++missed;
-                std::printf("| %s | %s | failed: %s | | | | |\n", path.label,
-                            sizeText.toUtf8().constData(),
-                            (real.error.isEmpty() ? floor.error : real.error).toUtf8().constData());
-                std::fflush(stdout);
-                continue;
-            }
-            const double realMs = median(real.millis), floorMs = median(floor.millis);
-            const double ratio = floorMs > 0 ? realMs / floorMs : 0;
-            const double peakMb = real.peakKb / 1024.0;
-            QString goal;
-            if (path.goal > 0) {
-                const bool met = ratio <= path.goal;
-                goal = QStringLiteral("at most %1 x: %2").arg(path.goal).arg(met ? "met" : "**missed**");
-                missed += met ? 0 : 1;
-            }
-            if (path.memoryGoalMb > 0) {
-                const bool met = peakMb < path.memoryGoalMb;
-                goal = QStringLiteral("memory under %1 MB: %2")
-                           .arg(path.memoryGoalMb)
-                           .arg(met ? "met" : "**missed**");
-                missed += met ? 0 : 1;
-            }
-            std::printf("| %s | %s | %s | %s | %.2f | %s | %.0f MB |\n", path.label,
-                        sizeText.toUtf8().constData(), formatMillis(realMs).toUtf8().constData(),
-                        formatMillis(floorMs).toUtf8().constData(), ratio,
-                        goal.toUtf8().constData(), peakMb);
-            std::fflush(stdout);
-        }
-    }
-    return missed == 0 ? 0 : 3;
+    return QString::number(kb / 1024.0, 'f', 0) + " MB";
 }
 
-}  // namespace
+// The file system of the cold runs: an ext4 image attached to a loop device
+// and mounted for one case's process at a time.
+class ColdDisk {
+public:
+    ColdDisk(QString image, QString mountPoint)
+        : image_(std::move(image)), mountPoint_(std::move(mountPoint))
+    {
+    }
+    ~ColdDisk() { detach(); }
+
+    QString tree() const { return mountPoint_ + "/tree"; }
+    bool directIo() const { return directIo_; }
+
+    // Attaches and mounts the image; the reason in *why when it cannot.
+    bool attach(QString* why)
+    {
+        if (!device_.isEmpty())
+            return true;
+        QString output;
+        directIo_ = run("losetup", {"--find", "--show", "--direct-io=on", image_}, &output);
+        if (!directIo_ && !run("losetup", {"--find", "--show", image_}, &output)) {
+            *why = "no loop device could be attached: " + output;
+            return false;
+        }
+        device_ = output.trimmed();
+        if (!run("mount", {"-o", "noatime", device_, mountPoint_}, &output)) {
+            *why = "the image could not be mounted: " + output;
+            run("losetup", {"-d", device_}, &output);
+            device_.clear();
+            return false;
+        }
+        return true;
+    }
+
+    // Unmounts and detaches it, and drops what the page cache holds of the
+    // image file (nothing with direct I/O; the safe side without it).
+    void detach()
+    {
+        if (device_.isEmpty())
+            return;
+        QString output;
+        run("umount", {mountPoint_}, &output);
+        run("losetup", {"-d", device_}, &output);
+        device_.clear();
+        const int fd = open(QFile::encodeName(image_).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            close(fd);
+        }
+    }
+
+private:
+    static bool run(const QString& program, const QStringList& arguments, QString* output)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(60000);
+        *output = QString::fromLocal8Bit(process.readAll());
+        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    QString image_, mountPoint_, device_;
+    bool directIo_ = false;
+};
+
+struct Options {
+    QStringList trees;
+    int rounds = 3;
+    int heavyRounds = 1; // trees of a million entries and the 100 MB word list
+    int repetitions = 3;
+    int coldRounds = 1;
+    QString coldImage, coldMount;
+};
+
+class Table {
+public:
+    explicit Table(const Options& options) : options_(options) {}
+
+    int run();
+
+private:
+    void row(const QStringList& cells)
+    {
+        std::printf("| %s |\n", cells.join(" | ").toUtf8().constData());
+        std::fflush(stdout);
+    }
+    void judge(bool met) { missed_ += met ? 0 : 1; }
+    static QString verdict(bool met) { return met ? "met" : "**missed**"; }
+
+    void warmTree(const QString& tree);
+    void coldTree(ColdDisk& disk);
+    void note(const QString& text) { notes_ << text; }
+
+    const Options& options_;
+    int missed_ = 0;
+    QStringList notes_;
+};
+
+QString sizeText(const std::map<QString, long>& sizes, const char* key)
+{
+    const auto size = sizes.find(QString::fromLatin1(key));
+    return (size == sizes.end() ? QString("?") : withThousands(size->second)) + " " + key;
+}
+
+long sizeOf(const std::map<QString, long>& sizes, const char* key)
+{
+    const auto size = sizes.find(QString::fromLatin1(key));
+    return size == sizes.end() ? 0 : size->second;
+}
+
+QString wordListText(const QString& tree, const std::map<QString, long>& sizes)
+{
+    const double bytes = double(QFileInfo(tree + "/database/configuration/bobbafilter.ini").size());
+    if (bytes < 50e6)
+        return sizeText(sizes, "words");
+    return QStringLiteral("%1 MB word list (%2 words)")
+        .arg(bytes / 1e6, 0, 'f', 0)
+        .arg(withThousands(sizeOf(sizes, "words")));
+}
+
+void Table::warmTree(const QString& tree)
+{
+    const std::map<QString, long> sizes = treeSizes(tree);
+    const bool heavy = sizeOf(sizes, "users") >= 1000000 || sizeOf(sizes, "rooms") >= 1000000 ||
+                       sizeOf(sizes, "words") >= 1000000;
+    const int rounds = heavy ? options_.heavyRounds : options_.rounds;
+    const int repetitions = heavy ? 1 : options_.repetitions;
+    std::map<QString, Measured> byCase;
+    std::map<QString, QString> sizeByCase;
+    for (const Path& path : kPaths) {
+        const long size = sizeOf(sizes, path.sizeKey);
+        if (size < (QByteArray(path.sizeKey) == "lines" ? 2 : 1))
+            continue;
+        Measured real, floor, parallel;
+        for (int round = 0; round < rounds; ++round) {
+            std::fprintf(stderr, "  %s, %s: round %d of %d\n", path.label,
+                         QDir(tree).dirName().toLocal8Bit().constData(), round + 1, rounds);
+            runCase(tree, path.real, repetitions, false, real);
+            if (path.floor)
+                runCase(tree, path.floor, repetitions, false, floor);
+            if (path.parallel)
+                runCase(tree, path.parallel, repetitions, false, parallel);
+        }
+        const QString shownSize = QByteArray(path.sizeKey) == "words"
+                                      ? wordListText(tree, sizes)
+                                      : sizeText(sizes, path.sizeKey);
+        byCase[path.real] = real;
+        sizeByCase[path.real] = shownSize;
+        const QString* error = !real.error.isEmpty()                        ? &real.error
+                               : path.floor && !floor.error.isEmpty()       ? &floor.error
+                               : path.parallel && !parallel.error.isEmpty() ? &parallel.error
+                                                                            : nullptr;
+        if (error) {
+            ++missed_;
+            row({path.label, shownSize, "warm", "failed: " + *error, "", "", "", "", "", ""});
+            continue;
+        }
+        const double realMs = median(real.millis);
+        const double floorMs = path.floor ? median(floor.millis) : 0;
+        const double parallelMs = path.parallel ? median(parallel.millis) : 0;
+        const double toFloor = floorMs > 0 ? realMs / floorMs : 0;
+        const double toParallel = parallelMs > 0 ? realMs / parallelMs : 0;
+        QString goal;
+        if (path.goal > 0) {
+            const double ratio = path.against == Against::Parallel ? toParallel : toFloor;
+            const QString what =
+                QStringLiteral("at most %1 x the %2 floor")
+                    .arg(path.goal)
+                    .arg(path.against == Against::Parallel ? "parallel" : "1-thread");
+            if (size == path.goalSize) {
+                goal = what + ": " + verdict(ratio <= path.goal);
+                judge(ratio <= path.goal);
+            } else {
+                goal = what + " (set at " + withThousands(path.goalSize) + ")";
+            }
+        }
+        row({path.label, shownSize, "warm", formatMillis(realMs),
+             path.floor ? formatMillis(floorMs) : "",
+             path.floor ? QString::number(toFloor, 'f', 2) : "",
+             path.parallel ? formatMillis(parallelMs) : "",
+             path.parallel ? QString::number(toParallel, 'f', 2) : "", goal,
+             megabytes(real.counter("peak_kb"))});
+    }
+
+    // The search: a row kept for the search box over the long lists.
+    if (sizeOf(sizes, "users") == 100000)
+        row({"Search keystroke", "100,000 entries", "warm", "not measured: no search box yet", "",
+             "", "", "", QStringLiteral("under %1 ms").arg(kSearchGoalMs), ""});
+
+    for (const char* name : kStallCases) {
+        const auto found = byCase.find(name);
+        if (found == byCase.end() || !found->second.ran())
+            continue;
+        const double stall = found->second.counter("stall_ms");
+        const Path* path = std::find_if(std::begin(kPaths), std::end(kPaths),
+                                        [&](const Path& p) { return QByteArray(p.real) == name; });
+        const bool atGoalSize = sizeOf(sizes, path->sizeKey) == 100000;
+        QString goal = QStringLiteral("under %1 ms").arg(kStallGoalMs);
+        if (atGoalSize) {
+            goal += ": " + verdict(stall < kStallGoalMs);
+            judge(stall < kStallGoalMs);
+        }
+        row({QStringLiteral("Longest event-loop stall, %1").arg(path->label), sizeByCase[name],
+             "warm", formatMillis(stall), "", "", "", "", goal, ""});
+    }
+
+    for (const char* name : kMemoryCases) {
+        const auto found = byCase.find(name);
+        if (found == byCase.end() || !found->second.ran())
+            continue;
+        const Measured& real = found->second;
+        const double peakKb = real.counter("peak_kb");
+        const double emptyKb = real.counter("empty_kb");
+        const double dataKb = real.counter("data_kb");
+        const double allowedKb = emptyKb + 2 * dataKb + kMemoryOverheadMb * 1024;
+        const bool met = peakKb <= allowedKb;
+        judge(met);
+        const Path* path = std::find_if(std::begin(kPaths), std::end(kPaths),
+                                        [&](const Path& p) { return QByteArray(p.real) == name; });
+        row({QStringLiteral("Peak memory, %1").arg(path->label), sizeByCase[name], "warm", "", "",
+             "", "", "",
+             QStringLiteral("at most %1 (empty window %2, list text %3 MB, twice that + %4 MB): %5")
+                 .arg(megabytes(allowedKb), megabytes(emptyKb))
+                 .arg(dataKb / 1024.0, 0, 'f', 1)
+                 .arg(kMemoryOverheadMb)
+                 .arg(verdict(met)),
+             megabytes(peakKb)});
+    }
+}
+
+void Table::coldTree(ColdDisk& disk)
+{
+    QString why;
+    if (!disk.attach(&why)) {
+        note("Cold rows skipped: " + why);
+        return;
+    }
+    const std::map<QString, long> sizes = treeSizes(disk.tree());
+    disk.detach();
+    if (!disk.directIo())
+        note("The loop device took no direct I/O: the image's pages were dropped from the page "
+             "cache after each cold run instead.");
+    for (const Path& path : kPaths) {
+        if (path.coldGoal <= 0 || sizeOf(sizes, path.sizeKey) < 1)
+            continue;
+        Measured real, floor, parallel;
+        for (int round = 0; round < options_.coldRounds; ++round)
+            for (const char* name : {path.real, path.floor, path.parallel}) {
+                Measured& into = name == path.real ? real : name == path.floor ? floor : parallel;
+                std::fprintf(stderr, "  %s, cold: %s, round %d of %d\n", path.label, name,
+                             round + 1, options_.coldRounds);
+                if (!disk.attach(&why)) {
+                    into.error = why;
+                    continue;
+                }
+                runCase(disk.tree(), QString::fromLatin1(name) + "/cold", 1, true, into);
+                disk.detach();
+            }
+        const QString shownSize = sizeText(sizes, path.sizeKey);
+        const QString* error = !real.error.isEmpty()       ? &real.error
+                               : !floor.error.isEmpty()    ? &floor.error
+                               : !parallel.error.isEmpty() ? &parallel.error
+                                                           : nullptr;
+        if (error) {
+            ++missed_;
+            row({path.label, shownSize, "cold", "failed: " + *error, "", "", "", "", "", ""});
+            continue;
+        }
+        const double realMs = median(real.millis), floorMs = median(floor.millis),
+                     parallelMs = median(parallel.millis);
+        const double toParallel = parallelMs > 0 ? realMs / parallelMs : 0;
+        const bool met = toParallel <= path.coldGoal;
+        judge(met);
+        row({path.label, shownSize, "cold", formatMillis(realMs), formatMillis(floorMs),
+             QString::number(floorMs > 0 ? realMs / floorMs : 0, 'f', 2), formatMillis(parallelMs),
+             QString::number(toParallel, 'f', 2),
+             QStringLiteral("at most %1 x the cold parallel floor: %2")
+                 .arg(path.coldGoal)
+                 .arg(verdict(met)),
+             megabytes(real.counter("peak_kb"))});
+        if (real.counters.count("stall_ms"))
+            note(QStringLiteral("Longest event-loop stall, %1, cold: %2.")
+                     .arg(path.label, formatMillis(real.counter("stall_ms"))));
+    }
+}
+
+int Table::run()
+{
+    std::printf("Parallel floors on %d threads.\n\n", gThreads);
+    std::printf("| Path | Size | Cache | Median | Floor, 1 thread | Ratio | Floor, %d threads | "
+                "Ratio | Goal | Peak memory |\n",
+                gThreads);
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---|---:|\n");
+    std::fflush(stdout);
+    for (const QString& tree : options_.trees)
+        warmTree(tree);
+    if (!options_.coldImage.isEmpty()) {
+        ColdDisk disk(options_.coldImage, options_.coldMount);
+        coldTree(disk);
+    }
+    if (!notes_.isEmpty()) {
+        std::printf("\n");
+        for (const QString& text : notes_)
+            std::printf("- %s\n", text.toUtf8().constData());
+    }
+    return missed_ == 0 ? 0 : 3;
+}
+
+// The parallel floors give what the one-thread floors give.
+int checkFloors()
+{
+    floors::Pool pool(bench::threads());
+    int failures = 0;
+    auto expect = [&](bool same, const char* what) {
+        std::printf("%s: %s\n", what, same ? "the same" : "DIFFERENT");
+        failures += same ? 0 : 1;
+    };
+    expect(floors::userNames(true) == floors::parallelUserNames(pool, true), "sorted user names");
+    expect(floors::userNames(false) == floors::parallelUserNames(pool, false),
+           "user names in the folder's order");
+    expect(floors::roomLines() == floors::parallelRoomLines(pool), "guest room lines");
+    for (const char* id : {"", "1", "5", "77", "9999"}) {
+        size_t one = 0, many = 0;
+        const std::string first = floors::jobWithId(id, &one);
+        const std::string second = floors::parallelJobWithId(pool, id, &many);
+        std::printf("job with id \"%s\": %s / %s (%zu / %zu files read)\n", id, first.c_str(),
+                    second.c_str(), one, many);
+        failures += first == second ? 0 : 1;
+    }
+    std::printf("%d threads: %s\n", pool.size(),
+                failures ? "the floors differ" : "the floors agree");
+    return failures ? 1 : 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     // The windows run without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const int fromEnvironment = qEnvironmentVariableIntValue("BENCH_THREADS");
+        fromEnvironment > 0)
+        bench::setThreads(fromEnvironment);
 
-    bool table = false;
-    QStringList trees;
-    int rounds = 3, repetitions = 3;
+    bool table = false, check = false;
+    Options options;
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
+        auto value = [&](const char* key) { return argument.mid(int(qstrlen(key))); };
         if (argument == "--table")
             table = true;
+        else if (argument == "--check")
+            check = true;
+        else if (argument == "--cold")
+            bench::setCold(true);
         else if (argument.startsWith("--trees="))
-            trees = argument.mid(8).split(',', Qt::SkipEmptyParts);
+            options.trees = value("--trees=").split(',', Qt::SkipEmptyParts);
         else if (argument.startsWith("--rounds="))
-            rounds = std::max(1, argument.mid(9).toInt());
+            options.rounds = std::max(1, value("--rounds=").toInt());
+        else if (argument.startsWith("--heavy-rounds="))
+            options.heavyRounds = std::max(1, value("--heavy-rounds=").toInt());
+        else if (argument.startsWith("--cold-rounds="))
+            options.coldRounds = std::max(1, value("--cold-rounds=").toInt());
         else if (argument.startsWith("--repetitions="))
-            repetitions = std::max(1, argument.mid(14).toInt());
+            options.repetitions = std::max(1, value("--repetitions=").toInt());
+        else if (argument.startsWith("--threads="))
+            bench::setThreads(value("--threads=").toInt());
+        else if (argument.startsWith("--cold-image="))
+            options.coldImage = QDir(value("--cold-image=")).absolutePath();
+        else if (argument.startsWith("--cold-mount="))
+            options.coldMount = QDir(value("--cold-mount=")).absolutePath();
         else if (argument.startsWith("--tree="))
-            bench::setProgramFolder(QDir(argument.mid(7)).absolutePath());
+            bench::setProgramFolder(QDir(value("--tree=")).absolutePath());
         else
             rest.push_back(argv[i]);
     }
+    gThreads = bench::threads();
 
     if (table) {
         QCoreApplication app(argc, argv);
-        if (trees.isEmpty()) {
+        if (options.trees.isEmpty()) {
             std::fprintf(stderr, "hotel_bench --table needs --trees=FOLDER[,FOLDER...]\n");
             return 2;
         }
-        for (QString& tree : trees)
+        if (options.coldImage.isEmpty() != options.coldMount.isEmpty()) {
+            std::fprintf(stderr, "hotel_bench: --cold-image and --cold-mount go together\n");
+            return 2;
+        }
+        for (QString& tree : options.trees)
             tree = QDir(tree).absolutePath();
-        return runTable(trees, rounds, repetitions);
+        return Table(options).run();
     }
 
     if (bench::programFolder().isEmpty() ||
@@ -244,6 +620,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hotel_bench needs --tree=FOLDER, a tree made by hotel_gentree\n");
         return 2;
     }
+    if (check)
+        return checkFloors();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Editor");
     ui::installFontSubstitutes();

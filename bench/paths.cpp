@@ -1,132 +1,185 @@
-// The real code paths on the generated tree: the panels and windows built as
-// the programs build them, driven through their loaders and controls, with
-// the window events they leave pending run before the clock stops.
+// The real code paths on the generated tree: the windows built as the
+// programs build them, driven through their controls as the operator drives
+// them, with the window events they leave pending run before the clock stops.
+//
+// A list load is timed as the operator meets it: a fresh window, built and
+// shown untimed, then the click on the navigation label that fills its list
+// for the first time (not a reload of a full list). A ping to the event loop
+// runs through each load (bench::Ping): its longest gap is the longest time
+// the window could not answer. The controls are found by their names and the
+// lists counted through their models, so the cases hold whether a list keeps
+// its own items or is a view over a model of its own.
 #include "bench/harness.h"
 
-#include "editor/filtertab.h"
 #include "editor/frmSettings.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
-#include "editor/sortedlist.h"
 #include "rpeditor/Form1.h"
-#include "rpeditor/Module1.h"
 #include "store/profile.h"
-#include "ui/clickable.h"
 #include "ui/dialogs.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QFile>
-#include <QListWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace {
 
-void UsersTab_real(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
 {
-    UsersTab tab(bench::context());
-    tab.show();
-    tab.LoadUsersTab();  // warm the caches the floor finds warm too
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The Editor window as the program opens it after the welcome window.
+std::unique_ptr<frmSettings> openEditor()
+{
+    auto window = std::make_unique<frmSettings>(bench::programFolder());
+    window->Form_Load();
+    window->show();
     bench::settle();
-    for (auto _ : state) {
-        tab.LoadUsersTab();
+    return window;
+}
+
+// Times the click on the navigation label `label` in a fresh Editor window
+// each run: the list `list` fills for the first time. Reports the entries,
+// the longest stall, the peak memory, the peak of the window before the
+// load (empty_kb) and the list's text in bytes (data_kb).
+void firstFill(benchmark::State& state, const char* label, const char* list)
+{
+    std::unique_ptr<frmSettings> window;
+    double emptyKb = 0, stallMs = 0;
+    bool missing = false;
+    auto load = [&](bool timed) {
+        window.reset(); // one window at a time, as one program holds one
+        window = openEditor();
+        if (emptyKb == 0)
+            emptyKb = bench::peakKilobytes();
+        auto* target = window->findChild<QWidget*>(QString::fromLatin1(label));
+        if (!target) {
+            missing = true;
+            return 0.0;
+        }
+        bench::Ping ping;
+        ping.start();
+        const Clock::time_point start = Clock::now();
+        QTest::mouseClick(target, Qt::LeftButton);
         bench::settle();
-    }
-    state.counters["entries"] = tab.habbosList1->count();
+        const double seconds = secondsSince(start);
+        ping.stop();
+        if (timed)
+            stallMs = std::max(stallMs, ping.longestStallMs());
+        return seconds;
+    };
+    if (!bench::cold())
+        load(false); // the caches warm, and the program's work done once per process
+    for (auto _ : state)
+        state.SetIterationTime(load(true));
+    const int entries = window ? bench::entryCount(window.get(), list) : -1;
+    if (missing || entries < 0)
+        state.SkipWithError("a control of the window was not found");
+    state.counters["entries"] = entries;
+    state.counters["stall_ms"] = stallMs;
+    state.counters["empty_kb"] = emptyKb;
+    if (window)
+        state.counters["data_kb"] = bench::entryBytes(window.get(), list) / 1024.0;
     bench::finish(state);
 }
 
-// The whole Editor window with the users listed: the navigation label's
-// click runs the users tab's loader.
-void EditorUsersListed_real(benchmark::State& state)
+void UsersTab_real(benchmark::State& state)
 {
-    frmSettings window(bench::programFolder());
-    window.Form_Load();
-    window.show();
-    bench::settle();
-    QTest::mouseClick(window.Label4, Qt::LeftButton);
-    bench::settle();
-    for (auto _ : state) {
-        QTest::mouseClick(window.Label4, Qt::LeftButton);
-        bench::settle();
-    }
-    auto* list = window.findChild<QListWidget*>("habbosList1");
-    state.counters["entries"] = list ? list->count() : 0;
-    bench::finish(state);
+    firstFill(state, "Label4", "habbosList1");
+}
+void GuestRooms_real(benchmark::State& state)
+{
+    firstFill(state, "Label5", "guestroomList1");
+}
+void FilterLoad_real(benchmark::State& state)
+{
+    firstFill(state, "Label3", "filterList1");
 }
 
 // Lorimen's user editor: the window's load lists every user.
 void UserEditor_real(benchmark::State& state)
 {
-    { Form1 warm(bench::programFolder()); }
-    int entries = 0;
-    for (auto _ : state) {
-        Form1 form(bench::programFolder());
-        form.show();
+    std::unique_ptr<Form1> form;
+    double stallMs = 0;
+    auto load = [&](bool timed) {
+        form.reset();
+        bench::Ping ping;
+        ping.start();
+        const Clock::time_point start = Clock::now();
+        form = std::make_unique<Form1>(bench::programFolder());
+        form->show();
         bench::settle();
-        entries = form.Combo1->count();
-    }
-    state.counters["entries"] = entries;
+        const double seconds = secondsSince(start);
+        ping.stop();
+        if (timed)
+            stallMs = std::max(stallMs, ping.longestStallMs());
+        return seconds;
+    };
+    if (!bench::cold())
+        load(false);
+    for (auto _ : state)
+        state.SetIterationTime(load(true));
+    state.counters["entries"] = form ? bench::entryCount(form.get(), "Combo1") : -1;
+    state.counters["stall_ms"] = stallMs;
     bench::finish(state);
 }
 
-void GuestRooms_real(benchmark::State& state)
+// The row of the entry with exactly this text, or -1.
+int rowOf(QAbstractItemModel* model, const QString& text)
 {
-    GuestTab tab(bench::context());
-    tab.show();
-    tab.LoadGuestRoomPanel();
-    bench::settle();
-    for (auto _ : state) {
-        tab.LoadGuestRoomPanel();
-        bench::settle();
-    }
-    state.counters["entries"] = tab.findChild<QListWidget*>("guestroomList1")->count();
-    bench::finish(state);
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                               Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    return found.isEmpty() ? -1 : found.first().row();
 }
 
-// The row of the entry with exactly this text in a list sorted as list boxes sort.
-int rowOf(QListWidget* list, const QString& text)
-{
-    int low = 0, high = list->count();
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (listBoxLess(list->item(middle)->text(), text))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    for (int row = low; row < list->count() && !listBoxLess(text, list->item(row)->text()); ++row)
-        if (list->item(row)->text() == text)
-            return row;
-    return -1;
-}
-
-// One add of a word through the input box, then its remove.
+// One add of a word through the input box, then its remove. The two clicks
+// and the window work they leave are timed; finding the new word's row
+// between them is not (the operator's eye does that).
 void FilterAddRemove_real(benchmark::State& state)
 {
     ui::DialogRecorder recorder;
-    FilterTab tab(bench::context());
-    tab.show();
-    tab.LoadFilterTab();
+    std::unique_ptr<frmSettings> window = openEditor();
+    QTest::mouseClick(window->findChild<QWidget*>("Label3"), Qt::LeftButton);
     bench::settle();
+    auto* add = window->findChild<QWidget*>("filterLabel1");
+    auto* remove = window->findChild<QWidget*>("filterLabel2");
+    auto* list = window->findChild<QAbstractItemView*>("filterList1");
+    if (!add || !remove || !list) {
+        state.SkipWithError("a control of the word filter was not found");
+        return;
+    }
     const QString word = QStringLiteral("zzbenchword");
     bool failed = false;
     for (auto _ : state) {
         recorder.inputs.push_back(word);
-        QTest::mouseClick(tab.filterLabel1, Qt::LeftButton);
+        Clock::time_point start = Clock::now();
+        QTest::mouseClick(add, Qt::LeftButton);
         bench::settle();
-        const int row = rowOf(tab.filterList1, word);
+        double seconds = secondsSince(start);
+        const int row = rowOf(list->model(), word);
         if (row < 0) {
             failed = true;
+            state.SetIterationTime(seconds);
             break;
         }
-        tab.filterList1->setCurrentRow(row);
-        QTest::mouseClick(tab.filterLabel2, Qt::LeftButton);
+        list->setCurrentIndex(list->model()->index(row, 0));
+        start = Clock::now();
+        QTest::mouseClick(remove, Qt::LeftButton);
         bench::settle();
+        seconds += secondsSince(start);
+        state.SetIterationTime(seconds);
     }
     if (failed || recorder.boxes.size() != recorder.inputs.size() + size_t(state.iterations()))
         state.SkipWithError("the word was not added and removed");
-    state.counters["entries"] = tab.filterList1->count();
+    state.counters["entries"] = list->model()->rowCount();
     bench::finish(state);
 }
 
@@ -137,17 +190,24 @@ void JobName_real(benchmark::State& state)
     Form1 form(bench::programFolder());
     form.show();
     bench::settle();
-    form.Text4->setFocus();
-    form.Text4->clear();
+    auto* box = form.findChild<QLineEdit*>("Text4");
+    auto* shown = form.findChild<QLabel*>("Label1");
+    if (!box || !shown) {
+        state.SkipWithError("a control of the user editor was not found");
+        return;
+    }
+    box->setFocus();
+    box->clear();
+    if (!bench::cold()) { // warm the job files, as the floor does
+        QTest::keyClick(box, Qt::Key_0);
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
     bool odd = false;
     for (auto _ : state) {
-        if (!odd)
-            QTest::keyClick(form.Text4, Qt::Key_0);
-        else
-            QTest::keyClick(form.Text4, Qt::Key_Backspace);
+        QTest::keyClick(box, odd ? Qt::Key_Backspace : Qt::Key_0);
         odd = !odd;
     }
-    if (!form.Label1->text().isEmpty())
+    if (!shown->text().isEmpty())
         state.SkipWithError("a job was found where none has the id");
     bench::finish(state);
 }
@@ -203,19 +263,16 @@ void WriteIni_real(benchmark::State& state)
     bench::finish(state);
 }
 
-}  // namespace
+const bool registered = [] {
+    bench::registerCase("UsersTab/real", UsersTab_real, true);
+    bench::registerCase("UserEditor/real", UserEditor_real, true);
+    bench::registerCase("GuestRooms/real", GuestRooms_real, true);
+    bench::registerCase("FilterLoad/real", FilterLoad_real, true);
+    bench::registerCase("FilterAddRemove/real", FilterAddRemove_real, true);
+    bench::registerCase("JobName/real", JobName_real);
+    bench::registerCase("ReadIni/real", ReadIni_real);
+    bench::registerCase("WriteIni/real", WriteIni_real);
+    return true;
+}();
 
-BENCHMARK(UsersTab_real)->Name("UsersTab/real")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(EditorUsersListed_real)
-    ->Name("EditorUsersListed/real")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(UserEditor_real)->Name("UserEditor/real")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(GuestRooms_real)->Name("GuestRooms/real")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FilterAddRemove_real)
-    ->Name("FilterAddRemove/real")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(JobName_real)->Name("JobName/real")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadIni_real)->Name("ReadIni/real")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteIni_real)->Name("WriteIni/real")->UseRealTime()->Unit(benchmark::kMillisecond);
+} // namespace
