@@ -8,7 +8,7 @@
 //       checks that the parallel floors give what the one-thread floors give.
 //   hotel_bench --table --trees=FOLDER[,FOLDER...] [--rounds=N] [--heavy-rounds=N]
 //               [--repetitions=N] [--threads=N]
-//               [--cold-image=FILE --cold-mount=DIR [--cold-rounds=N]]
+//               [--cold-image=FILE --cold-mount=DIR [--cold-rounds=N] | --cold-skipped=WHY]
 //       runs every case in a process of its own (so each has its own peak
 //       memory), the real path and its floors taking turns, and prints the
 //       table of medians in Markdown. With a cold image (an ext4 image whose
@@ -55,19 +55,24 @@ struct Path {
     Against against;      // which floor the warm goal is a ratio to
     double goal;          // the largest ratio allowed; 0: none
     double coldGoal;      // the largest ratio to the cold parallel floor; 0: no cold row
+    long maxSize = 0;     // no row for a larger tree (it would take too long); 0: none
+    // The cold floors, when another row's serve: the same reads, measured once.
+    const char* coldFloor = nullptr;
+    const char* coldParallel = nullptr;
 };
 
 const Path kPaths[] = {
     {"Editor users tab load (fresh window, first fill)", "UsersTab/real", "UsersTab/floor",
      "UsersTab/parallel", "users", 100000, Against::Parallel, 1.3, 1.5},
     {"Lorimen user editor load (Form1)", "UserEditor/real", "UserEditor/floor",
-     "UserEditor/parallel", "users", 100000, Against::Parallel, 1.3, 1.5},
+     "UserEditor/parallel", "users", 100000, Against::Parallel, 1.3, 1.5, 0, "UsersTab/floor",
+     "UsersTab/parallel"},
     {"Editor guest rooms load (fresh window, first fill)", "GuestRooms/real", "GuestRooms/floor",
      "GuestRooms/parallel", "rooms", 100000, Against::Parallel, 1.3, 1.5},
     {"Word filter load (fresh window, first fill)", "FilterLoad/real", "FilterLoad/floor", nullptr,
      "words", 0, Against::None, 0, 0},
     {"Word filter add and remove", "FilterAddRemove/real", "FilterAddRemove/floor", nullptr,
-     "words", 100000, Against::OneThread, 1.5, 0},
+     "words", 100000, Against::OneThread, 1.5, 0, 1000000},
     {"JobName, one keystroke", "JobName/real", "JobName/floor", "JobName/parallel", "jobs", 10000,
      Against::OneThread, 0.5, 0},
     {"ReadIni of the last key", "ReadIni/real", "ReadIni/floor", nullptr, "lines", 100000,
@@ -292,6 +297,7 @@ struct Options {
     int repetitions = 3;
     int coldRounds = 1;
     QString coldImage, coldMount;
+    QString coldSkipped; // why there are no cold runs
 };
 
 class Table {
@@ -351,7 +357,8 @@ void Table::warmTree(const QString& tree)
     std::map<QString, QString> sizeByCase;
     for (const Path& path : kPaths) {
         const long size = sizeOf(sizes, path.sizeKey);
-        if (size < (QByteArray(path.sizeKey) == "lines" ? 2 : 1))
+        if (size < (QByteArray(path.sizeKey) == "lines" ? 2 : 1) ||
+            (path.maxSize > 0 && size > path.maxSize))
             continue;
         Measured real, floor, parallel;
         for (int round = 0; round < rounds; ++round) {
@@ -459,25 +466,42 @@ void Table::coldTree(ColdDisk& disk)
     }
     const std::map<QString, long> sizes = treeSizes(disk.tree());
     disk.detach();
+    std::map<QString, Measured> cold;
     if (!disk.directIo())
         note("The loop device took no direct I/O: the image's pages were dropped from the page "
              "cache after each cold run instead.");
     for (const Path& path : kPaths) {
         if (path.coldGoal <= 0 || sizeOf(sizes, path.sizeKey) < 1)
             continue;
-        Measured real, floor, parallel;
-        for (int round = 0; round < options_.coldRounds; ++round)
-            for (const char* name : {path.real, path.floor, path.parallel}) {
-                Measured& into = name == path.real ? real : name == path.floor ? floor : parallel;
+        // Each case once per round, on a file system mounted for it alone.
+        auto measure = [&](const char* name) -> const Measured& {
+            Measured& into = cold[name];
+            if (!into.millis.empty() || !into.error.isEmpty())
+                return into; // measured for another row
+            for (int round = 0; round < options_.coldRounds; ++round) {
                 std::fprintf(stderr, "  %s, cold: %s, round %d of %d\n", path.label, name,
                              round + 1, options_.coldRounds);
                 if (!disk.attach(&why)) {
                     into.error = why;
-                    continue;
+                    break;
                 }
                 runCase(disk.tree(), QString::fromLatin1(name) + "/cold", 1, true, into);
                 disk.detach();
             }
+            return into;
+        };
+        const Measured& real = measure(path.real);
+        const Measured& floor = measure(path.coldFloor ? path.coldFloor : path.floor);
+        const Measured& parallel = measure(path.coldParallel ? path.coldParallel : path.parallel);
+        if (path.coldFloor) {
+            const Path* owner =
+                std::find_if(std::begin(kPaths), std::end(kPaths), [&](const Path& p) {
+                    return p.floor && QByteArray(p.floor) == path.coldFloor;
+                });
+            note(QStringLiteral("%1, cold: its floors are the cold floors of the %2 row (the same "
+                                "reads, the sort aside), measured once.")
+                     .arg(path.label, owner->label));
+        }
         const QString shownSize = sizeText(sizes, path.sizeKey);
         const QString* error = !real.error.isEmpty()       ? &real.error
                                : !floor.error.isEmpty()    ? &floor.error
@@ -519,6 +543,8 @@ int Table::run()
     if (!options_.coldImage.isEmpty()) {
         ColdDisk disk(options_.coldImage, options_.coldMount);
         coldTree(disk);
+    } else if (!options_.coldSkipped.isEmpty()) {
+        note("Cold rows skipped: " + options_.coldSkipped);
     }
     if (!notes_.isEmpty()) {
         std::printf("\n");
@@ -593,6 +619,8 @@ int main(int argc, char** argv)
             options.coldImage = QDir(value("--cold-image=")).absolutePath();
         else if (argument.startsWith("--cold-mount="))
             options.coldMount = QDir(value("--cold-mount=")).absolutePath();
+        else if (argument.startsWith("--cold-skipped="))
+            options.coldSkipped = value("--cold-skipped=");
         else if (argument.startsWith("--tree="))
             bench::setProgramFolder(QDir(value("--tree=")).absolutePath());
         else
