@@ -100,31 +100,54 @@ void MainTab::LoadMainTab()
     mainCommand1->setText(store::LocaleText(folder, "savebutton"));
     mainCommand2->setText(store::LocaleText(folder, "restorebutton"));
 
-    const QString& settings = context_.SettingsPath;
-    mainText1->setText(store::ReadIni("server", "port", settings));
-    mainText2->setText(store::ReadIni("server", "connection_limit", settings));
-    // A value that gives no state leaves the box as it was.
-    ui::setCheckStateFromText(mainCheck1, store::ReadIni("config", "bobba_filter", settings));
-    ui::setCheckStateFromText(
-        mainCheck2,
-        store::ReadIni("config", "console", context_.DatabasePath + "configuration\\settings.ini"));
-    loadWelcomeMessage();
-    ui::setCheckStateFromText(mainCheck5, store::ReadIni("config", "freehcclothes", settings));
-    // mainCheck3 (ipscan) is not loaded: it stays unticked.
+    loaded_.clear();
+    for (const Setting& setting : settings()) {
+        if (!setting.field)
+            continue; // mainCheck3 (ipscan) is not loaded: it stays unticked
+        // The console switch is read through the database root.
+        const QString file = QByteArray(setting.key) == "console"
+                                 ? context_.DatabasePath + "configuration\\settings.ini"
+                                 : context_.SettingsPath;
+        loaded_.load(*setting.field, store::ReadIni(setting.section, setting.key, file));
+    }
 }
 
-void MainTab::loadWelcomeMessage()
+void MainTab::showWelcomeMessage(const QString& value)
 {
     // "flag,text": the flag is the field before the first comma; every
     // further comma belongs to the text. A value without a comma leaves the
     // field's text as it is; an empty value counts as switched on.
-    const QString value = store::ReadIni("config", "welcome_message", context_.SettingsPath);
     const qsizetype comma = value.indexOf(',');
     const bool on = value.isEmpty() || value.left(comma < 0 ? value.size() : comma) == "1";
     if (comma >= 0)
         mainText3->setText(value.mid(comma + 1));
     mainText3->setEnabled(on);
     mainCheck4->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+std::vector<MainTab::Setting> MainTab::settings()
+{
+    const auto text = [](const char* key, QLabel* caption, QLineEdit* box) {
+        return LoadedValues::Field{key, caption->text(), [box] { return box->text(); },
+                                   [box](const QString& value) { box->setText(value); }};
+    };
+    // A value that gives no state leaves the box as it was.
+    const auto check = [](const char* key, ui::CheckBox* box) {
+        return LoadedValues::Field{
+            key, box->text(), [box] { return ui::checkDigit(box); },
+            [box](const QString& value) { ui::setCheckStateFromText(box, value); }};
+    };
+    const LoadedValues::Field welcome{
+        "welcome_message", mainCheck4->text(),
+        [this] { return ui::checkDigit(mainCheck4) + ',' + mainText3->text(); },
+        [this](const QString& value) { showWelcomeMessage(value); }};
+    return {{"server", "port", text("port", mainLabel2, mainText1)},
+            {"server", "connection_limit", text("connection_limit", mainLabel3, mainText2)},
+            {"config", "bobba_filter", check("bobba_filter", mainCheck1)},
+            {"config", "console", check("console", mainCheck2)},
+            {"server", "ipscan", std::nullopt},
+            {"config", "welcome_message", welcome},
+            {"config", "freehcclothes", check("freehcclothes", mainCheck5)}};
 }
 
 void MainTab::mainCheck4_Click()
@@ -137,20 +160,20 @@ void MainTab::mainCommand1_Click()
     SaveReport report;
     {
         ui::BusyGuard busy(window(), {mainCommand1, mainCommand2});
-        const QString& settings = context_.SettingsPath;
-        const std::pair<const char*, const char*> keys[] = {
-            {"server", "port"},         {"server", "connection_limit"},
-            {"config", "bobba_filter"}, {"config", "console"},
-            {"server", "ipscan"},       {"config", "welcome_message"},
-            {"config", "freehcclothes"}};
-        const QString values[] = {
-            mainText1->text(),          mainText2->text(),
-            ui::checkDigit(mainCheck1), ui::checkDigit(mainCheck2),
-            ui::checkDigit(mainCheck3), ui::checkDigit(mainCheck4) + ',' + mainText3->text(),
-            ui::checkDigit(mainCheck5)};
-        for (std::size_t i = 0; i < std::size(keys); ++i)
-            report.note(store::WriteIni(keys[i].first, keys[i].second, values[i], settings),
-                        "configuration\\settings.ini");
+        const QString& file = context_.SettingsPath;
+        for (const Setting& setting : settings()) {
+            const auto write = [&](const QString& value) {
+                return store::WriteIni(setting.section, setting.key, value, file);
+            };
+            // A value another program stored since the load is not written
+            // over unless the operator changed it too and chooses to.
+            const store::Written written =
+                setting.field
+                    ? loaded_.save(this, *setting.field,
+                                   store::ReadIni(setting.section, setting.key, file), write)
+                    : write(ui::checkDigit(mainCheck3));
+            report.note(written, "configuration\\settings.ini");
+        }
     }
     report.tell(this);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The main settings tab: the port, the connection limit, the switches and
 // the welcome message of configuration\settings.ini.
+#include "editor/freshsave.h"
 #include "editor/tabcontext.h"
 
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -38,7 +41,17 @@ private:
     void mainCommand1_Click();
     void mainCommand2_Click();
     void mainCheck4_Click();
-    void loadWelcomeMessage();
+    void showWelcomeMessage(const QString& value);
+
+    // One key the tab saves, in the order it saves them; a key it writes
+    // without loading (ipscan) has no field.
+    struct Setting {
+        const char* section;
+        const char* key;
+        std::optional<LoadedValues::Field> field;
+    };
+    std::vector<Setting> settings();
 
     TabContext context_;
+    LoadedValues loaded_;
 };
