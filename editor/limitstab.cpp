@@ -70,9 +70,16 @@ void LimitsTab::LoadLimitsTab()
     limitsCommand1->setText(store::LocaleText(folder, "savebutton"));
     limitsCommand2->setText(store::LocaleText(folder, "restorebutton"));
 
-    const std::array<QLineEdit*, 5> rowTexts = texts();
-    for (std::size_t row = 0; row < rowTexts.size(); ++row)
-        rowTexts[row]->setText(store::ReadIni("config", kLimitKeys[row], context_.SettingsPath));
+    loaded_.clear();
+    for (std::size_t row = 0; row < kLimitKeys.size(); ++row)
+        loaded_.load(field(row), store::ReadIni("config", kLimitKeys[row], context_.SettingsPath));
+}
+
+LoadedValues::Field LimitsTab::field(std::size_t row) const
+{
+    QLineEdit* box = texts()[row];
+    return {kLimitKeys[row], labels()[row]->text(), [box] { return box->text(); },
+            [box](const QString& value) { box->setText(value); }};
 }
 
 void LimitsTab::limitsCommand1_Click()
@@ -80,12 +87,18 @@ void LimitsTab::limitsCommand1_Click()
     SaveReport report;
     {
         ui::BusyGuard busy(window(), {limitsCommand1, limitsCommand2});
-        // Written as typed: the server reads them, the editor does not judge them.
-        const std::array<QLineEdit*, 5> rowTexts = texts();
-        for (std::size_t row = 0; row < rowTexts.size(); ++row)
-            report.note(store::WriteIni("config", kLimitKeys[row], rowTexts[row]->text(),
-                                        context_.SettingsPath),
+        // Written as typed: the server reads them, the editor does not judge
+        // them. A limit another program stored since the load stays unless
+        // the operator changed it too and chooses to write over it.
+        const QString& file = context_.SettingsPath;
+        for (std::size_t row = 0; row < kLimitKeys.size(); ++row) {
+            const char* key = kLimitKeys[row];
+            report.note(loaded_.save(this, field(row), store::ReadIni("config", key, file),
+                                     [&](const QString& value) {
+                                         return store::WriteIni("config", key, value, file);
+                                     }),
                         "configuration\\settings.ini");
+        }
     }
     report.tell(this);
 }

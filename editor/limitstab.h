@@ -1,6 +1,7 @@
 #pragma once
 // The limits tab: five numeric limits of [config] in
 // configuration\settings.ini, kept and saved as plain text.
+#include "editor/freshsave.h"
 #include "editor/tabcontext.h"
 
 #include <QWidget>
@@ -36,6 +37,9 @@ private:
     void limitsCommand2_Click();
     std::array<QLabel*, 5> labels() const;
     std::array<QLineEdit*, 5> texts() const;
+    // The row's value as a field of the save.
+    LoadedValues::Field field(std::size_t row) const;
 
     TabContext context_;
+    LoadedValues loaded_;
 };
