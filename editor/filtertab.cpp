@@ -140,8 +140,16 @@ void FilterTab::LoadFilterTab()
 
     refreshList();
 
-    filterText1->setText(store::ReadIni("config", "replacement", context_.SettingsPath));
+    loaded_.clear();
+    loaded_.load(replacementField(),
+                 store::ReadIni("config", "replacement", context_.SettingsPath));
     filterCommand1->setEnabled(false);
+}
+
+LoadedValues::Field FilterTab::replacementField() const
+{
+    return {"replacement", filterLabel3->text(), [this] { return filterText1->text(); },
+            [this](const QString& value) { filterText1->setText(value); }};
 }
 
 void FilterTab::refreshList()
@@ -220,8 +228,14 @@ void FilterTab::removeWord()
 void FilterTab::saveReplacement()
 {
     SaveReport report;
-    report.note(store::WriteIni("config", "replacement", filterText1->text(),
-                                context_.DatabasePath + "configuration\\settings.ini"),
+    // A replacement another program stored since the load stays unless the
+    // operator changed it too and chooses to write over it.
+    const QString file = context_.DatabasePath + "configuration\\settings.ini";
+    report.note(loaded_.save(this, replacementField(),
+                             store::ReadIni("config", "replacement", file),
+                             [&](const QString& value) {
+                                 return store::WriteIni("config", "replacement", value, file);
+                             }),
                 "configuration\\settings.ini");
     filterCommand1->setEnabled(false);
     report.tell(this);

@@ -2,6 +2,7 @@
 // The word filter panel: the chat filter's word list
 // (configuration\bobbafilter.ini), with add and remove, and the replacement
 // text ([config] replacement of the settings file).
+#include "editor/freshsave.h"
 #include "editor/tabcontext.h"
 
 #include <QWidget>
@@ -47,6 +48,9 @@ private:
     void placeCaption(QLabel* label, int left, int top, int width, int height);
     QString wordFile() const;
     QString text(const QString& key) const;
+    // The replacement box as a field of its save.
+    LoadedValues::Field replacementField() const;
 
     TabContext context_;
+    LoadedValues loaded_;
 };
