@@ -149,6 +149,7 @@ void UsersTab::LoadUsersTab()
 
     loadedUser_.clear();
     loadedUserName_.clear();
+    loaded_.clear();
 
     // A user is a subfolder holding a readable name.txt; the entry is its
     // whole content. An empty or unreadable name.txt lists nothing.
@@ -168,8 +169,7 @@ void UsersTab::loadSelectedUser()
     // The selected entry: the list may have a current entry that is not
     // selected (the focus moved in by Tab), which names no user.
     QListWidgetItem* entry = habbosList1->currentItem();
-    const QString name =
-        entry && entry->isSelected() ? store::LowerCase(entry->text()) : QString();
+    const QString name = entry && entry->isSelected() ? store::LowerCase(entry->text()) : QString();
     const QString folder = context_.DatabasePath + "habbos\\" + name;
 
     // Only a plain folder name names a user: a name holding a separator, or
@@ -181,21 +181,11 @@ void UsersTab::loadSelectedUser()
     }
 
     habbosText1->setText(recordText(folder + "\\name.txt"));
-    habbosText2->setText(recordText(folder + "\\pass.txt"));
-    habbosText3->setText(recordText(folder + "\\mission.txt"));
-    habbosText4->setText(recordText(folder + "\\consolemission.txt"));
-    habbosText5->setText(recordText(folder + "\\badges.txt"));
-    habbosText6->setText(recordText(folder + "\\credits.txt"));
-    habbosText7->setText(recordText(folder + "\\tickets.txt"));
-
     habbosCombo1->clear();
     habbosCombo1->addItems(rankChoices());
-    // The choice the rank is, if it is one (none otherwise), so that the
-    // arrow keys go on from there.
-    const QString rank = recordText(folder + "\\rank.txt");
-    habbosCombo1->setCurrentIndex(
-        habbosCombo1->findText(rank, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    habbosCombo1->setEditText(rank);
+    loaded_.clear();
+    for (const LoadedValues::Field& record : records())
+        loaded_.load(record, recordText(folder + "\\" + record.id));
 
     for (QWidget* box :
          std::initializer_list<QWidget*>{habbosText2, habbosText3, habbosText4, habbosText5,
@@ -209,6 +199,35 @@ void UsersTab::loadSelectedUser()
     habbosImage2->hide();
 }
 
+void UsersTab::showRank(const QString& rank)
+{
+    // The choice the rank is, if it is one (none otherwise), so that the
+    // arrow keys go on from there.
+    habbosCombo1->setCurrentIndex(
+        habbosCombo1->findText(rank, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    habbosCombo1->setEditText(rank);
+}
+
+std::vector<LoadedValues::Field> UsersTab::records()
+{
+    const auto text = [](const char* file, QLabel* caption, QLineEdit* box) {
+        return LoadedValues::Field{file,
+                                   caption->text(),
+                                   [box] { return box->text(); },
+                                   [box](const QString& value) { box->setText(value); },
+                                   box->echoMode() == QLineEdit::Password,
+                                   false};
+    };
+    return {text("pass.txt", habbosLabel2, habbosText2),
+            text("mission.txt", habbosLabel3, habbosText3),
+            text("consolemission.txt", habbosLabel4, habbosText4),
+            text("badges.txt", habbosLabel5, habbosText5),
+            text("credits.txt", habbosLabel6, habbosText6),
+            text("tickets.txt", habbosLabel7, habbosText7),
+            {"rank.txt", habbosLabel8->text(), [this] { return habbosCombo1->currentText(); },
+             [this](const QString& value) { showRank(value); }, false, false}};
+}
+
 void UsersTab::save()
 {
     SaveReport report;
@@ -216,18 +235,17 @@ void UsersTab::save()
         ui::BusyGuard busy(window(), {habbosCommand1, habbosCommand2});
         if (loadedUser_.isEmpty())
             return;
-        const std::pair<const char*, QString> records[] = {
-            {"pass.txt", habbosText2->text()},           {"mission.txt", habbosText3->text()},
-            {"consolemission.txt", habbosText4->text()}, {"badges.txt", habbosText5->text()},
-            {"credits.txt", habbosText6->text()},        {"tickets.txt", habbosText7->text()},
-            {"rank.txt", habbosCombo1->currentText()},
-        };
-
         // Each file is written on its own: one that cannot be written keeps
         // its old content and the others are still saved. None is created.
-        for (const auto& [file, text] : records)
-            report.note(store::writeExisting(loadedUser_ + "\\" + file, text),
-                        "habbos\\" + loadedUserName_ + "\\" + file);
+        // A record another program (the server) stored since the load is
+        // not written over unless the operator changed it too and chooses to.
+        for (const LoadedValues::Field& record : records()) {
+            const QString file = loadedUser_ + "\\" + record.id;
+            report.note(
+                loaded_.save(this, record, LoadedValues::storedRecord(file),
+                             [&](const QString& text) { return store::writeExisting(file, text); }),
+                "habbos\\" + loadedUserName_ + "\\" + record.id);
+        }
     }
     report.tell(this);
 }

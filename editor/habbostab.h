@@ -2,9 +2,11 @@
 // The users panel: the list of every user of the hotel, and the record of
 // the user loaded from it (password, missions, badges, credits, tickets,
 // rank), saved back into the user's record files.
+#include "editor/freshsave.h"
 #include "editor/tabcontext.h"
 
 #include <QWidget>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -57,8 +59,13 @@ private:
     void save();
     void restore();
     void showOnlineFrame();
+    // Shows a rank in the combo box, its choice chosen when it is one.
+    void showRank(const QString& rank);
+    // The record files the panel saves, each as a field, in the order saved.
+    std::vector<LoadedValues::Field> records();
 
     TabContext context_;
+    LoadedValues loaded_;     // the records as loaded from loadedUser_
     QString loadedUser_;      // e.g. "...\database\habbos\alice"
     QString loadedUserName_;  // the folder's name as derived, for messages
     QTimer* onlineAnimation_; // turns the ONLINE! badge's frames while it shows
