@@ -192,6 +192,7 @@ void GuestTab::LoadGuestRoomPanel()
     for (QLineEdit* box :
          {guestroomText1, guestroomText2, guestroomText3, guestroomText4, guestroomText5})
         box->clear();
+    loaded_.clear();
 
     guestroomCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
     guestroomCommand2->setText(store::LocaleText(context_.programFolder, "restorebutton"));
@@ -228,15 +229,36 @@ void GuestTab::loadSelectedRoom()
     guestroomText1->setText(id);
     const QString folder = roomsFolder() + guestroomText1->text() + "\\";
     guestroomText2->setText(recordText(folder + "owner.txt"));
-    guestroomText3->setText(recordText(folder + "name.txt"));
-    guestroomText4->setText(recordText(folder + "description.txt"));
-    guestroomText5->setText(recordText(folder + "pass.txt"));
-
-    // The panel changes a password a room has, but gives none to a room
-    // without one.
-    guestroomText5->setEnabled(!isNoPassword(guestroomText5->text()));
+    loaded_.clear();
+    for (const LoadedValues::Field& record : records())
+        loaded_.load(record, recordText(folder + record.id));
     guestroomText3->setEnabled(true);
     guestroomText4->setEnabled(true);
+}
+
+void GuestTab::showPassword(const QString& pass)
+{
+    guestroomText5->setText(pass);
+    // The panel changes a password a room has, but gives none to a room
+    // without one.
+    guestroomText5->setEnabled(!isNoPassword(pass));
+}
+
+std::vector<LoadedValues::Field> GuestTab::records()
+{
+    // A record file is never left empty: an empty field is stored as one space.
+    const auto stored = [](QLineEdit* box) {
+        return [box] { return box->text().isEmpty() ? QStringLiteral(" ") : box->text(); };
+    };
+    const auto show = [](QLineEdit* box) {
+        return [box](const QString& value) { box->setText(value); };
+    };
+    return {{"name.txt", guestroomLabel3->text(), stored(guestroomText3), show(guestroomText3),
+             false, false},
+            {"description.txt", guestroomLabel4->text(), stored(guestroomText4),
+             show(guestroomText4), false, false},
+            {"pass.txt", guestroomLabel5->text(), stored(guestroomText5),
+             [this](const QString& value) { showPassword(value); }, true, false}};
 }
 
 void GuestTab::save()
@@ -253,17 +275,18 @@ void GuestTab::save()
             if (box->text().isEmpty())
                 box->setText(" ");
 
-        const std::pair<const char*, QLineEdit*> records[] = {
-            {"name.txt", guestroomText3},
-            {"description.txt", guestroomText4},
-            {"pass.txt", guestroomText5},
-        };
         // Each file on its own: one that cannot be written keeps its content
-        // and the others are still saved. None is created.
+        // and the others are still saved. None is created. A record another
+        // program stored since the load is not written over unless the
+        // operator changed it too and chooses to.
         const QString folder = roomsFolder() + id + "\\";
-        for (const auto& [file, box] : records)
-            report.note(store::writeExisting(folder + file, box->text()),
-                        "privaterooms\\" + id + "\\" + file);
+        for (const LoadedValues::Field& record : records()) {
+            const QString file = folder + record.id;
+            report.note(
+                loaded_.save(this, record, LoadedValues::storedRecord(file),
+                             [&](const QString& text) { return store::writeExisting(file, text); }),
+                "privaterooms\\" + id + "\\" + record.id);
+        }
     }
     report.tell(this);
 }

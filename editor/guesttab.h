@@ -2,9 +2,11 @@
 // The guest rooms panel: two sub-panels chosen by their headers, the guest
 // rooms (the rooms users created: name, description, password) and the
 // room categories.
+#include "editor/freshsave.h"
 #include "editor/tabcontext.h"
 
 #include <QWidget>
+#include <vector>
 
 class CategoriesPanel;
 class QFrame;
@@ -59,6 +61,11 @@ private:
     void save();
     void restore();
     QString roomsFolder() const;
+    // The record files the panel saves, each as a field, in the order saved.
+    std::vector<LoadedValues::Field> records();
+    // Shows a room's password; one it has not cannot be given.
+    void showPassword(const QString& pass);
 
     TabContext context_;
+    LoadedValues loaded_; // the records of the room shown
 };
