@@ -122,24 +122,70 @@ void CategoriesPanel::LoadCategoryPanel()
     guestcategoriesCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
     guestcategoriesCommand2->setText(store::LocaleText(context_.programFolder, "restorebutton"));
 
+    // The names are shown from the interface texts but saved into the
+    // server's language file: what that file held is what a save compares.
+    const std::optional<QString> names =
+        namesFile(store::ReadIni("server", "lang", context_.SettingsPath));
+    loaded_.clear();
     for (int row = 0; row < kRows; ++row) {
         QListWidget* property = catprop[row];
         property->clear();
         property->addItems(kProperties);
-        const QString value = store::ReadIni("categories", categoryCode(row), propertyFile());
-        const int chosen = kProperties.indexOf(value);
-        if (chosen >= 0) {
-            property->setCurrentRow(chosen);
-            property->scrollToItem(property->item(chosen), QAbstractItemView::PositionAtTop);
-        }
+        loaded_.load(propertyField(row),
+                     store::ReadIni("categories", categoryCode(row), propertyFile()));
 
         catname[row]->setText(store::LocaleText(context_.programFolder, nameKey(row)));
+        if (names)
+            loaded_.remember(
+                nameField(row, *names),
+                store::ReadIni("locale", nameKey(row), context_.programFolder + "\\" + *names));
 
         // The loader only ever ticks: a tick set on screen survives a reload
         // until Save makes the marker follow it.
         if (store::isFile(tradeMarker(row)))
             allowtraden[row]->setChecked(true);
     }
+}
+
+std::optional<QString> CategoriesPanel::namesFile(const QString& lang) const
+{
+    // The language names one folder under the program's locale folder; a
+    // value that would lead elsewhere names no file.
+    if (!lang.isEmpty() && !store::isPlainName(lang))
+        return std::nullopt;
+    return "locale\\" + lang + "\\locale.txt";
+}
+
+void CategoriesPanel::showProperty(int row, const QString& value)
+{
+    QListWidget* property = catprop[row];
+    const int chosen = kProperties.indexOf(value);
+    if (chosen < 0) {
+        // No property of the three: none is chosen.
+        property->clearSelection();
+        property->setCurrentItem(nullptr);
+        return;
+    }
+    property->setCurrentRow(chosen);
+    property->scrollToItem(property->item(chosen), QAbstractItemView::PositionAtTop);
+}
+
+LoadedValues::Field CategoriesPanel::propertyField(int row)
+{
+    return {categoryCode(row), QString("%1 %2").arg(guestcategoriesLabel1->text()).arg(row + 1),
+            [this, row] {
+                const QList<QListWidgetItem*> selected = catprop[row]->selectedItems();
+                return selected.isEmpty() ? QString() : selected.first()->text();
+            },
+            [this, row](const QString& value) { showProperty(row, value); }};
+}
+
+LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile)
+{
+    QLineEdit* box = catname[row];
+    return {namesFile + '|' + nameKey(row),
+            QString("%1 %2").arg(guestcategoriesLabel2->text()).arg(row + 1),
+            [box] { return box->text(); }, [box](const QString& value) { box->setText(value); }};
 }
 
 void CategoriesPanel::save()
@@ -150,22 +196,31 @@ void CategoriesPanel::save()
     {
         ui::BusyGuard busy(window(), {guestcategoriesCommand1, guestcategoriesCommand2});
         for (int row = 0; row < kRows; ++row) {
-            // Each step of a row is tried on its own; one that fails is skipped.
-            const QList<QListWidgetItem*> selected = catprop[row]->selectedItems();
-            report.note(store::WriteIni("categories", categoryCode(row),
-                                        selected.isEmpty() ? QString() : selected.first()->text(),
-                                        propertyFile()),
+            // Each step of a row is tried on its own; one that fails is
+            // skipped. A value another program stored since the load is not
+            // written over unless the operator changed it too and chooses to.
+            const QString code = categoryCode(row);
+            report.note(loaded_.save(this, propertyField(row),
+                                     store::ReadIni("categories", code, propertyFile()),
+                                     [&](const QString& value) {
+                                         return store::WriteIni("categories", code, value,
+                                                                propertyFile());
+                                     }),
                         "room_categories\\categories.ini");
 
             // The language is read afresh for every row. It names one folder
             // under the program's locale folder; a value that would lead
             // elsewhere is refused, and the names are then not written.
             const QString lang = store::ReadIni("server", "lang", context_.SettingsPath);
-            if (lang.isEmpty() || store::isPlainName(lang)) {
-                const QString names = "locale\\" + lang + "\\locale.txt";
-                report.note(store::WriteIni("locale", nameKey(row), catname[row]->text(),
-                                            context_.programFolder + "\\" + names),
-                            store::collapseDoubledBackslashes(names) + " (beside the program)");
+            if (const std::optional<QString> names = namesFile(lang)) {
+                const QString file = context_.programFolder + "\\" + *names;
+                const QString key = nameKey(row);
+                report.note(loaded_.save(this, nameField(row, *names),
+                                         store::ReadIni("locale", key, file),
+                                         [&](const QString& value) {
+                                             return store::WriteIni("locale", key, value, file);
+                                         }),
+                            store::collapseDoubledBackslashes(*names) + " (beside the program)");
             } else {
                 languageRefused = true;
                 refusedLanguage = lang;

@@ -2,11 +2,13 @@
 // The room-category sub-panel of the guest rooms panel: the ten fixed
 // categories with their property (0, 1 or 2), their display name and
 // whether trading is allowed in their rooms.
+#include "editor/freshsave.h"
 #include "editor/tabcontext.h"
 
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -45,7 +47,17 @@ private:
     void restore();
     QString propertyFile() const;
     QString tradeMarker(int row) const;
+    // The language file the names are saved in (beside the program, in the
+    // data's form), or nothing when the language in settings.ini is no
+    // plain folder name.
+    std::optional<QString> namesFile(const QString& lang) const;
+    // A row's property and name as fields of the save; the name as saved in
+    // namesFile.
+    LoadedValues::Field propertyField(int row);
+    LoadedValues::Field nameField(int row, const QString& namesFile);
+    void showProperty(int row, const QString& value);
 
     TabContext context_;
     std::function<void()> showPanel_;
+    LoadedValues loaded_;
 };
