@@ -202,6 +202,7 @@ void RanksTab::LoadRanksTab()
     ranksText2->clear();
     for (ui::CheckBox* box : flags())
         box->setCheckState(Qt::Unchecked);
+    loaded_.clear();
 
     // A missing, empty or unreadable list gives no rank.
     QStringList names;
@@ -233,34 +234,84 @@ void RanksTab::loadRank()
     if (!file)
         return;
 
-    const QString speech = store::ReadIni(kSection, "speech_cmd", *file);
-    for (int row = 0; row < ranks::kSpeechCommandCount; ++row) {
-        QString token = ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[row]));
-        ranksList1->item(row)->setCheckState(
-            speech.contains(token, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
+    loaded_.clear();
+    for (const RankKey& key : keys(*file)) {
+        // The badges key is put into the server's form on every choice.
+        if (QByteArray(key.key) == "badges")
+            store::WriteIni(kSection, "badges",
+                            ranks::normalizeBadgeList(store::ReadIni(kSection, "badges", *file)),
+                            *file);
+        loaded_.load(key.field, store::ReadIni(kSection, key.key, *file));
     }
-    const QString tools = store::ReadIni(kSection, "mod_tool", *file);
-    for (int row = 0; row < ranks::kModToolCount; ++row) {
-        QString code = QString::fromLatin1(ranks::modTools()[row].code);
-        ranksList2->item(row)->setCheckState(
-            tools.contains(code, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
-    }
-
-    // The badges key is put into the server's form on every choice.
-    store::WriteIni(kSection, "badges",
-                    ranks::normalizeBadgeList(store::ReadIni(kSection, "badges", *file)), *file);
-    ranksText1->clear();
-    ranksText1->setPlainText(ranks::badgeLinesFromValue(store::ReadIni(kSection, "badges", *file)));
-
-    // A value that is no check-box state (a number other than 0 to 2) shows
-    // unticked rather than the state of the rank chosen before.
-    for (int i = 0; i < 5; ++i)
-        flags()[i]->setCheckState(
-            ui::checkStateFromText(store::ReadIni(kSection, kFlagKeys[i], *file))
-                .value_or(Qt::Unchecked));
-    ranksText2->setText(store::ReadIni(kSection, "fuse_rights", *file));
 
     setEditorsEnabled(true);
+}
+
+QString RanksTab::modToolValue() const
+{
+    QString tools;
+    for (int row = 0; row < ranks::kModToolCount; ++row)
+        if (ticked(ranksList2, row))
+            tools += QString::fromLatin1(ranks::modTools()[row].code);
+    return tools;
+}
+
+std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
+{
+    const auto field = [&file](const char* key, const QString& caption,
+                               std::function<QString()> mine,
+                               std::function<void(const QString&)> show) {
+        return RankKey{key, {file + '|' + key, caption, std::move(mine), std::move(show)}};
+    };
+    std::vector<RankKey> all;
+    all.push_back(field(
+        "speech_cmd", ranksLabel1->text(),
+        [this] {
+            std::array<bool, ranks::kSpeechCommandCount> commands{};
+            for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
+                commands[row] = ticked(ranksList1, row);
+            return ranks::speechValue(commands);
+        },
+        [this](const QString& speech) {
+            for (int row = 0; row < ranks::kSpeechCommandCount; ++row) {
+                QString token =
+                    ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[row]));
+                ranksList1->item(row)->setCheckState(
+                    speech.contains(token, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
+            }
+        }));
+    all.push_back(field(
+        "mod_tool", ranksLabel3->text(), [this] { return modToolValue(); },
+        [this](const QString& tools) {
+            for (int row = 0; row < ranks::kModToolCount; ++row) {
+                QString code = QString::fromLatin1(ranks::modTools()[row].code);
+                ranksList2->item(row)->setCheckState(
+                    tools.contains(code, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
+            }
+        }));
+    all.push_back(field(
+        "badges", ranksLabel2->text(),
+        [this] {
+            return ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText()));
+        },
+        [this](const QString& badges) {
+            ranksText1->clear();
+            ranksText1->setPlainText(ranks::badgeLinesFromValue(badges));
+        }));
+    // A value that is no check-box state (a number other than 0 to 2) shows
+    // unticked rather than the state of the rank chosen before.
+    for (int i = 0; i < 5; ++i) {
+        ui::CheckBox* box = flags()[i];
+        all.push_back(field(
+            kFlagKeys[i], box->text(), [box] { return ui::checkDigit(box); },
+            [box](const QString& value) {
+                box->setCheckState(ui::checkStateFromText(value).value_or(Qt::Unchecked));
+            }));
+    }
+    all.push_back(field(
+        "fuse_rights", "fuse_rights", [this] { return ranksText2->text(); },
+        [this](const QString& value) { ranksText2->setText(value); }));
+    return all;
 }
 
 void RanksTab::save()
@@ -275,33 +326,28 @@ void RanksTab::save()
             return;
         }
         const QString shown = "ranks\\" + ranksCombo1->currentText() + ".ini";
-        auto write = [&](const QString& key, const QString& value) {
-            report.note(store::WriteIni(kSection, key, value, *file), shown);
-        };
-
-        std::array<bool, ranks::kSpeechCommandCount> commands{};
-        for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
-            commands[row] = ticked(ranksList1, row);
-        write("speech_cmd", ranks::speechValue(commands));
-
-        // The moderation-tool value is shown as it grows, one plain box per entry.
-        QString tools =
-            ticked(ranksList2, 0) ? QString::fromLatin1(ranks::modTools()[0].code) : QString();
-        ui::messageBox(this, tools);
-        for (int row = 1; row < ranks::kModToolCount; ++row) {
-            if (ticked(ranksList2, row))
-                tools += QString::fromLatin1(ranks::modTools()[row].code);
-            ui::messageBox(this, tools);
+        for (const RankKey& key : keys(*file)) {
+            if (QByteArray(key.key) == "mod_tool") {
+                // The moderation-tool value is shown as it grows, one plain
+                // box per entry.
+                QString tools = ticked(ranksList2, 0)
+                                    ? QString::fromLatin1(ranks::modTools()[0].code)
+                                    : QString();
+                ui::messageBox(this, tools);
+                for (int row = 1; row < ranks::kModToolCount; ++row) {
+                    if (ticked(ranksList2, row))
+                        tools += QString::fromLatin1(ranks::modTools()[row].code);
+                    ui::messageBox(this, tools);
+                }
+            }
+            // A value another program stored since the load is not written
+            // over unless the operator changed it too and chooses to.
+            report.note(loaded_.save(this, key.field, store::ReadIni(kSection, key.key, *file),
+                                     [&](const QString& value) {
+                                         return store::WriteIni(kSection, key.key, value, *file);
+                                     }),
+                        shown);
         }
-        write("mod_tool", tools);
-
-        write("badges",
-              ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText())));
-
-        for (int i = 0; i < 5; ++i)
-            write(kFlagKeys[i], ui::checkDigit(flags()[i]));
-
-        write("fuse_rights", ranksText2->text());
     }
     report.tell(this);
 }

@@ -2,12 +2,14 @@
 // The ranks panel: one rank at a time, its chat commands, moderation-tool
 // actions, badges, five rights flags and fuse rights, kept in
 // ranks\{rank}.ini; the rank names come from configuration\ranks.ini.
+#include "editor/freshsave.h"
 #include "editor/ranklists.h"
 #include "editor/tabcontext.h"
 
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -51,7 +53,17 @@ private:
     std::array<ui::CheckBox*, 5> flags() const;
     void setEditorsEnabled(bool on);
     QString text(const QString& key) const;
+    // The keys of [rank] the panel loads from file and saves into it, each
+    // with its field, in the order saved.
+    struct RankKey {
+        const char* key;
+        LoadedValues::Field field;
+    };
+    std::vector<RankKey> keys(const QString& file);
+    // The moderation-tool value of the ticked entries.
+    QString modToolValue() const;
 
     TabContext context_;
+    LoadedValues loaded_;            // the keys of the rank file loaded
     bool leavingRankPicker_ = false; // the picker's edit field is losing the focus
 };
