@@ -106,16 +106,28 @@ void ClubTab::LoadClubTab()
     // The boxes keep their background: a box marked for a missing folder
     // stays marked.
     const QString file = settingsFile();
+    loaded_.clear();
     for (int i = 0; i < club::kPresentCount; ++i)
-        hcpresent[i]->setText(store::ReadIni(kSection, club::presentKey(i), file));
-    clubText1->setText(store::ReadIni(kSection, "hcbadge", file).mid(1));
-    clubText2->setText(store::ReadIni(kSection, "hcbadge2", file).mid(1));
+        loaded_.load(presentField(i), store::ReadIni(kSection, club::presentKey(i), file));
+    loaded_.load(badgeField("hcbadge", clubLabel2, clubText1),
+                 store::ReadIni(kSection, "hcbadge", file));
+    loaded_.load(badgeField("hcbadge2", clubLabel3, clubText2),
+                 store::ReadIni(kSection, "hcbadge2", file));
 }
 
-QString ClubTab::normalizeBox(QLineEdit* box)
+LoadedValues::Field ClubTab::presentField(int index)
 {
-    box->setText(club::normalizeClubText(box->text()));
-    return box->text();
+    QLineEdit* box = hcpresent[index];
+    return {club::presentKey(index), club::presentKey(index),
+            [box] { return club::normalizeClubText(box->text()); },
+            [box](const QString& value) { box->setText(value); }};
+}
+
+LoadedValues::Field ClubTab::badgeField(const char* key, QLabel* caption, QLineEdit* box)
+{
+    // A badge is shown without its first character (its ";").
+    return {key, caption->text(), [box] { return club::normalizeClubText(box->text()); },
+            [box](const QString& value) { box->setText(value.mid(1)); }};
 }
 
 std::optional<QString> ClubTab::missingItem(const QString& present) const
@@ -137,23 +149,44 @@ void ClubTab::save()
         const QString file = settingsFile();
         const QString shown = "configuration\\settings.ini";
 
+        // A value another program stored since the load is not written over
+        // unless the operator changed it too and chooses to; a box is put
+        // into its stored form as it is written.
+        const auto save = [&](const LoadedValues::Field& field, const QString& key, QLineEdit* box,
+                              const QString& stored) {
+            report.note(loaded_.save(this, field, stored,
+                                     [&](const QString& value) {
+                                         box->setText(value);
+                                         return store::WriteIni(kSection, key, value, file);
+                                     }),
+                        shown);
+        };
+
         for (int i = 0; i < club::kPresentCount; ++i) {
-            const QString present = normalizeBox(hcpresent[i]);
-            if (std::optional<QString> missing = missingItem(present)) {
-                QPalette palette = hcpresent[i]->palette();
-                palette.setColor(QPalette::Base, missingFolderColour());
-                hcpresent[i]->setPalette(palette);
-                QString message = text("folder_doesnt_exists");
-                message.replace("%foldername%", *missing);
-                ui::messageBox(this, message, "Server", ui::Icon::Critical);
-                continue;
+            const LoadedValues::Field field = presentField(i);
+            const QString key = club::presentKey(i);
+            const QString stored = store::ReadIni(kSection, key, file);
+            if (loaded_.rule(field, stored) != store::FieldSave::KeepStored) {
+                const QString present = field.mine();
+                if (std::optional<QString> missing = missingItem(present)) {
+                    hcpresent[i]->setText(present);
+                    QPalette palette = hcpresent[i]->palette();
+                    palette.setColor(QPalette::Base, missingFolderColour());
+                    hcpresent[i]->setPalette(palette);
+                    QString message = text("folder_doesnt_exists");
+                    message.replace("%foldername%", *missing);
+                    ui::messageBox(this, message, "Server", ui::Icon::Critical);
+                    continue;
+                }
             }
-            report.note(store::WriteIni(kSection, club::presentKey(i), present, file), shown);
+            save(field, key, hcpresent[i], stored);
         }
 
         // The badges are saved whatever happened to the presents.
-        report.note(store::WriteIni(kSection, "hcbadge", normalizeBox(clubText1), file), shown);
-        report.note(store::WriteIni(kSection, "hcbadge2", normalizeBox(clubText2), file), shown);
+        save(badgeField("hcbadge", clubLabel2, clubText1), "hcbadge", clubText1,
+             store::ReadIni(kSection, "hcbadge", file));
+        save(badgeField("hcbadge2", clubLabel3, clubText2), "hcbadge2", clubText2,
+             store::ReadIni(kSection, "hcbadge2", file));
     }
     report.tell(this);
 }

@@ -3,6 +3,7 @@
 // [HC] in the settings file. Every item of a present must be a folder under
 // buy_furni\club_furni\ before the present is saved.
 #include "editor/clubtexts.h"
+#include "editor/freshsave.h"
 #include "editor/tabcontext.h"
 
 #include <QColor>
@@ -36,12 +37,15 @@ public:
 private:
     void save();
     void restore();
-    // Normalizes the box in place and returns its text.
-    QString normalizeBox(QLineEdit* box);
     // The first item of the present that is no club furniture folder, if any.
     std::optional<QString> missingItem(const QString& present) const;
     QString settingsFile() const;
     QString text(const QString& key) const;
+    // A present and the two badges as fields of the save: what it writes is
+    // the box in its stored form.
+    LoadedValues::Field presentField(int index);
+    LoadedValues::Field badgeField(const char* key, QLabel* caption, QLineEdit* box);
 
     TabContext context_;
+    LoadedValues loaded_;
 };
