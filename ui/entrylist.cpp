@@ -1,0 +1,240 @@
+#include "ui/entrylist.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace ui {
+
+bool listBoxLess(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+namespace {
+
+// The entry as the case-blind comparison sees it: each character folded as
+// QString::compare(a, b, Qt::CaseInsensitive) folds it (a low surrogate
+// together with the high one before it). Plain comparison of two keys
+// orders them as listBoxLess orders the entries, without folding every
+// character again in each of the many comparisons of a sort.
+QString foldedKey(const QString& text)
+{
+    QString key(text.size(), Qt::Uninitialized);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    char16_t last = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = in[i];
+        if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
+            c = QChar::surrogateToUcs4(last, in[i]);
+        last = in[i];
+        out[i] = char16_t(QChar::toCaseFolded(c));
+    }
+    return key;
+}
+
+} // namespace
+
+QStringList sortedEntries(const QStringList& entries)
+{
+    struct Keyed {
+        quint64 head[2]; // the key's first eight characters, four in each, the first the highest
+        QString key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QString key = foldedKey(entries[i]);
+        quint64 head[2] = {0, 0};
+        for (qsizetype c = 0; c < 8; ++c)
+            head[c / 4] = (head[c / 4] << 16) | (c < key.size() ? key.at(c).unicode() : 0);
+        keyed.push_back({{head[0], head[1]}, std::move(key), i});
+    }
+    // Most entries differ in their first eight characters: the whole keys
+    // are compared only where those are the same.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        const int order = QString::compare(a.key, b.key, Qt::CaseSensitive);
+        return order < 0 || (order == 0 && a.index < b.index);
+    });
+    QStringList sorted;
+    sorted.reserve(entries.size());
+    for (const Keyed& entry : keyed)
+        sorted.append(entries[entry.index]);
+    return sorted;
+}
+
+void EntryListModel::setEntries(const QStringList& entries, bool sorted)
+{
+    const QStringList ordered = sorted ? sortedEntries(entries) : entries;
+    beginResetModel();
+    qsizetype length = 0;
+    for (const QString& entry : ordered)
+        length += entry.size();
+    text_.clear();
+    text_.reserve(length);
+    begins_.clear();
+    begins_.reserve(size_t(ordered.size()) + 1);
+    for (const QString& entry : ordered) {
+        begins_.push_back(text_.size());
+        text_.append(entry);
+    }
+    begins_.push_back(text_.size());
+    text_.squeeze();
+    searching_ = false;
+    search_.clear();
+    shown_.clear();
+    shown_.shrink_to_fit();
+    endResetModel();
+}
+
+QStringView EntryListModel::view(qsizetype entry) const
+{
+    return QStringView(text_).mid(begins_[size_t(entry)],
+                                  begins_[size_t(entry) + 1] - begins_[size_t(entry)]);
+}
+
+QString EntryListModel::entryAt(qsizetype entry) const
+{
+    if (entry < 0 || entry >= entryCount())
+        return {};
+    return view(entry).toString();
+}
+
+void EntryListModel::setSearch(const QString& text)
+{
+    if (text == search_)
+        return;
+    beginResetModel();
+    if (text.isEmpty()) {
+        searching_ = false;
+        shown_.clear();
+        shown_.shrink_to_fit();
+    } else {
+        // A longer search text only narrows what the last one showed.
+        const bool narrows = searching_ && text.contains(search_, Qt::CaseInsensitive);
+        std::vector<qsizetype> shown;
+        const auto consider = [&](qsizetype entry) {
+            if (view(entry).contains(text, Qt::CaseInsensitive))
+                shown.push_back(entry);
+        };
+        if (narrows)
+            for (qsizetype entry : shown_)
+                consider(entry);
+        else
+            for (qsizetype entry = 0; entry < entryCount(); ++entry)
+                consider(entry);
+        shown_ = std::move(shown);
+        searching_ = true;
+    }
+    search_ = text;
+    endResetModel();
+}
+
+qsizetype EntryListModel::entryOfRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return -1;
+    return searching_ ? shown_[size_t(row)] : row;
+}
+
+QString EntryListModel::textAt(int row) const
+{
+    return entryAt(entryOfRow(row));
+}
+
+int EntryListModel::rowOf(const QString& text) const
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (view(entryOfRow(row)) == text)
+            return row;
+    return -1;
+}
+
+int EntryListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(searching_ ? qsizetype(shown_.size()) : entryCount());
+}
+
+QVariant EntryListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::EditRole)
+        return {};
+    return textAt(index.row());
+}
+
+EntryListView::EntryListView(QWidget* parent) : QListView(parent), model_(new EntryListModel(this))
+{
+    setModel(model_);
+    // Every entry is one line of the same font: the view need not measure
+    // each of 100,000 entries to lay them out.
+    setUniformItemSizes(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    connect(this, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit chosen(index.row()); });
+}
+
+void EntryListView::fill(const QStringList& entries, bool sorted)
+{
+    model_->setEntries(entries, sorted);
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+}
+
+void EntryListView::setCurrentRow(int row)
+{
+    setCurrentIndex(model_->index(row));
+}
+
+QString EntryListView::selectedText() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel()->isSelected(current))
+        return {};
+    return model_->textAt(current.row());
+}
+
+void EntryListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid()) {
+        emit chosen(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+SearchBox::SearchBox(EntryListView* list, QWidget* parent) : QLineEdit(parent), list_(list)
+{
+    setPlaceholderText(QStringLiteral("Search"));
+    setClearButtonEnabled(true);
+    connect(this, &QLineEdit::textChanged, list_,
+            [this](const QString& text) { list_->entries()->setSearch(text); });
+}
+
+void SearchBox::keyPressEvent(QKeyEvent* event)
+{
+    // From the box into the list: Down, or Enter to choose the only entry
+    // shown (or the first).
+    if (event->key() == Qt::Key_Down && list_->count() > 0) {
+        list_->setFocus();
+        list_->setCurrentRow(0);
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && list_->count() > 0) {
+        list_->setCurrentRow(0);
+        emit list_->chosen(0);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace ui

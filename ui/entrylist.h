@@ -1,0 +1,102 @@
+#pragma once
+// Long sorted lists (100,000 users, rooms or filter words) as a view over a
+// compact model of our own: the entries kept in one text with their offsets,
+// sorted once without regard to letter case (as a sorted Windows list box
+// shows them, equal entries in their given order), and filtered by a search
+// text. The view draws only the rows in sight.
+#include <QAbstractListModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringList>
+#include <vector>
+
+namespace ui {
+
+// The list box order: true when a comes before b.
+bool listBoxLess(const QString& a, const QString& b);
+
+// The entries in list box order; equal entries keep their order.
+QStringList sortedEntries(const QStringList& entries);
+
+class EntryListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Replaces the entries, sorted (sorted = false keeps the given order).
+    void setEntries(const QStringList& entries, bool sorted = true);
+    // Every entry, and the number of them, whatever the search shows.
+    qsizetype entryCount() const { return qsizetype(begins_.size()) - 1; }
+    QString entryAt(qsizetype entry) const;
+
+    // Shows only the entries that hold text, letter case aside; an empty
+    // text shows them all.
+    void setSearch(const QString& text);
+    QString search() const { return search_; }
+
+    // The entry shown in a row.
+    QString textAt(int row) const;
+    // The first row that shows exactly text, or -1.
+    int rowOf(const QString& text) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    qsizetype entryOfRow(int row) const;
+    QStringView view(qsizetype entry) const;
+
+    QString text_;                     // the entries one after another
+    std::vector<qsizetype> begins_{0}; // where each starts, and the end
+    std::vector<qsizetype> shown_;     // the entries the search shows
+    bool searching_ = false;
+    QString search_;
+};
+
+// A list box over an EntryListModel. A double click or Enter on an entry
+// chooses it.
+class EntryListView : public QListView {
+    Q_OBJECT
+public:
+    explicit EntryListView(QWidget* parent = nullptr);
+
+    EntryListModel* entries() const { return model_; }
+    // Replaces the entries (sorted unless told otherwise): nothing current,
+    // nothing selected, the first entry in view, as an emptied and refilled
+    // list box.
+    void fill(const QStringList& entries, bool sorted = true);
+
+    int count() const { return model_->rowCount(); }
+    QString textAt(int row) const { return model_->textAt(row); }
+    int currentRow() const { return currentIndex().row(); }
+    void setCurrentRow(int row);
+    // The entry that is current and selected; empty when none is.
+    QString selectedText() const;
+    // The rectangle of a row in the viewport, for a test's clicks.
+    QRect rowRect(int row) const { return visualRect(model_->index(row)); }
+
+signals:
+    void chosen(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    EntryListModel* model_;
+};
+
+// A search box over a list: typing shows the entries that hold the text,
+// clearing it shows them all; Enter or Down moves into the list.
+class SearchBox : public QLineEdit {
+    Q_OBJECT
+public:
+    SearchBox(EntryListView* list, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    EntryListView* list_;
+};
+
+} // namespace ui
