@@ -1,0 +1,256 @@
+#include "cli/hoteldb.h"
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "rules/treeroot.h"
+#include "store/files.h"
+#include "store/history.h"
+#include "store/paths.h"
+
+#include <QTextStream>
+#include <functional>
+#include <vector>
+
+namespace hoteldb {
+namespace {
+
+// One command: its words, what it takes, and what runs it.
+struct Command {
+    QStringList words;   // "users", "list"
+    QStringList options; // the options it takes besides --root and --help
+    bool writes = false; // a write: takes --dry-run, keeps the history
+    std::function<void(Session&, const QStringList&)> run;
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> list = {
+        {{"settings", "list"}, {"json"}, false, settingsList},
+        {{"settings", "get"}, {"json"}, false, settingsGet},
+        {{"filter", "list"}, {"json", "sort"}, false, filterList},
+        {{"users", "list"}, {"json", "sort", "match"}, false, usersList},
+        {{"users", "show"}, {"json"}, false, usersShow},
+        {{"rooms", "list"}, {"json", "sort"}, false, roomsList},
+        {{"rooms", "show"}, {"json"}, false, roomsShow},
+        {{"categories", "list"}, {"json"}, false, categoriesList},
+        {{"ranks", "list"}, {"json"}, false, ranksList},
+        {{"ranks", "show"}, {"json"}, false, ranksShow},
+        {{"jobs", "list"}, {"json", "sort"}, false, jobsList},
+        {{"jobs", "show"}, {"json", "id"}, false, jobsShow},
+        {{"bot", "show"}, {"json"}, false, botShow},
+    };
+    return list;
+}
+
+// The areas whose first word alone lists.
+bool listsAlone(const QString& area)
+{
+    return area == "settings" || area == "categories" || area == "ranks";
+}
+
+QString helpText()
+{
+    return QStringLiteral(R"(Usage: hoteldb [--root DIR] COMMAND [ARGUMENTS] [OPTIONS]
+Reads and changes the hotel's tree from a shell, with the rules of Editor and
+Lorimen: the same checks and refusals, in the same words, and the same bytes
+written for the same edit.
+
+The tree:
+  --root DIR      the folder that holds the tree (its database and locale
+                  folders); also from the environment variable HOTEL_ROOT;
+                  without either, the folder that holds hoteldb
+
+Reads (each takes --json):
+  settings [list [PANEL]]         the settings of the main, limits, filter and
+                                  club panels (PANEL: main, limits, filter, club)
+  settings get NAME               one setting's value, as its panel shows it
+  filter list [--sort]            the chat filter's words
+  users list [--match TEXT] [--sort]
+                                  the users' names (TEXT: a part of the name,
+                                  letter case aside)
+  users show NAME                 a user's record (the password is not shown)
+  rooms list [--sort]             the guest rooms, without the deleted ones
+  rooms show ID                   a guest room's record
+  categories [list]               the ten room categories
+  ranks [list]                    the ranks of configuration/ranks.ini
+  ranks show RANK                 a rank's commands, tools, badges and rights
+  jobs list [--sort]              the jobs: id and name
+  jobs show NAME | --id ID        a job's file
+  bot show ROOM                   a guest room's bot
+
+Output: plain aligned text; with --json, JSON. Long listings print as they
+are read. A value's control characters show as \r, \n, \t, \xNN.
+
+Exit codes:
+  0  done
+  1  refused or failed: the reason is on the standard error, and no file was
+     changed
+  2  usage: the command line is not one hoteldb understands
+
+Other options:
+  --help          this text
+  --version       hoteldb's version
+  --              what follows is no option (a value that begins with --)
+)");
+}
+
+// Options that take a value.
+bool takesValue(const QString& name)
+{
+    return name == "root" || name == "match" || name == "program" || name == "id";
+}
+
+// Reads the options out of the arguments; what is left are the words and
+// operands of the command.
+QStringList readOptions(const QStringList& arguments, Options& options)
+{
+    QStringList rest;
+    bool optionsEnd = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnd || !(argument.startsWith("--") || argument == "-h")) {
+            rest << argument;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (argument == "-h") {
+            options.help = true;
+            continue;
+        }
+        QString name = argument.mid(2);
+        QString value;
+        bool hasValue = false;
+        if (const qsizetype equals = name.indexOf('='); equals >= 0) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+            hasValue = true;
+        }
+        if (takesValue(name)) {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    usage(QStringLiteral("--%1 needs a value.").arg(name));
+                value = arguments[++i];
+            }
+            if (name == "root") {
+                if (value.isEmpty())
+                    usage("--root names no folder.");
+                options.root = value;
+            } else if (name == "match") {
+                options.match = value;
+            } else if (name == "program") {
+                options.program = value;
+            } else {
+                options.id = value;
+            }
+        } else if (hasValue) {
+            usage(QStringLiteral("--%1 takes no value.").arg(name));
+        } else if (name == "json") {
+            options.json = true;
+        } else if (name == "dry-run") {
+            options.dryRun = true;
+        } else if (name == "sort") {
+            options.sort = true;
+        } else if (name == "help") {
+            options.help = true;
+        } else if (name == "version") {
+            options.version = true;
+        } else {
+            usage(QStringLiteral("There is no option --%1.").arg(name));
+        }
+        if (name != "root" && name != "help" && name != "version")
+            options.given << name;
+    }
+    return rest;
+}
+
+// The command the words name, and its operands.
+std::pair<const Command*, QStringList> commandOf(const QStringList& words)
+{
+    if (words.isEmpty())
+        usage("No command was given.");
+    const QString area = words[0].toLower();
+    const QString action = words.value(1).toLower();
+    for (const Command& command : commands()) {
+        if (command.words[0] != area)
+            continue;
+        if (command.words.size() == 1)
+            return {&command, words.mid(1)};
+        if (command.words[1] == action)
+            return {&command, words.mid(2)};
+    }
+    if (listsAlone(area) && words.size() == 1)
+        for (const Command& command : commands())
+            if (command.words[0] == area && command.words[1] == "list")
+                return {&command, {}};
+    QStringList known;
+    for (const Command& command : commands())
+        if (!known.contains(command.words[0]))
+            known << command.words[0];
+    QStringList actions;
+    for (const Command& command : commands())
+        if (command.words[0] == area && command.words.size() > 1)
+            actions << command.words[1];
+    if (!actions.isEmpty()) {
+        if (action.isEmpty())
+            usage(QStringLiteral("%1 needs a command: %2.").arg(area, actions.join(", ")));
+        usage(QStringLiteral("\"%1\" is no command of %2: %3.")
+                  .arg(words[1], area, actions.join(", ")));
+    }
+    usage(QStringLiteral("There is no command \"%1\": %2.").arg(words[0], known.join(", ")));
+}
+
+} // namespace
+
+int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
+{
+    try {
+        Options options;
+        const QStringList words = readOptions(invocation.arguments, options);
+        if (options.help) {
+            out << helpText();
+            return Done;
+        }
+        if (options.version) {
+            out << treeroot::versionLine("hoteldb") << '\n';
+            return Done;
+        }
+        const auto [command, operands] = commandOf(words);
+        for (const QString& given : options.given)
+            if (!command->options.contains(given))
+                usage(QStringLiteral("--%1 is no option of \"hoteldb %2\".")
+                          .arg(given, command->words.join(' ')));
+
+        Session session(invocation, options, out, err);
+        if (!store::isFolder(session.databasePath))
+            refuse(QStringLiteral("No database folder was found at %1.")
+                       .arg(treeroot::databaseFolder(session.folder)));
+        const bool keepsHistory = command->writes && !options.dryRun;
+        if (keepsHistory)
+            store::history::open(session.folder, "hoteldb");
+        struct CloseHistory {
+            bool open;
+            ~CloseHistory()
+            {
+                if (open)
+                    store::history::close();
+            }
+        } closeHistory{keepsHistory};
+        command->run(session, operands);
+        if (keepsHistory && !store::history::warning().isEmpty())
+            err << "hoteldb: " << store::history::warning() << '\n';
+        out.flush();
+        return Done;
+    } catch (const Stop& stop) {
+        out.flush();
+        err << "hoteldb: " << stop.message << '\n';
+        if (stop.code == Usage)
+            err << "Try 'hoteldb --help'.\n";
+        err.flush();
+        return stop.code;
+    }
+}
+
+} // namespace hoteldb

@@ -1,0 +1,94 @@
+#include "cli/output.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace hoteldb {
+
+QString oneLineShown(const QString& value)
+{
+    QString shown;
+    shown.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t code = c.unicode();
+        if (code == '\r')
+            shown += QStringLiteral("\\r");
+        else if (code == '\n')
+            shown += QStringLiteral("\\n");
+        else if (code == '\t')
+            shown += QStringLiteral("\\t");
+        else if (code < 0x20 || code == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void Table::add(const QStringList& cells)
+{
+    rows_.push_back(cells);
+}
+
+void Table::print(QTextStream& out) const
+{
+    std::vector<qsizetype> widths;
+    for (const QStringList& row : rows_)
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (qsizetype(widths.size()) <= i)
+                widths.push_back(0);
+            widths[size_t(i)] = std::max(widths[size_t(i)], row[i].size());
+        }
+    for (const QStringList& row : rows_) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i + 1 < row.size())
+                line += row[i].leftJustified(widths[size_t(i)]) + QStringLiteral("  ");
+            else
+                line += row[i];
+        }
+        // Trailing blanks of empty last cells help no one.
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        out << line << '\n';
+    }
+}
+
+Listing::Listing(QTextStream& out, bool json) : out_(out), json_(json)
+{
+    if (json_)
+        out_ << '[';
+}
+
+void Listing::add(const QString& line, const QJsonValue& value)
+{
+    if (!json_) {
+        out_ << line << '\n';
+        return;
+    }
+    // A value alone is no JSON document: it is written as the one element
+    // of an array, whose brackets are then left out.
+    QByteArray element = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    element = element.mid(1, element.size() - 2);
+    out_ << (first_ ? "\n  " : ",\n  ") << QString::fromUtf8(element);
+    first_ = false;
+}
+
+void Listing::finish()
+{
+    if (json_)
+        out_ << (first_ ? "]\n" : "\n]\n");
+    out_.flush();
+}
+
+void printJson(QTextStream& out, const QJsonObject& object)
+{
+    out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+void printJson(QTextStream& out, const QJsonArray& array)
+{
+    out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+}
+
+} // namespace hoteldb

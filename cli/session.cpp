@@ -1,0 +1,105 @@
+#include "cli/session.h"
+
+#include "rules/treeroot.h"
+#include "store/files.h"
+#include "store/locale.h"
+#include "store/paths.h"
+
+#include <QDir>
+#include <QIODevice>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace hoteldb {
+
+void refuse(const QString& message)
+{
+    throw Stop{Refused, message};
+}
+
+void usage(const QString& message)
+{
+    throw Stop{Usage, message};
+}
+
+Session::Session(const Invocation& invocation, const Options& options, QTextStream& out,
+                 QTextStream& err)
+    : options(options), out(out), err(err),
+      folder(treeroot::chooseFolder(options.root, invocation.environmentRoot,
+                                    invocation.programFolder)),
+      databasePath(store::DatabasePath(folder)), settingsPath(store::SettingsPath(folder)),
+      input_(invocation.input), inputIsTerminal_(invocation.inputIsTerminal)
+{
+}
+
+void Session::requireSettings() const
+{
+    if (!store::FileExists(settingsPath))
+        refuse(QStringLiteral("Settings.ini Not found. It was looked for at %1")
+                   .arg(treeroot::settingsFile(folder)));
+}
+
+QString Session::localeText(const QString& key) const
+{
+    return store::LocaleText(folder, key);
+}
+
+QString Session::shown(const QString& dataPath) const
+{
+    return QDir(folder).relativeFilePath(store::hostPath(dataPath));
+}
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// Keeps what is typed on the terminal from showing while it lives.
+class HiddenTyping {
+public:
+    HiddenTyping()
+    {
+        if (::tcgetattr(STDIN_FILENO, &saved_) != 0)
+            return;
+        termios hidden = saved_;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        active_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) == 0;
+    }
+    ~HiddenTyping()
+    {
+        if (active_)
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    }
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
+#else
+struct HiddenTyping {};
+#endif
+
+} // namespace
+
+QString Session::readSecret(const QString& prompt)
+{
+    if (!input_)
+        usage(QStringLiteral("There is no standard input to read the password from."));
+    QByteArray line;
+    if (inputIsTerminal_) {
+        err << prompt << Qt::flush;
+        HiddenTyping hidden;
+        line = input_->readLine();
+        err << '\n' << Qt::flush;
+    } else {
+        line = input_->readLine();
+    }
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+} // namespace hoteldb

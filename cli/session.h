@@ -1,0 +1,76 @@
+#pragma once
+// What every command of hoteldb works with: the tree, the options, the
+// streams; and the one way a command stops early (a refusal or a usage
+// error, with its words for the standard error).
+#include "cli/hoteldb.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace hoteldb {
+
+// A command that cannot be done: code is Refused or Usage, message the
+// words the operator reads. Thrown by a command, caught by run(), which
+// prints it and exits with the code; nothing has been written by then.
+struct Stop {
+    int code;
+    QString message;
+};
+
+[[noreturn]] void refuse(const QString& message);
+[[noreturn]] void usage(const QString& message);
+
+// The options of the command line. Every command takes --root, --json and
+// --help; the others only where --help lists them.
+struct Options {
+    QString root;
+    bool json = false;
+    bool dryRun = false;
+    bool sort = false;
+    bool help = false;
+    bool version = false;
+    QString match;     // users list --match TEXT
+    QString program;   // users: editor or lorimen
+    QString id;        // jobs show --id ID
+    QStringList given; // the long names of the options given, for checking
+};
+
+class Session {
+public:
+    Session(const Invocation& invocation, const Options& options, QTextStream& out,
+            QTextStream& err);
+
+    const Options options;
+    QTextStream& out;
+    QTextStream& err;
+
+    // The folder of the tree (host form), the database root (data form,
+    // ending with a backslash) and the settings file.
+    const QString folder;
+    const QString databasePath;
+    const QString settingsPath;
+
+    // Stops with the words of the Editor's start-up unless the settings
+    // file is there (the Editor's panels do not work without it).
+    void requireSettings() const;
+
+    // The interface text of key, as the Editor's panels show it.
+    QString localeText(const QString& key) const;
+
+    // A data path under the database root or the tree's folder as the
+    // operator finds it from the shell: relative to the tree's folder, with
+    // slashes ("database/habbos/alice/pass.txt").
+    QString shown(const QString& dataPath) const;
+
+    // One line of the standard input without its line end: a password, so
+    // that it never stands on the command line. Asked for on a terminal
+    // without showing what is typed.
+    QString readSecret(const QString& prompt);
+
+private:
+    QIODevice* input_;
+    bool inputIsTerminal_;
+};
+
+} // namespace hoteldb
