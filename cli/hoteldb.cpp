@@ -27,17 +27,28 @@ const std::vector<Command>& commands()
     static const std::vector<Command> list = {
         {{"settings", "list"}, {"json"}, false, settingsList},
         {{"settings", "get"}, {"json"}, false, settingsGet},
+        {{"settings", "set"}, {"dry-run"}, true, settingsSet},
         {{"filter", "list"}, {"json", "sort"}, false, filterList},
+        {{"filter", "add"}, {"dry-run"}, true, filterAdd},
+        {{"filter", "remove"}, {"dry-run"}, true, filterRemove},
         {{"users", "list"}, {"json", "sort", "match"}, false, usersList},
         {{"users", "show"}, {"json"}, false, usersShow},
+        {{"users", "set"}, {"dry-run", "program"}, true, usersSet},
+        {{"users", "add"}, {"dry-run", "program"}, true, usersAdd},
         {{"rooms", "list"}, {"json", "sort"}, false, roomsList},
         {{"rooms", "show"}, {"json"}, false, roomsShow},
+        {{"rooms", "set"}, {"dry-run"}, true, roomsSet},
         {{"categories", "list"}, {"json"}, false, categoriesList},
+        {{"categories", "set"}, {"dry-run"}, true, categoriesSet},
         {{"ranks", "list"}, {"json"}, false, ranksList},
         {{"ranks", "show"}, {"json"}, false, ranksShow},
+        {{"ranks", "set"}, {"dry-run"}, true, ranksSet},
+        {{"ranks", "create"}, {"dry-run"}, true, ranksCreate},
         {{"jobs", "list"}, {"json", "sort"}, false, jobsList},
         {{"jobs", "show"}, {"json", "id"}, false, jobsShow},
+        {{"jobs", "create"}, {"dry-run"}, true, jobsCreate},
         {{"bot", "show"}, {"json"}, false, botShow},
+        {{"bot", "set"}, {"dry-run"}, true, botSet},
     };
     return list;
 }
@@ -77,6 +88,40 @@ Reads (each takes --json):
   jobs list [--sort]              the jobs: id and name
   jobs show NAME | --id ID        a job's file
   bot show ROOM                   a guest room's bot
+
+Writes (each takes --dry-run: show which files would change, and how):
+  settings set NAME VALUE [NAME VALUE ...]
+                                  NAME as "hoteldb settings" lists them; a
+                                  switch takes 0 or 1; a present "a;b"
+  filter add WORD                 adds a word (stored in lower case)
+  filter remove WORD              removes a word as it is listed
+  users set NAME FIELD VALUE [FIELD VALUE ...] [--program editor|lorimen]
+                                  the Editor's fields: pass mission
+                                  consolemission badges credits tickets rank;
+                                  Lorimen's: pass mission job credits rank
+                                  strength (job or strength choose Lorimen);
+                                  pass takes "-" and reads the password from
+                                  the standard input
+  users add NAME FIELD NUMBER     adds to credits, tickets or strength
+                                  ("credits +500", "credits -20")
+  rooms set ID FIELD VALUE ...    name, description, pass ("-": standard input)
+  categories set CATEGORY FIELD VALUE ... [CATEGORY FIELD VALUE ...]
+                                  CATEGORY: its code (SL, Q]) or row (1-10);
+                                  FIELD: property (0, 1, 2), name, trade (on,
+                                  off)
+  ranks set RANK FIELD VALUE ...  commands and tools ("+x,y" adds, "-x" takes
+                                  away, else the whole list), badges ("A;B"),
+                                  admin_catalogue see_room_owner
+                                  enter_any_room recrieve_cfh
+                                  rights_in_any_room (0, 1), fuse_rights
+  ranks create RANK               makes the file of a rank ranks.ini lists
+  jobs create NAME [FIELD VALUE ...]
+                                  description wage positions roomid badge, and
+                                  commands "arrest,stun" (arrest release 911
+                                  backup stun unstun healuser); takes the next
+                                  id from the job counter
+  bot set ROOM FIELD VALUE ...    name mission figure posx posy talk1 talk2
+                                  enabled
 
 Output: plain aligned text; with --json, JSON. Long listings print as they
 are read. A value's control characters show as \r, \n, \t, \xNN.
