@@ -49,6 +49,7 @@ const std::vector<Command>& commands()
         {{"jobs", "create"}, {"dry-run"}, true, jobsCreate},
         {{"bot", "show"}, {"json"}, false, botShow},
         {{"bot", "set"}, {"dry-run"}, true, botSet},
+        {{"check"}, {"json"}, false, check},
     };
     return list;
 }
@@ -88,6 +89,8 @@ Reads (each takes --json):
   jobs list [--sort]              the jobs: id and name
   jobs show NAME | --id ID        a job's file
   bot show ROOM                   a guest room's bot
+  check                           what the server or the windows would trip
+                                  over, one line a finding; exit 1 if any
 
 Writes (each takes --dry-run: show which files would change, and how):
   settings set NAME VALUE [NAME VALUE ...]
