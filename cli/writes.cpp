@@ -584,6 +584,21 @@ void ranksSet(Session& session, const QStringList& operands)
     const QString file = rankFile(session, operands[0]);
     const auto stored = [&](const char* key) { return profileText(file, "rank", key); };
 
+    // What the panel shows once the rank is chosen: every catalogue entry
+    // ticked whose token the stored value holds, the badges one a line.
+    std::array<bool, ranks::kSpeechCommandCount> commands{};
+    const QString speech = stored("speech_cmd");
+    for (int i = 0; i < ranks::kSpeechCommandCount; ++i)
+        commands[size_t(i)] = speech.contains(
+            ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[size_t(i)])));
+    std::array<bool, ranks::kModToolCount> tools{};
+    const QString codes = stored("mod_tool");
+    for (int i = 0; i < ranks::kModToolCount; ++i)
+        tools[size_t(i)] = codes.contains(QString::fromLatin1(ranks::modTools()[size_t(i)].code));
+    QStringList badges;
+    if (const QString value = ranks::normalizeBadgeList(stored("badges")); !value.isEmpty())
+        badges = ranks::badgeLinesFromValue(value).split('\n');
+
     // The panel's order of its keys, in which its save writes them.
     const QStringList order =
         QStringList{"speech_cmd", "mod_tool", "badges"} + rankFlags() + QStringList{"fuse_rights"};
@@ -591,72 +606,52 @@ void ranksSet(Session& session, const QStringList& operands)
     const QRegularExpression commaOrBlank(QStringLiteral("[,\\s]+"));
     const QRegularExpression comma(QStringLiteral(","));
     const QRegularExpression badgeBreak(QStringLiteral("[;\\n]"));
+    const auto commandIndex = [](const QString& item) {
+        const QString command = item.startsWith(':') ? item : ':' + item;
+        for (int i = 0; i < ranks::kSpeechCommandCount; ++i)
+            if (command.compare(QLatin1String(ranks::speechCommands()[size_t(i)]),
+                                Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const auto toolIndex = [](const QString& item) {
+        QString bare = item;
+        if (bare.startsWith(','))
+            bare.remove(0, 1);
+        for (int i = 0; i < ranks::kModToolCount; ++i) {
+            const ranks::ModTool& tool = ranks::modTools()[size_t(i)];
+            if (bare.compare(QString::fromLatin1(tool.code).mid(1), Qt::CaseInsensitive) == 0 ||
+                item.compare(QLatin1String(tool.entry), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
     for (const auto& [field, value] : pairs) {
         const QString name = field.toLower();
         if (name == "commands" || name == "speech_cmd") {
-            // What the panel ticks, then the edit, then the value it saves.
-            std::array<bool, ranks::kSpeechCommandCount> ticked{};
-            const QString speech = stored("speech_cmd");
-            for (int i = 0; i < ranks::kSpeechCommandCount; ++i)
-                ticked[size_t(i)] = speech.contains(
-                    ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[size_t(i)])));
-            applyEdit(
-                ticked, listEdit(value, commaOrBlank),
-                [](const QString& item) {
-                    const QString command = item.startsWith(':') ? item : ':' + item;
-                    for (int i = 0; i < ranks::kSpeechCommandCount; ++i)
-                        if (command.compare(QLatin1String(ranks::speechCommands()[size_t(i)]),
-                                            Qt::CaseInsensitive) == 0)
-                            return i;
-                    return -1;
-                },
-                "chat command");
-            values[order.indexOf("speech_cmd")] = ranks::speechValue(ticked);
+            applyEdit(commands, listEdit(value, commaOrBlank), commandIndex, "chat command");
+            values[order.indexOf("speech_cmd")] = ranks::speechValue(commands);
         } else if (name == "tools" || name == "mod_tool") {
-            std::array<bool, ranks::kModToolCount> ticked{};
-            const QString codes = stored("mod_tool");
-            for (int i = 0; i < ranks::kModToolCount; ++i)
-                ticked[size_t(i)] =
-                    codes.contains(QString::fromLatin1(ranks::modTools()[size_t(i)].code));
-            applyEdit(
-                ticked, listEdit(value, comma),
-                [](const QString& item) {
-                    for (int i = 0; i < ranks::kModToolCount; ++i) {
-                        const ranks::ModTool& tool = ranks::modTools()[size_t(i)];
-                        const QString code = QString::fromLatin1(tool.code).mid(1);
-                        QString bare = item;
-                        if (bare.startsWith(','))
-                            bare.remove(0, 1);
-                        if (bare.compare(code, Qt::CaseInsensitive) == 0 ||
-                            item.compare(QLatin1String(tool.entry), Qt::CaseInsensitive) == 0)
-                            return i;
-                    }
-                    return -1;
-                },
-                "moderation tool");
+            applyEdit(tools, listEdit(value, comma), toolIndex, "moderation tool");
             // The codes of the ticked entries, in the panel's order.
-            QString tools;
+            QString joined;
             for (int i = 0; i < ranks::kModToolCount; ++i)
-                if (ticked[size_t(i)])
-                    tools += QString::fromLatin1(ranks::modTools()[size_t(i)].code);
-            values[order.indexOf("mod_tool")] = tools;
+                if (tools[size_t(i)])
+                    joined += QString::fromLatin1(ranks::modTools()[size_t(i)].code);
+            values[order.indexOf("mod_tool")] = joined;
         } else if (name == "badges") {
             // The badge box holds one badge a line.
             const ListEdit edit = listEdit(value, badgeBreak);
-            QStringList lines;
-            if (edit.how != ListEdit::Set) {
-                const QString current = ranks::normalizeBadgeList(stored("badges"));
-                if (!current.isEmpty())
-                    lines = ranks::badgeLinesFromValue(current).split('\n');
-            }
+            if (edit.how == ListEdit::Set)
+                badges.clear();
             for (const QString& badge : edit.items) {
                 if (edit.how == ListEdit::Remove)
-                    lines.removeAll(badge);
-                else if (edit.how == ListEdit::Set || !lines.contains(badge))
-                    lines << badge;
+                    badges.removeAll(badge);
+                else if (edit.how == ListEdit::Set || !badges.contains(badge))
+                    badges << badge;
             }
             values[order.indexOf("badges")] =
-                ranks::normalizeBadgeList(ranks::badgeValueFromLines(lines.join('\n')));
+                ranks::normalizeBadgeList(ranks::badgeValueFromLines(badges.join('\n')));
         } else if (rankFlags().contains(name)) {
             values[order.indexOf(name)] = switchDigit(name, value);
         } else if (name == "fuse_rights") {

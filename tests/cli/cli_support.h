@@ -1,0 +1,48 @@
+#pragma once
+// What the hoteldb tests share: running hoteldb (in this process, or the
+// built program as a child), a fixture tree in the windows' own form, and
+// comparing two trees byte for byte.
+#include "support/tree.h"
+
+#include <QAbstractItemView>
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// What a run printed and gave back.
+struct Ran {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs hoteldb on the tree in this process, through the entry point the
+// program calls: fast, and the store's fault seam reaches its writes. The
+// input is its standard input.
+Ran runHoteldb(const FixtureTree& tree, const QStringList& arguments, const QByteArray& input = {});
+
+// The message hoteldb prints for a refusal of words.
+QString refusedWith(const QString& words);
+
+// Runs a built program as a child process in workingFolder and waits for it
+// to end (killing it after timeoutMs).
+Ran runProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+               const QProcessEnvironment& environment, int timeoutMs = 30000);
+
+// A hotel in the form the windows save it in: every key a panel writes is
+// there, in the form the panel writes it, so that a save writes back
+// unchanged what the operator did not edit.
+void writeHotel(FixtureTree& tree);
+
+// The files and folders whose bytes differ between two trees (each path
+// relative to its tree's folder), for a failure's message.
+QStringList differences(const FixtureTree& a, const FixtureTree& b);
+
+// The interface texts of the fixture, as the windows show them.
+inline const char* const kUserMissing = "This user does not exist.";
+
+// Double-clicks (or clicks) the entry of a list view whose text is text, as
+// the operator does; false when no entry shows that text.
+bool doubleClickEntry(QAbstractItemView* view, const QString& text);
+bool clickEntry(QAbstractItemView* view, const QString& text);

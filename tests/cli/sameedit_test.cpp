@@ -1,0 +1,357 @@
+// The same edit made through a window and through hoteldb, on two copies of
+// one tree, leaves the two trees byte for byte the same.
+#include "cli_support.h"
+
+#include "editor/categoriespanel.h"
+#include "editor/clubtab.h"
+#include "editor/filtertab.h"
+#include "editor/guesttab.h"
+#include "editor/habbostab.h"
+#include "editor/limitstab.h"
+#include "editor/maintab.h"
+#include "editor/rankstab.h"
+#include "rpeditor/Form1.h"
+#include "rpeditor/Form2.h"
+#include "rpeditor/Form4.h"
+#include "ui/checkbox.h"
+#include "ui/clickable.h"
+#include "ui/dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+TabContext contextOf(const FixtureTree& tree)
+{
+    return {tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
+}
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// Replaces a box's text by typing, as the operator does.
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+// The same through the edit field of an editable combo box.
+void typeInto(QComboBox* combo, const QString& text)
+{
+    typeInto(combo->lineEdit(), text);
+}
+
+template <class Control> Control* find(QWidget* window, const QString& name)
+{
+    auto* control = window->findChild<Control*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+
+// Chooses an entry of a combo box as the operator does with the arrow key.
+void chooseEntry(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index - 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+}
+
+// Picks a rank from the ranks panel's drop-down list with the mouse.
+void chooseRank(RanksTab& tab, const QString& rank)
+{
+    auto* combo = find<QComboBox>(&tab, "ranksCombo1");
+    const int row = combo->findText(rank);
+    ASSERT_GE(row, 0) << rank.toStdString();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void tickEntry(QListWidget* list, const QString& entry, bool on)
+{
+    const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << entry.toStdString();
+    items[0]->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+struct Case {
+    const char* name;
+    std::function<void(FixtureTree&)> window; // the edit, made through the window
+    QStringList hoteldb;                      // the same edit, through hoteldb
+    QByteArray input = {};                    // hoteldb's standard input
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> list = {
+        {"main settings: port, a switch, the welcome text",
+         [](FixtureTree& tree) {
+             MainTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadMainTab();
+             typeInto(tab.mainText1, "4000");
+             click(tab.mainCheck1);
+             typeInto(tab.mainText3, "Hello, all, and welcome");
+             click(tab.mainCommand1);
+         },
+         {"settings", "set", "port", "4000", "bobba_filter", "0", "welcome_text",
+          "Hello, all, and welcome"}},
+        {"main settings: the welcome message switched off",
+         [](FixtureTree& tree) {
+             MainTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadMainTab();
+             click(tab.mainCheck4);
+             click(tab.mainCommand1);
+         },
+         {"settings", "set", "welcome_message", "0"}},
+        {"limits",
+         [](FixtureTree& tree) {
+             LimitsTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadLimitsTab();
+             typeInto(tab.limitsText5, "7");
+             typeInto(tab.limitsText1, "twelve");
+             click(tab.limitsCommand1);
+         },
+         {"settings", "set", "maxpetsinroom", "7", "maxroomsperuser", "twelve"}},
+        {"the filter's replacement",
+         [](FixtureTree& tree) {
+             FilterTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadFilterTab();
+             typeInto(tab.filterText1, "#!#");
+             click(tab.filterCommand1);
+         },
+         {"settings", "set", "replacement", "#!#"}},
+        {"a filter word added",
+         [](FixtureTree& tree) {
+             FilterTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadFilterTab();
+             ui::DialogRecorder dialogs;
+             dialogs.inputs.push_back("Bar Baz");
+             click(tab.filterImage1);
+         },
+         {"filter", "add", "Bar Baz"}},
+        {"a filter word removed",
+         [](FixtureTree& tree) {
+             FilterTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadFilterTab();
+             ASSERT_TRUE(clickEntry(tab.filterList1, "ass"));
+             click(tab.filterImage2);
+         },
+         {"filter", "remove", "ass"}},
+        {"a club present and a badge",
+         [](FixtureTree& tree) {
+             ClubTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadClubTab();
+             typeInto(tab.hcpresent[2], "hc_desk;;hc_lamp;");
+             typeInto(tab.clubText1, "VIP");
+             click(tab.clubCommand1);
+         },
+         {"settings", "set", "present3", "hc_desk;;hc_lamp;", "hcbadge", "VIP"}},
+        {"a user's fields in the Editor",
+         [](FixtureTree& tree) {
+             UsersTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadUsersTab();
+             ASSERT_TRUE(doubleClickEntry(tab.habbosList1, "Alice"));
+             typeInto(tab.habbosText3, "A new motto");
+             typeInto(tab.habbosText5, "ADM VIP");
+             typeInto(tab.habbosText7, "");
+             typeInto(tab.habbosCombo1, "gold");
+             typeInto(tab.habbosText2, "n3w-pass");
+             click(tab.habbosCommand1);
+         },
+         {"users", "set", "Alice", "mission", "A new motto", "badges", "ADM VIP", "tickets", "",
+          "rank", "gold", "pass", "-"},
+         "n3w-pass\n"},
+        {"credits +500 in the Editor",
+         [](FixtureTree& tree) {
+             UsersTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadUsersTab();
+             ASSERT_TRUE(doubleClickEntry(tab.habbosList1, "Bob"));
+             typeInto(tab.habbosText6, "600");
+             click(tab.habbosCommand1);
+         },
+         {"users", "add", "Bob", "credits", "+500"}},
+        {"a user's fields in Lorimen",
+         [](FixtureTree& tree) {
+             Form1 form(tree.programFolder());
+             form.show();
+             ui::DialogRecorder dialogs;
+             chooseEntry(form.Combo1, "Alice");
+             typeInto(form.Text4, "2");
+             typeInto(form.Text7, "9");
+             typeInto(form.Text5, "150");
+             typeInto(form.Combo2, "Derod");
+             click(form.Command1);
+             ASSERT_EQ(dialogs.texts().back(), "Information Saved!");
+         },
+         {"users", "set", "Alice", "job", "2", "strength", "9", "credits", "150", "rank", "Derod"}},
+        {"a guest room",
+         [](FixtureTree& tree) {
+             GuestTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadGuestRoomsTab();
+             ASSERT_TRUE(doubleClickEntry(tab.guestroomList1, "1) Name: Cafe # Owner: Alice"));
+             typeInto(tab.guestroomText3, "Sunny cafe");
+             typeInto(tab.guestroomText4, "");
+             typeInto(tab.guestroomText5, "0pen");
+             click(tab.guestroomCommand1);
+         },
+         {"rooms", "set", "1", "name", "Sunny cafe", "description", "", "pass", "-"},
+         "0pen\n"},
+        {"room categories: a property, a name, trading on and off",
+         [](FixtureTree& tree) {
+             GuestTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadGuestRoomsTab();
+             click(tab.guestLabel2);
+             CategoriesPanel* panel = tab.Pictab_guestcategories;
+             ASSERT_TRUE(clickEntry(panel->catprop[2], "0"));
+             typeInto(panel->catname[5], "Silent corners");
+             click(panel->allowtraden[0]); // SL has its marker: off
+             click(panel->allowtraden[3]); // RQ has none: on
+             click(panel->guestcategoriesCommand1);
+         },
+         {"categories", "set", "PR", "property", "0", "6", "name", "Silent corners", "SL", "trade",
+          "off", "RQ", "trade", "on"}},
+        {"a rank's lists and flags",
+         [](FixtureTree& tree) {
+             RanksTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadRanksTab();
+             ui::DialogRecorder dialogs; // the moderation tool's five boxes
+             chooseRank(tab, "admin");
+             tickEntry(tab.ranksList1, ":givebadge", true);
+             tickEntry(tab.ranksList1, ":kick", false);
+             tickEntry(tab.ranksList2, "Ban User", true);
+             tab.ranksText1->setPlainText("ADM\nMOD\nVIP");
+             click(tab.ranksCheck3);
+             typeInto(tab.ranksText2, "fuse_admin,fuse_x");
+             click(tab.ranksCommand1);
+         },
+         {"ranks", "set", "admin", "commands", "+givebadge", "commands", "-:kick", "tools", "+ban",
+          "badges", "+VIP", "enter_any_room", "1", "fuse_rights", "fuse_admin,fuse_x"}},
+        {"a rank created",
+         [](FixtureTree& tree) {
+             RanksTab tab(contextOf(tree));
+             tab.show();
+             tab.LoadRanksTab();
+             chooseRank(tab, "silver");
+         },
+         {"ranks", "create", "silver"}},
+        {"a job",
+         [](FixtureTree& tree) {
+             Form2 form(tree.programFolder());
+             form.show();
+             ui::DialogRecorder dialogs;
+             typeInto(form.Text1, "Chef");
+             typeInto(form.Text2, "Cooks, and cleans");
+             typeInto(form.Text3, "20");
+             typeInto(form.Combo1, "5 cooks");
+             typeInto(form.Text4, "3");
+             click(form.Check1);
+             click(form.Check5);
+             typeInto(form.Text6, "CHF");
+             click(form.Command1);
+             ASSERT_EQ(dialogs.texts().back(), "Job Created");
+         },
+         {"jobs", "create", "Chef", "description", "Cooks, and cleans", "wage", "20", "positions",
+          "5 cooks", "roomid", "3", "commands", "arrest,stun", "badge", "CHF"}},
+        {"a bot",
+         [](FixtureTree& tree) {
+             Form4 form(tree.programFolder());
+             form.show();
+             ui::DialogRecorder dialogs;
+             QTest::keyClicks(form.Text5, "1");
+             typeInto(form.Text1, "Max");
+             typeInto(form.Text7, "8");
+             typeInto(form.Combo1, "Disabled");
+             click(form.Command1);
+             ASSERT_EQ(dialogs.texts().back(), "Bot Saved!");
+         },
+         {"bot", "set", "1", "name", "Max", "posy", "8", "enabled", "Disabled"}},
+        {"a bot for a room without one",
+         [](FixtureTree& tree) {
+             Form4 form(tree.programFolder());
+             form.show();
+             ui::DialogRecorder dialogs;
+             QTest::keyClicks(form.Text5, "2");
+             typeInto(form.Text1, "Rosa");
+             typeInto(form.Text6, "Hi!");
+             click(form.Command1);
+             ASSERT_EQ(dialogs.texts().back(), "Bot Saved!");
+         },
+         {"bot", "set", "2", "name", "Rosa", "talk1", "Hi!"}},
+    };
+    return list;
+}
+
+class SameEdit : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SameEdit, LeavesTheTreesByteForByteTheSame)
+{
+    const Case& edit = cases()[GetParam()];
+    SCOPED_TRACE(edit.name);
+    QCoreApplication::setApplicationName("Editor");
+    FixtureTree throughWindow, throughHoteldb;
+    writeHotel(throughWindow);
+    writeHotel(throughHoteldb);
+    const auto untouched = throughHoteldb.snapshot();
+
+    {
+        ui::DialogRecorder dialogs; // any box the window shows is answered
+        edit.window(throughWindow);
+    }
+    // The edit changed the tree: a case that changes nothing proves nothing.
+    ASSERT_NE(throughWindow.snapshot(), untouched);
+
+    // A dry run first: it names the files the write changes, and changes none.
+    const Ran dry = runHoteldb(throughHoteldb, edit.hoteldb + QStringList{"--dry-run"}, edit.input);
+    ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
+    EXPECT_EQ(throughHoteldb.snapshot(), untouched);
+
+    const Ran ran = runHoteldb(throughHoteldb, edit.hoteldb, edit.input);
+    ASSERT_EQ(ran.code, 0) << ran.err.toStdString();
+    EXPECT_EQ(differences(throughWindow, throughHoteldb), QStringList());
+
+    // Every file the write changed was named by the dry run.
+    for (const auto& [path, bytes] : throughHoteldb.snapshot()) {
+        const auto before = untouched.find(path);
+        if (before == untouched.end() || before->second != bytes)
+            EXPECT_TRUE(dry.out.contains(QStringLiteral(" %1\n").arg(path)))
+                << path.toStdString() << "\n"
+                << dry.out.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowEdit, SameEdit, ::testing::Range<size_t>(0, cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             QString name = QString::fromLatin1(cases()[info.param].name);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+                             return name.toStdString();
+                         });
+
+} // namespace
