@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Builds and starts Editor on the demo tree (or Lorimen: scripts/run.sh lorimen).
+# Further arguments go to the program (scripts/run.sh --root /srv/hotel).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-source scripts/setup.sh
 
 program=Editor
-[ "${1:-}" = "lorimen" ] || [ "${1:-}" = "Lorimen" ] && program=Lorimen
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display here: run it as  xvfb-run -a build/bin/$program"
-    exit 1
+if [ "${1:-}" = "lorimen" ] || [ "${1:-}" = "Lorimen" ]; then
+    program=Lorimen
+    shift
 fi
-exec "build/bin/$program"
+# Said before the build, not after it: without a display the program cannot
+# show its windows.
+display=yes
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    display=no
+    echo "No display here: once the build is done, start it as  xvfb-run -a build/bin/$program $*"
+fi
+
+SETUP_PROGRESS=1 source scripts/setup.sh
+
+[ "$display" = yes ] || exit 1
+exec "build/bin/$program" "$@"
