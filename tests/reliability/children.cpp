@@ -4,14 +4,20 @@
 #include "store/profile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace reliability {
 namespace {
 
-QByteArray number(qint64 n) { return QByteArray::number(n); }
+QByteArray number(qint64 n)
+{
+    return QByteArray::number(n);
+}
 
 // The long part of the kill test's settings file.
 QByteArray filler(const char* prefix, int lines)
@@ -22,7 +28,7 @@ QByteArray filler(const char* prefix, int lines)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray killSettings(qint64 generation)
 {
@@ -81,10 +87,16 @@ std::optional<qint64> plainGeneration(const QByteArray& bytes)
 QByteArray rivalSettings(qint64 generation)
 {
     const QByteArray g = number(generation);
-    QByteArray text = "; rewritten by the server, generation " + g + "\r\n[server]\r\nport=30000\r\n";
+    QByteArray text =
+        "; rewritten by the server, generation " + g + "\r\n[server]\r\nport=30000\r\n";
     for (int i = 0; i < 300; ++i)
         text += "rival" + number(i) + "=" + g + "\r\n";
     return text + "[config]\r\nconsole=0\r\nmaxpetsinroom=5\r\nend=" + g + "\r\n";
+}
+
+QByteArray editorRivalAddedKey(qint64 step)
+{
+    return "rival_added_" + number(step);
 }
 
 QByteArray rivalRecord(const QString& file, qint64 generation)
@@ -156,6 +168,45 @@ void sayReady()
     }
 }
 
+// Changes what the Editor's panels do not show, step after step (see
+// children.h), until asked to stop; then says the last step made.
+[[noreturn]] void editorRivalUntilStopped(const QString& root, const QByteArray& target,
+                                          qint64 step)
+{
+    const QString settings = root + "configuration\\settings.ini";
+    const QString rank = root + "ranks\\gold.ini";
+    const QString user = root + "habbos\\alice\\";
+    const QString stop = root + kEditorRivalStop;
+    if (target != "settings" && target != "rank" && target != "user")
+        childFails("unknown editor rival target");
+    sayReady();
+    qint64 last = step - 1;
+    for (; !store::isFile(stop); ++step) {
+        const QString g = QString::number(step);
+        const QString added = QString::fromLatin1(editorRivalAddedKey(step));
+        bool stored = true;
+        if (target == "settings") {
+            stored = store::WriteIni("config", added, g, settings) &&
+                     store::WriteIni("config", "maxpetsinroom", g, settings) &&
+                     store::WriteIni("server", "rival_step", g, settings);
+        } else if (target == "rank") {
+            stored = store::WriteIni("rank", added, g, rank) &&
+                     store::WriteIni("rank", "rival_step", g, rank);
+        } else {
+            stored = store::writeExisting(user + "job.txt", g) &&
+                     store::writeExisting(user + "strength.txt", g);
+        }
+        if (!stored)
+            childFails("a change of the editor rival was not stored");
+        last = step;
+        // A server writes now and then, not in one unbroken stream.
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    std::printf("stopped %lld\n", static_cast<long long>(last));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 // Runs before main(): a child never reaches the tests.
 [[maybe_unused]] const bool childRan = [] {
     const QByteArray mode = qgetenv("RELIABILITY_CHILD");
@@ -167,10 +218,41 @@ void sayReady()
         saveUntilKilled(root, base);
     if (mode == "rival")
         rivalUntilKilled(root, base);
+    if (mode.startsWith("editor-rival:"))
+        editorRivalUntilStopped(root, mode.mid(13), base);
     childFails("unknown mode");
 }();
 
-}  // namespace
+} // namespace
+
+std::optional<qint64> stopEditorRival(QProcess& rival, const QString& stopFile, QString* why)
+{
+    QFile file(stopFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *why = "the stop file could not be made: " + file.errorString();
+        return std::nullopt;
+    }
+    file.close();
+    if (!rival.waitForFinished(60000)) {
+        *why = "the rival did not stop";
+        rival.kill();
+        rival.waitForFinished();
+        return std::nullopt;
+    }
+    const QByteArray said = rival.readAllStandardOutput().trimmed();
+    if (rival.exitCode() != 0 || !said.startsWith("stopped ")) {
+        *why = "the rival failed: " +
+               QString::fromLocal8Bit(said + " " + rival.readAllStandardError());
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 last = said.mid(8).toLongLong(&ok);
+    if (!ok) {
+        *why = "the rival said " + QString::fromLocal8Bit(said);
+        return std::nullopt;
+    }
+    return last;
+}
 
 std::unique_ptr<QProcess> startChild(const QString& mode, const QString& databasePath, qint64 base,
                                      QString* why)
@@ -189,7 +271,8 @@ std::unique_ptr<QProcess> startChild(const QString& mode, const QString& databas
     }
     while (!child->canReadLine()) {
         if (!child->waitForReadyRead(60000)) {
-            *why = "the child never said it was ready: " + QString::fromLocal8Bit(child->readAllStandardError());
+            *why = "the child never said it was ready: " +
+                   QString::fromLocal8Bit(child->readAllStandardError());
             child->kill();
             child->waitForFinished();
             return nullptr;
@@ -202,4 +285,4 @@ std::unique_ptr<QProcess> startChild(const QString& mode, const QString& databas
     return child;
 }
 
-}  // namespace reliability
+} // namespace reliability

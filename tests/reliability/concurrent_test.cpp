@@ -1,19 +1,24 @@
 // A second program writes while the windows save: a rival process rewrites
 // the settings file and a user's records whole, in a loop, while the main
 // settings tab and the users panel of the Editor and the user editor and
-// job creator of Lorimen save into the same files. No file is
-// ever torn: each read finds a complete version of one writer or the other
-// (a window's profile write may carry the rival's other lines, as a
-// read-modify-write does), and once the rival stops the window's last save
-// is what the files hold: the last writer wins.
+// job creator of Lorimen save into the same files, the windows' own values
+// included. No file is ever torn: each read finds a complete version of one
+// writer or the other (a window's profile write may carry the rival's other
+// lines, as a read-modify-write does). Once the rival stops, a field that
+// both the rival and the operator changed is asked about, and the answer
+// stands; a field the operator left alone keeps the rival's value.
 #include "editor/habbostab.h"
 #include "editor/maintab.h"
+#include "editor/rankstab.h"
 #include "reliability/children.h"
 #include "rpeditor/Form1.h"
 #include "rpeditor/Form2.h"
+#include "store/profile.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -67,7 +74,7 @@ bool recordIsWhole(const QString& file, const QByteArray& bytes, const QList<QBy
     return words.size() > 2 && bytes == rivalRecord(file, words[2].toLongLong());
 }
 
-TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
+TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
 {
     const QByteArray starting = "[server]\r\nport=30000\r\nconnection_limit=100\r\n"
                                 "[config]\r\nconsole=0\r\nmaxpetsinroom=5\r\n";
@@ -142,25 +149,413 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndTheLastWriterWins)
     rival->kill();
     rival->waitForFinished(30000);
 
-    // With the rival gone, the windows write last, and their values stand.
+    // The rival's files are never missing or unwritable: the only boxes are
+    // Lorimen's confirmations and the questions about fields that the rival
+    // and the windows both changed (answered "keep mine").
+    int questions = 0;
+    for (const ui::DialogRecorder::Box& box : recorder.boxes) {
+        if (box.buttons == ui::Buttons::MineOrStored)
+            ++questions;
+        else
+            EXPECT_TRUE(box.text == "Information Saved!" || box.text == "Job Created")
+                << box.text.toStdString();
+    }
+
+    // The rival's last version, once more, so that it is surely newer than
+    // the windows' last saves. The operator changes the port and the
+    // password, which the rival changed too: each is asked about, and the
+    // answer stands. The mission, left alone, keeps the rival's value.
+    const qint64 last = 1000000;
+    tree.write("configuration/settings.ini", rivalSettings(last));
+    for (const char* file : {"pass.txt", "mission.txt", "credits.txt"})
+        tree.write(QString("habbos/alice/") + file, rivalRecord(file, last));
+    recorder.boxes.clear();
+    recorder.answers = {ui::Answer::KeepMine};
     mainTab.mainText1->setText("41234");
     mainTab.mainCommand1->click();
+    recorder.answers = {ui::Answer::KeepStored};
     usersTab.habbosText2->setText("final");
     usersTab.habbosCommand1->click();
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_TRUE(recorder.boxes[0].text.startsWith(mainTab.mainLabel2->text() + " was changed"))
+        << recorder.boxes[0].text.toStdString();
+    EXPECT_TRUE(recorder.boxes[1].text.startsWith(usersTab.habbosLabel2->text() + " was changed"))
+        << recorder.boxes[1].text.toStdString();
     const QByteArray settings = tree.read("configuration/settings.ini");
     EXPECT_GE(settingsGeneration(settings, starting), 0);
     EXPECT_TRUE(settings.contains("\r\nport=41234\r\n")) << settings.toStdString();
-    EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "final");
-    // The rival's files are never missing or unwritable: the only boxes are
-    // Lorimen's confirmations.
-    for (const QString& text : recorder.texts())
-        EXPECT_TRUE(text == "Information Saved!" || text == "Job Created") << text.toStdString();
+    EXPECT_EQ(tree.read("habbos/alice/pass.txt"), rivalRecord("pass.txt", last));
+    EXPECT_EQ(usersTab.habbosText2->text().toLatin1(), rivalRecord("pass.txt", last));
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), rivalRecord("mission.txt", last));
+    EXPECT_EQ(usersTab.habbosText3->text().toLatin1(), rivalRecord("mission.txt", last));
 
     std::printf("[ concurrent ] %d save rounds of four windows against a rival writer; %d reads whole; "
-                "after a round the settings held the window's save %d times, a later rival version %d times\n",
-                rounds, reads, windowSeen, rivalSeen);
+                "after a round the settings held the window's save %d times, a later rival version %d times; "
+                "%d questions about fields both changed\n",
+                rounds, reads, windowSeen, rivalSeen, questions);
     std::fflush(stdout);
     EXPECT_GT(rivalSeen, 0) << "the rival never wrote while the windows saved";
 }
 
 }  // namespace
+
+// ---- The Editor's panels against the server ---------------------------------
+//
+// The main tab, the users panel and the ranks panel each save round after
+// round while a rival process changes what the operator neither sees there
+// nor edits: other keys of the same file (adding a key at every step, as a
+// server does) or other record files of the same user. None of the rival's
+// changes is lost, none of the panel's edits either, every file parses in
+// every round, and nothing is asked, as no field was changed on both sides.
+
+namespace {
+
+constexpr int kEditorRounds = 120;
+
+// A profile file read as sections of keys, or nothing when it is not whole:
+// a line cut short, a key outside a section, a section or a key twice.
+using ParsedProfile = std::map<QByteArray, std::map<QByteArray, QByteArray>>;
+
+std::optional<ParsedProfile> parsedProfile(const QByteArray& bytes)
+{
+    if (!bytes.endsWith("\r\n"))
+        return std::nullopt;
+    ParsedProfile sections;
+    std::map<QByteArray, QByteArray>* section = nullptr;
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast(); // after the last line end
+    for (const QByteArray& ended : lines) {
+        if (!ended.endsWith('\r'))
+            return std::nullopt;
+        const QByteArray line = ended.chopped(1);
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (line.contains('\r'))
+            return std::nullopt;
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']'))
+                return std::nullopt;
+            const QByteArray name = line.mid(1, line.size() - 2).toLower();
+            if (sections.count(name))
+                return std::nullopt;
+            section = &sections[name];
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!section || equals <= 0)
+            return std::nullopt;
+        const QByteArray key = line.left(equals).toLower();
+        if (section->count(key))
+            return std::nullopt;
+        (*section)[key] = line.mid(equals + 1);
+    }
+    return sections;
+}
+
+// The value of key in section, if the file has it.
+std::optional<QByteArray> valueIn(const ParsedProfile& profile, const QByteArray& section,
+                                  const QByteArray& key)
+{
+    const auto found = profile.find(section);
+    if (found == profile.end())
+        return std::nullopt;
+    const auto value = found->second.find(key);
+    if (value == found->second.end())
+        return std::nullopt;
+    return value->second;
+}
+
+// A value the rival writes: a step, or -1 when the key is missing (before
+// the rival's first step) or holds no step.
+qint64 stepIn(const ParsedProfile& profile, const char* section, const char* key)
+{
+    bool ok = false;
+    const qint64 step = valueIn(profile, section, key).value_or("-1").toLongLong(&ok);
+    return ok ? step : -1;
+}
+
+// What one run counts, and prints.
+struct EditorRun {
+    const char* panel;
+    int saves = 0;
+    qint64 rivalChanges = 0;
+    qint64 keysAdded = 0;
+    int lostRivalChanges = 0;
+    int lostPanelEdits = 0;
+    int unparsable = 0;
+    int questions = 0;
+    int messages = 0;
+
+    // The rival's steps as the test last saw them: a step only grows.
+    std::map<QByteArray, qint64> lastSeen;
+
+    // Notes a step read now; a step that went back is a lost change.
+    void see(const QByteArray& what, qint64 step)
+    {
+        qint64& last = lastSeen.emplace(what, -1).first->second;
+        if (step < last)
+            ++lostRivalChanges;
+        last = std::max(last, step);
+    }
+
+    // Every key the rival added up to step must be in section, with its step.
+    int missingAdditions(const ParsedProfile& profile, const char* section, qint64 upTo) const
+    {
+        int missing = 0;
+        for (qint64 step = 0; step <= upTo; ++step)
+            if (valueIn(profile, section, reliability::editorRivalAddedKey(step)) !=
+                QByteArray::number(step))
+                ++missing;
+        return missing;
+    }
+
+    void countBoxes(const ui::DialogRecorder& recorder)
+    {
+        for (const ui::DialogRecorder::Box& box : recorder.boxes) {
+            if (box.buttons == ui::Buttons::MineOrStored)
+                ++questions;
+            else if (box.icon != ui::Icon::None) // the ranks panel's tool value has none
+                ++messages;
+        }
+    }
+
+    void report() const
+    {
+        const QByteArray added =
+            keysAdded > 0 ? " (" + QByteArray::number(keysAdded) + " keys added one by one)"
+                          : QByteArray();
+        std::printf("[ concurrent ] Editor %s: %d saves against a rival that made %lld changes "
+                    "elsewhere%s; lost %d of %lld, panel edits lost %d, unparsable reads %d, "
+                    "questions %d, messages %d\n",
+                    panel, saves, static_cast<long long>(rivalChanges), added.constData(),
+                    lostRivalChanges, static_cast<long long>(rivalChanges), lostPanelEdits,
+                    unparsable, questions, messages);
+        std::fflush(stdout);
+        EXPECT_EQ(lostRivalChanges, 0);
+        EXPECT_EQ(lostPanelEdits, 0);
+        EXPECT_EQ(unparsable, 0);
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(messages, 0);
+        EXPECT_GE(saves, 100);
+        EXPECT_GT(rivalChanges, saves) << "the rival hardly wrote while the panel saved";
+    }
+};
+
+// The tree the three panels and the rival share: every key and record the
+// panels save is there.
+void writeEditorHotel(FixtureTree& tree)
+{
+    tree.write("configuration/settings.ini", "; hotel settings\r\n"
+                                             "[server]\r\n"
+                                             "port=30000\r\n"
+                                             "connection_limit=100\r\n"
+                                             "ipscan=0\r\n"
+                                             "lang=en\r\n"
+                                             "[config]\r\n"
+                                             "bobba_filter=1\r\n"
+                                             "console=0\r\n"
+                                             "welcome_message=1,Welcome\r\n"
+                                             "freehcclothes=0\r\n"
+                                             "maxpetsinroom=5\r\n"
+                                             "[HC]\r\n"
+                                             "hcbadge=;HC1\r\n");
+    tree.write("configuration/ranks.ini", "gold\r\n");
+    tree.write("ranks/gold.ini", "[rank]\r\nspeech_cmd=,alert\r\nmod_tool=,kick\r\nbadges=;A\r\n"
+                                 "admin_catalogue=1\r\nsee_room_owner=0\r\nenter_any_room=0\r\n"
+                                 "recrieve_cfh=0\r\nrights_in_any_room=0\r\nfuse_rights=f\r\n");
+    const QString alice = "habbos/alice/";
+    tree.write(alice + "name.txt", "Alice");
+    for (const char* file : {"pass.txt", "mission.txt", "consolemission.txt", "badges.txt",
+                             "credits.txt", "tickets.txt", "rank.txt"})
+        tree.write(alice + file, QByteArray(file).replace(".txt", " of alice"));
+    tree.write(alice + "job.txt", "0");
+    tree.write(alice + "strength.txt", "0");
+}
+
+TabContext editorContext(const FixtureTree& tree)
+{
+    return {tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
+}
+
+std::unique_ptr<QProcess> startEditorRival(const FixtureTree& tree, const char* target)
+{
+    QString why;
+    std::unique_ptr<QProcess> rival =
+        reliability::startChild(QString("editor-rival:") + target, tree.databasePath(), 0, &why);
+    EXPECT_TRUE(rival) << why.toStdString();
+    return rival;
+}
+
+std::optional<qint64> stopEditorRival(FixtureTree& tree, QProcess& rival)
+{
+    EXPECT_EQ(rival.state(), QProcess::Running)
+        << "the rival stopped early: " << rival.readAllStandardError().toStdString();
+    QString why;
+    std::optional<qint64> last =
+        reliability::stopEditorRival(rival, tree.hostPath(reliability::kEditorRivalStop), &why);
+    EXPECT_TRUE(last) << why.toStdString();
+    return last;
+}
+
+TEST(EditorAgainstTheServer, MainTabLosesNoKeyTheServerAddsOrChanges)
+{
+    QCoreApplication::setApplicationName("Editor");
+    FixtureTree tree;
+    writeEditorHotel(tree);
+    ui::DialogRecorder recorder;
+    MainTab tab(editorContext(tree));
+    tab.show();
+    tab.LoadMainTab();
+    std::unique_ptr<QProcess> rival = startEditorRival(tree, "settings");
+    ASSERT_TRUE(rival);
+
+    EditorRun run{"main tab"};
+    for (int round = 0; round < kEditorRounds; ++round) {
+        const QByteArray port = QByteArray::number(40000 + round);
+        tab.mainText1->setText(QString::fromLatin1(port));
+        tab.mainCommand1->click();
+        ++run.saves;
+
+        const std::optional<ParsedProfile> settings =
+            parsedProfile(tree.read("configuration/settings.ini"));
+        if (!settings) {
+            ++run.unparsable;
+            continue;
+        }
+        // The tab's own keys are there once each (a key twice does not
+        // parse), with what the operator typed.
+        if (valueIn(*settings, "server", "port") != port)
+            ++run.lostPanelEdits;
+        for (const char* key : {"bobba_filter", "console", "welcome_message", "freehcclothes"})
+            if (!valueIn(*settings, "config", key))
+                ++run.lostPanelEdits;
+        // The rival's steps only grow, and its pets limit is never behind
+        // its step (it is set first). A change written over by a stale
+        // value shows here; a key added and lost shows at the end.
+        const qint64 step = stepIn(*settings, "server", "rival_step");
+        const qint64 pets = stepIn(*settings, "config", "maxpetsinroom");
+        run.see("rival_step", step);
+        run.see("maxpetsinroom", pets);
+        if (step >= 0 && pets < step)
+            ++run.lostRivalChanges;
+    }
+    const std::optional<qint64> last = stopEditorRival(tree, *rival);
+    ASSERT_TRUE(last);
+
+    // Every change of the rival stands at the end: each key it added, and
+    // its last step in the keys it changed.
+    const std::optional<ParsedProfile> settings =
+        parsedProfile(tree.read("configuration/settings.ini"));
+    ASSERT_TRUE(settings);
+    run.keysAdded = *last + 1;
+    run.rivalChanges = 3 * (*last + 1);
+    run.lostRivalChanges += run.missingAdditions(*settings, "config", *last);
+    run.lostRivalChanges += stepIn(*settings, "server", "rival_step") != *last;
+    run.lostRivalChanges += stepIn(*settings, "config", "maxpetsinroom") != *last;
+    run.countBoxes(recorder);
+    run.report();
+}
+
+TEST(EditorAgainstTheServer, UsersPanelLosesNoRecordTheServerWrites)
+{
+    QCoreApplication::setApplicationName("Editor");
+    FixtureTree tree;
+    writeEditorHotel(tree);
+    ui::DialogRecorder recorder;
+    UsersTab tab(editorContext(tree));
+    tab.show();
+    tab.LoadUsersTab();
+    ASSERT_EQ(tab.habbosList1->count(), 1);
+    tab.habbosList1->setCurrentRow(0);
+    emit tab.habbosList1->itemDoubleClicked(tab.habbosList1->item(0));
+    ASSERT_FALSE(tab.loadedUser().isEmpty());
+    std::unique_ptr<QProcess> rival = startEditorRival(tree, "user");
+    ASSERT_TRUE(rival);
+
+    EditorRun run{"users panel"};
+    const auto step = [](const QByteArray& bytes) {
+        bool ok = false;
+        const qint64 step = bytes.toLongLong(&ok);
+        return ok && QByteArray::number(step) == bytes ? step : -2;
+    };
+    for (int round = 0; round < kEditorRounds; ++round) {
+        const QByteArray mission = "mission " + QByteArray::number(round);
+        tab.habbosText3->setText(QString::fromLatin1(mission));
+        tab.habbosCommand1->click();
+        ++run.saves;
+
+        // The panel's records: what the operator typed, the others as loaded.
+        if (tree.read("habbos/alice/mission.txt") != mission)
+            ++run.lostPanelEdits;
+        for (const char* file : {"pass.txt", "consolemission.txt", "badges.txt", "credits.txt",
+                                 "tickets.txt", "rank.txt"})
+            if (tree.read(QString("habbos/alice/") + file) !=
+                QByteArray(file).replace(".txt", " of alice"))
+                ++run.lostPanelEdits;
+        // The rival's records are whole steps that only grow; the job is
+        // written first, so it is never behind the strength.
+        const qint64 job = step(tree.read("habbos/alice/job.txt"));
+        const qint64 strength = step(tree.read("habbos/alice/strength.txt"));
+        if (job < -1 || strength < -1)
+            ++run.unparsable;
+        run.see("job.txt", job);
+        run.see("strength.txt", strength);
+    }
+    const std::optional<qint64> last = stopEditorRival(tree, *rival);
+    ASSERT_TRUE(last);
+
+    run.rivalChanges = 2 * (*last + 1);
+    run.lostRivalChanges += step(tree.read("habbos/alice/job.txt")) != *last;
+    run.lostRivalChanges += step(tree.read("habbos/alice/strength.txt")) != *last;
+    run.countBoxes(recorder);
+    run.report();
+}
+
+TEST(EditorAgainstTheServer, RanksPanelLosesNoKeyTheServerAddsOrChanges)
+{
+    QCoreApplication::setApplicationName("Editor");
+    FixtureTree tree;
+    writeEditorHotel(tree);
+    ui::DialogRecorder recorder;
+    RanksTab tab(editorContext(tree));
+    tab.show();
+    tab.LoadRanksTab();
+    ASSERT_EQ(tab.ranksCombo1->count(), 1);
+    tab.ranksCombo1->setCurrentIndex(0);
+    emit tab.ranksCombo1->activated(0);
+    ASSERT_TRUE(tab.ranksText2->isEnabled());
+    std::unique_ptr<QProcess> rival = startEditorRival(tree, "rank");
+    ASSERT_TRUE(rival);
+
+    EditorRun run{"ranks panel"};
+    for (int round = 0; round < kEditorRounds; ++round) {
+        const QByteArray fuse = "fuse_" + QByteArray::number(round);
+        tab.ranksText2->setText(QString::fromLatin1(fuse));
+        tab.ranksCommand1->click();
+        ++run.saves;
+
+        const std::optional<ParsedProfile> rank = parsedProfile(tree.read("ranks/gold.ini"));
+        if (!rank) {
+            ++run.unparsable;
+            continue;
+        }
+        if (valueIn(*rank, "rank", "fuse_rights") != fuse ||
+            valueIn(*rank, "rank", "speech_cmd") != ",alert" ||
+            valueIn(*rank, "rank", "badges") != ";A")
+            ++run.lostPanelEdits;
+        run.see("rival_step", stepIn(*rank, "rank", "rival_step"));
+    }
+    const std::optional<qint64> last = stopEditorRival(tree, *rival);
+    ASSERT_TRUE(last);
+
+    const std::optional<ParsedProfile> rank = parsedProfile(tree.read("ranks/gold.ini"));
+    ASSERT_TRUE(rank);
+    run.keysAdded = *last + 1;
+    run.rivalChanges = 2 * (*last + 1);
+    run.lostRivalChanges += run.missingAdditions(*rank, "rank", *last);
+    run.lostRivalChanges += stepIn(*rank, "rank", "rival_step") != *last;
+    run.countBoxes(recorder);
+    run.report();
+}
+
+} // namespace
