@@ -2,6 +2,7 @@
 
 #include "rpeditor/Module1.h"
 #include "rpeditor/look.h"
+#include "store/diskio.h"
 #include "store/files.h"
 #include "store/freshness.h"
 #include "store/paths.h"
@@ -225,6 +226,21 @@ void Form1::Command1_Click()
                        {}, ui::Icon::Critical);
         return;
     }
+    // The save stores all six files; one that refuses every write is found
+    // before any is written, also when its field is unchanged.
+    QStringList readOnly;
+    for (const Record& record : fields)
+        if (store::diskio::isReadOnly(
+                store::diskio::resolvedForWrite(userFolder(name) + '\\' + record.file)))
+            readOnly << record.file;
+    if (!readOnly.isEmpty()) {
+        ui::messageBox(this,
+                       QString("These files of the user \"%1\" are read-only: %2. Nothing was "
+                               "saved.")
+                           .arg(name, joinedNames(readOnly)),
+                       {}, ui::Icon::Critical);
+        return;
+    }
 
     // The server writes these files too. For the user the fields were loaded
     // from, a record that changed on disk since is left to the disk (and
@@ -257,9 +273,9 @@ void Form1::Command1_Click()
         write[i] = keepMine && stored[i] != shown;
     }
 
-    // A file that refuses the write (read-only, or no room left on the disk)
-    // is only found out by writing; the files written before it then get
-    // their earlier text back.
+    // A file the disk cannot take (no room left, a failing disk) is only found
+    // out by writing; the files written before it then get their earlier text
+    // back.
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (!write[i])
             continue;
