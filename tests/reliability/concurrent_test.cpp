@@ -11,23 +11,30 @@
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
 #include "reliability/children.h"
+#include "reliability/lorimen_rival.h"
 #include "rpeditor/Form1.h"
 #include "rpeditor/Form2.h"
+#include "rpeditor/Form4.h"
 #include "store/profile.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -556,6 +563,290 @@ TEST(EditorAgainstTheServer, RanksPanelLosesNoKeyTheServerAddsOrChanges)
     run.lostRivalChanges += stepIn(*rank, "rank", "rival_step") != *last;
     run.countBoxes(recorder);
     run.report();
+}
+
+} // namespace
+
+// ---- Lorimen against the server --------------------------------------------
+//
+// Each of Lorimen's three windows saves round after round while a rival
+// process changes what the operator does not edit in the same files (and in
+// other files): none of the rival's changes is lost, none of the window's
+// edits either, and every file parses in every round.
+
+namespace {
+
+using lorimenrival::generationOf;
+using lorimenrival::parsesAsJobFile;
+using lorimenrival::parsesAsProfile;
+using lorimenrival::Rival;
+
+constexpr int kLorimenRounds = 120;
+
+// The counts one test prints and checks.
+struct Counts {
+    int saves = 0;
+    int lostWindowEdits = 0;
+    int lostRivalChanges = 0;
+    int unparsable = 0;
+    int questions = 0;
+    qint64 rivalChanges = 0;
+};
+
+// Follows one value the rival keeps setting: its generation only grows.
+struct Followed {
+    qint64 last = 0;
+
+    // Notes the value read now; false when it went back (a stale value was
+    // written back over a newer one) or is no rival value at all.
+    bool see(const std::optional<qint64>& generation)
+    {
+        if (!generation || *generation < last)
+            return false;
+        last = *generation;
+        return true;
+    }
+};
+
+QByteArray profileValue(const QByteArray& bytes, const char* section, const QString& key)
+{
+    return store::profileValue(bytes, section, key).toLatin1();
+}
+
+// The keys prefix1 to prefix<last> the rival added to section that are not
+// there (or not with their generation).
+int missingAdditions(const QByteArray& bytes, const char* section, const QString& prefix,
+                     qint64 last)
+{
+    int missing = 0;
+    for (qint64 g = 1; g <= last; ++g)
+        if (profileValue(bytes, section, prefix + QString::number(g)) != QByteArray::number(g))
+            ++missing;
+    return missing;
+}
+
+void countBoxes(const ui::DialogRecorder& dialogs, const QString& success, Counts& counts)
+{
+    for (const auto& box : dialogs.boxes) {
+        if (box.buttons == ui::Buttons::MineOrStored)
+            ++counts.questions;
+        else
+            EXPECT_EQ(box.text, success);
+    }
+}
+
+// Prints the counts and checks them. The window must lose none of the
+// rival's changes. Where the rival rewrites a file the window saves into,
+// the rival's own read-modify-write may go over a window's save that came
+// in between: that count is the rival's and is printed, not checked, unless
+// the window's edits are in files the rival never writes.
+void report(const char* window, const Counts& counts, bool windowEditsChecked)
+{
+    std::printf("[ concurrent ] Lorimen %s: %d saves against %lld rival changes; "
+                "%d rival changes lost, %d files unparsable, %d questions; %d window saves "
+                "%s\n",
+                window, counts.saves, static_cast<long long>(counts.rivalChanges),
+                counts.lostRivalChanges, counts.unparsable, counts.questions,
+                counts.lostWindowEdits,
+                windowEditsChecked ? "lost" : "written over by the rival's own race");
+    std::fflush(stdout);
+    EXPECT_EQ(counts.lostRivalChanges, 0);
+    EXPECT_EQ(counts.unparsable, 0);
+    if (windowEditsChecked)
+        EXPECT_EQ(counts.lostWindowEdits, 0);
+    // The operator never edits what the rival changes: nothing to ask.
+    EXPECT_EQ(counts.questions, 0);
+    EXPECT_GE(counts.saves, 100);
+    EXPECT_GT(counts.rivalChanges, 0);
+}
+
+TEST(LorimenAgainstTheServer, UserEditorLosesNoChangeOfEitherSide)
+{
+    QCoreApplication::setApplicationName("Lorimen");
+    FixtureTree tree;
+    for (const char* user : {"alice", "bob"}) {
+        const QString folder = QString("habbos/") + user + "/";
+        tree.write(folder + "name.txt", user);
+        for (const char* file : {"pass.txt", "mission.txt", "job.txt", "credits.txt", "rank.txt",
+                                 "strength.txt", "badges.txt"})
+            tree.write(folder + file, "0");
+    }
+    tree.write("habbos/bob/mission.txt", "bob 0"); // the rival's generation 0
+    ui::DialogRecorder dialogs;
+    Form1 form(tree.programFolder());
+    form.show();
+    const int alice = form.Combo1->findText("alice");
+    ASSERT_GE(alice, 0);
+    form.Combo1->setCurrentIndex(alice - 1);
+    QTest::keyClick(form.Combo1, Qt::Key_Down);
+    ASSERT_EQ(form.Text1->text(), "alice");
+
+    QString why;
+    std::unique_ptr<Rival> rival = Rival::start("users", tree.databasePath(), &why);
+    ASSERT_TRUE(rival) << why.toStdString();
+
+    Counts counts;
+    Followed credits, badges, bobsMission;
+    for (int round = 0; round < kLorimenRounds && rival->running(); ++round) {
+        const QString r = QString::number(round);
+        form.Text2->setText("pass " + r);
+        form.Text3->setText("mission " + r);
+        QThread::usleep(500); // the server writes while the operator types
+        form.Command1->click();
+        ++counts.saves;
+
+        const QByteArray pass = tree.read("habbos/alice/pass.txt");
+        const QByteArray mission = tree.read("habbos/alice/mission.txt");
+        if (pass != "pass " + r.toLatin1() || mission != "mission " + r.toLatin1())
+            ++counts.lostWindowEdits;
+        const QByteArray bobs = tree.read("habbos/bob/mission.txt");
+        for (auto [followed, bytes, prefix] :
+             {std::tuple{&credits, tree.read("habbos/alice/credits.txt"), QByteArray()},
+              std::tuple{&badges, tree.read("habbos/alice/badges.txt"), QByteArray()},
+              std::tuple{&bobsMission, bobs, QByteArray("bob ")}}) {
+            const std::optional<qint64> g = generationOf(bytes, prefix);
+            if (!g)
+                ++counts.unparsable;
+            else if (!followed->see(g))
+                ++counts.lostRivalChanges;
+        }
+    }
+    ASSERT_TRUE(rival->running()) << "the rival stopped early";
+    const std::optional<qint64> last = rival->stop(&why);
+    ASSERT_TRUE(last) << why.toStdString();
+    counts.rivalChanges = *last * 3;
+    // The rival's last changes stand, also in the window once saved again.
+    if (tree.read("habbos/alice/credits.txt") != QByteArray::number(*last) ||
+        tree.read("habbos/alice/badges.txt") != QByteArray::number(*last) ||
+        tree.read("habbos/bob/mission.txt") != "bob " + QByteArray::number(*last))
+        ++counts.lostRivalChanges;
+    form.Command1->click();
+    EXPECT_EQ(form.Text5->text(), QString::number(*last));
+    countBoxes(dialogs, "Information Saved!", counts);
+    report("user editor", counts, true);
+}
+
+TEST(LorimenAgainstTheServer, JobCreatorLosesNoChangeAndTakesNoIdInUse)
+{
+    QCoreApplication::setApplicationName("Lorimen");
+    FixtureTree tree;
+    tree.write("configuration/settings.ini",
+               "[server]\r\nport=30000\r\njobs=0\r\n[config]\r\nconsole=1\r\n");
+    tree.makeFolder("jobs");
+    ui::DialogRecorder dialogs;
+    Form2 form(tree.programFolder());
+    form.show();
+    // The highest id of the job files there now.
+    auto highestId = [&] {
+        qint64 highest = 0;
+        for (const QString& file : QDir(tree.hostPath("jobs")).entryList(QDir::Files))
+            highest =
+                std::max(highest, lorimenrival::jobId(tree.read("jobs/" + file)).toLongLong());
+        return highest;
+    };
+
+    QString why;
+    std::unique_ptr<Rival> rival = Rival::start("jobs", tree.databasePath(), &why);
+    ASSERT_TRUE(rival) << why.toStdString();
+
+    Counts counts;
+    int idsInUse = 0;
+    for (int round = 0; round < kLorimenRounds && rival->running(); ++round) {
+        const QString name = QString("Chef%1").arg(round);
+        form.Text1->setText(name);
+        form.Text3->setText("10");
+        QThread::usleep(500);
+        const qint64 handedOut = highestId();
+        form.Command1->click();
+        ++counts.saves;
+
+        const QByteArray settings = tree.read("configuration/settings.ini");
+        const QByteArray job = tree.read("jobs/" + name + ".ini");
+        if (!parsesAsProfile(settings) || !parsesAsJobFile(job))
+            ++counts.unparsable;
+        // The new job's id follows every id handed out before the click.
+        if (lorimenrival::jobId(job).toLongLong() <= handedOut)
+            ++idsInUse;
+    }
+    ASSERT_TRUE(rival->running()) << "the rival stopped early";
+    const std::optional<qint64> last = rival->stop(&why);
+    ASSERT_TRUE(last) << why.toStdString();
+    counts.rivalChanges = *last + *last / 7;
+    const QByteArray settings = tree.read("configuration/settings.ini");
+    counts.lostRivalChanges = missingAdditions(settings, "config", "rival", *last);
+
+    // Ids the rival handed out again after its write went over a counter the
+    // window had just written (the rival's race, not the window's).
+    QSet<QByteArray> ids;
+    int again = 0, jobs = 0;
+    for (const QString& file : QDir(tree.hostPath("jobs")).entryList(QDir::Files)) {
+        const QByteArray id = lorimenrival::jobId(tree.read("jobs/" + file));
+        ++jobs;
+        again += ids.contains(id);
+        ids.insert(id);
+    }
+    EXPECT_EQ(jobs, kLorimenRounds + int(*last / 7));
+    countBoxes(dialogs, "Job Created", counts);
+    counts.lostWindowEdits = again;
+    std::printf("[ concurrent ] Lorimen job creator: %d jobs, %d of them handed out by the rival; "
+                "%d jobs of the window took an id handed out before\n",
+                jobs, int(*last / 7), idsInUse);
+    EXPECT_EQ(idsInUse, 0);
+    report("job creator", counts, false);
+}
+
+TEST(LorimenAgainstTheServer, BotEditorLosesNoChangeOfTheServer)
+{
+    QCoreApplication::setApplicationName("Lorimen");
+    FixtureTree tree;
+    tree.write("privaterooms/7/data.ini",
+               "[room]\r\nmodel=a\r\n[bot]\r\nname=Barkeep\r\nmission=Serving\r\n"
+               "figure=hd-1\r\nposx=3\r\nposy=4\r\ntalk1=Hello!\r\ntalk2=0\r\nenabled=Enabled\r\n");
+    tree.write("privaterooms/8/data.ini", "[bot]\r\nname=0\r\n");
+    ui::DialogRecorder dialogs;
+    Form4 form(tree.programFolder());
+    form.show();
+
+    QString why;
+    std::unique_ptr<Rival> rival = Rival::start("bots", tree.databasePath(), &why);
+    ASSERT_TRUE(rival) << why.toStdString();
+
+    Counts counts;
+    Followed talk2, otherRoom;
+    for (int round = 0; round < kLorimenRounds && rival->running(); ++round) {
+        const QString r = QString::number(round);
+        QTest::keyClicks(form.Text5, "7"); // loads the bot
+        form.Text1->setText("Waiter " + r);
+        form.Text2->setText("mission " + r);
+        QThread::usleep(500); // the server writes while the operator types
+        form.Command1->click();
+        ++counts.saves;
+
+        const QByteArray seven = tree.read("privaterooms/7/data.ini");
+        const QByteArray eight = tree.read("privaterooms/8/data.ini");
+        if (!parsesAsProfile(seven) || !parsesAsProfile(eight))
+            ++counts.unparsable;
+        if (profileValue(seven, "bot", "name") != "Waiter " + r.toLatin1() ||
+            profileValue(seven, "bot", "mission") != "mission " + r.toLatin1())
+            ++counts.lostWindowEdits;
+        // The phrase the operator leaves alone is never put back to the
+        // one the window loaded.
+        if (!talk2.see(generationOf(profileValue(seven, "bot", "talk2"))) ||
+            !otherRoom.see(generationOf(profileValue(eight, "bot", "name"))))
+            ++counts.lostRivalChanges;
+    }
+    ASSERT_TRUE(rival->running()) << "the rival stopped early";
+    const std::optional<qint64> last = rival->stop(&why);
+    ASSERT_TRUE(last) << why.toStdString();
+    counts.rivalChanges = *last * 3;
+    const QByteArray seven = tree.read("privaterooms/7/data.ini");
+    counts.lostRivalChanges += missingAdditions(seven, "room", "visit", *last);
+    if (profileValue(seven, "bot", "talk2") != QByteArray::number(*last) ||
+        profileValue(tree.read("privaterooms/8/data.ini"), "bot", "name") !=
+            QByteArray::number(*last))
+        ++counts.lostRivalChanges;
+    countBoxes(dialogs, "Bot Saved!", counts);
+    report("bot editor", counts, false);
 }
 
 } // namespace
