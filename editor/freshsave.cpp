@@ -2,8 +2,11 @@
 
 #include "store/codepage.h"
 #include "store/files.h"
+#include "store/paths.h"
 #include "store/profile.h"
 #include "ui/dialogs.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -30,11 +33,22 @@ QString readBack(const LoadedValues::Field& field, const QString& value)
 
 } // namespace
 
+std::optional<QString> LoadedValues::recordAtLoad(const QString& path)
+{
+    if (std::optional<QString> text = store::readAll(path))
+        return text;
+    // Nothing read: a missing or empty file reads as empty; one with content
+    // that gave nothing was not read.
+    if (store::isFile(path) && QFileInfo(store::hostPath(path)).size() > 0)
+        return std::nullopt;
+    return QString();
+}
+
 std::optional<QString> LoadedValues::storedRecord(const QString& path)
 {
     if (!store::isFile(path))
         return std::nullopt;
-    return store::readAll(path).value_or(QString());
+    return recordAtLoad(path);
 }
 
 void LoadedValues::clear()
@@ -42,10 +56,12 @@ void LoadedValues::clear()
     fields_.clear();
 }
 
-void LoadedValues::load(const Field& field, const QString& stored)
+void LoadedValues::load(const Field& field, const std::optional<QString>& stored)
 {
-    field.show(stored);
-    remember(field, stored);
+    field.show(stored.value_or(QString()));
+    remember(field, stored.value_or(QString()));
+    if (!stored)
+        fields_[field.id].read = false;
 }
 
 void LoadedValues::remember(const Field& field, const QString& stored)
@@ -59,11 +75,14 @@ store::FieldSave LoadedValues::rule(const Field& field, const QString& stored) c
     if (loaded == fields_.cend())
         return store::FieldSave::Write;
     const QString mine = field.mine();
+    const bool untouched = mine == loaded->shown;
+    if (!loaded->read) // what was stored at the load is unknown: it differs
+        return untouched ? store::FieldSave::KeepStored
+                         : (mine == stored ? store::FieldSave::Write : store::FieldSave::Ask);
     // An untouched field gives what it gave after the load, which is not
     // always the stored text (a check box shows "7" as unticked, "0"): it
     // counts as the text it was loaded from.
-    const QString shown = mine == loaded->shown ? loaded->stored : mine;
-    return store::fieldSave(loaded->stored, shown, stored);
+    return store::fieldSave(loaded->stored, untouched ? loaded->stored : mine, stored);
 }
 
 store::Written LoadedValues::save(QWidget* parent, const Field& field,
@@ -71,6 +90,12 @@ store::Written LoadedValues::save(QWidget* parent, const Field& field,
                                   const std::function<store::Written(const QString&)>& write)
 {
     const QString mine = field.mine();
+    if (!stored) {
+        const auto loaded = fields_.constFind(field.id);
+        if (loaded != fields_.cend() && !loaded->read && mine == loaded->shown)
+            return store::Written::failed(
+                QStringLiteral("It could not be read, so it was not written over."));
+    }
     switch (stored ? rule(field, *stored) : store::FieldSave::Write) {
     case store::FieldSave::KeepStored: keepStored(field, *stored); return store::Written::done();
     case store::FieldSave::Ask:

@@ -39,15 +39,21 @@ public:
         bool profile = true;
     };
 
-    // What a record file holds now, for save: nothing when it is not there,
-    // an empty text for an empty file.
+    // A record file's content for a load: empty for a missing or empty
+    // file; nothing when the file is there with content that could not be
+    // read (it kept changing, or it is not readable).
+    static std::optional<QString> recordAtLoad(const QString& path);
+    // What a record file holds now, for a save: nothing when it is not there
+    // or could not be read, an empty text for an empty file.
     static std::optional<QString> storedRecord(const QString& path);
 
     // Forgets every field: the panel shows nothing loaded.
     void clear();
 
-    // Fills the field from stored, the text read from disk, and remembers it.
-    void load(const Field& field, const QString& stored);
+    // Fills the field from stored, the text read from disk, and remembers
+    // it. A record that could not be read (nothing) shows empty, and is not
+    // saved over unless the operator fills the field.
+    void load(const Field& field, const std::optional<QString>& stored);
     // Remembers stored for a field the loader filled itself (from another
     // file than the one its save writes, or with more than show does).
     void remember(const Field& field, const QString& stored);
@@ -61,15 +67,18 @@ public:
     // field's text (mine, taken once) through write, asks first when both
     // sides changed it, or leaves the disk's value and shows it. Gives
     // write's result, or done when nothing was to be written. A record file
-    // that is not there (stored is nothing) holds no value to keep: the
-    // write is tried, and tells why it failed.
+    // that is not there or cannot be read (stored is nothing) holds no value
+    // to keep: the write is tried, and tells why it failed; but one that
+    // could not be read at the load either, and was left alone, is not
+    // written over and is reported.
     store::Written save(QWidget* parent, const Field& field, const std::optional<QString>& stored,
                         const std::function<store::Written(const QString& mine)>& write);
 
 private:
     struct Loaded {
-        QString stored; // the text on disk, as a read gives it
-        QString shown;  // the field's text right after, in the form it is written
+        QString stored;   // the text on disk, as a read gives it
+        QString shown;    // the field's text right after, in the form it is written
+        bool read = true; // false: the file could not be read, its text is unknown
     };
     // The field shows stored from now on.
     void keepStored(const Field& field, const QString& stored);

@@ -231,7 +231,7 @@ void GuestTab::loadSelectedRoom()
     guestroomText2->setText(recordText(folder + "owner.txt"));
     loaded_.clear();
     for (const LoadedValues::Field& record : records())
-        loaded_.load(record, recordText(folder + record.id));
+        loaded_.load(record, LoadedValues::recordAtLoad(folder + record.id));
     guestroomText3->setEnabled(true);
     guestroomText4->setEnabled(true);
 }

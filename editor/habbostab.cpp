@@ -185,7 +185,7 @@ void UsersTab::loadSelectedUser()
     habbosCombo1->addItems(rankChoices());
     loaded_.clear();
     for (const LoadedValues::Field& record : records())
-        loaded_.load(record, recordText(folder + "\\" + record.id));
+        loaded_.load(record, LoadedValues::recordAtLoad(folder + "\\" + record.id));
 
     for (QWidget* box :
          std::initializer_list<QWidget*>{habbosText2, habbosText3, habbosText4, habbosText5,

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -773,6 +774,34 @@ TEST(FreshSaveEdges, ARecordFileRemovedMeanwhileIsReportedNotAskedAbout)
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_TRUE(recorder.boxes[0].text.contains("privaterooms\\12\\description.txt"))
         << recorder.boxes[0].text.toStdString();
+}
+
+TEST(FreshSaveEdges, ARecordThatCouldNotBeReadIsNotWrittenOverWhenLeftAlone)
+{
+    // A record the panel could not read shows empty; saved untouched, that
+    // empty field must not replace what the file holds.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "run as root, which reads a file without read permission";
+    FixtureTree tree;
+    writeHotel(tree);
+    const QString credits = tree.hostPath("habbos/alice/credits.txt");
+    QFile::setPermissions(credits, QFileDevice::WriteOwner);
+    ui::DialogRecorder recorder;
+    auto tab = openUsers({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+    UsersTab& users = as<UsersTab>(*tab);
+    EXPECT_EQ(users.habbosText6->text(), "");
+    users.habbosCommand1->click();
+    QFile::setPermissions(credits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_TRUE(recorder.boxes[0].text.contains("habbos\\alice\\credits.txt"))
+        << recorder.boxes[0].text.toStdString();
+
+    // Readable again, left alone: the stored value stays and is shown.
+    users.habbosCommand1->click();
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
+    EXPECT_EQ(users.habbosText6->text(), "100");
+    EXPECT_EQ(recorder.boxes.size(), 1u);
 }
 
 TEST(FreshSaveEdges, ARankTypedAfterAnotherWasLoadedIsWrittenAsBefore)
