@@ -1,7 +1,12 @@
-# A portable program folder: both programs, their icons and menu entries, and
-# the demo tree under demo/. The programs find their database in the folder
-# that holds them, so the install prefix is that folder.
-install(TARGETS Editor Lorimen RUNTIME DESTINATION .)
+# A portable program folder: the three programs, their icons and menu
+# entries, hoteldb's bash completion, and the demo tree under demo/. The
+# programs find their database in the folder that holds them (or the one
+# --root or HOTEL_ROOT names), so the install prefix is that folder. The
+# package links the programs and the completion from the system's folders
+# (packaging/postinst).
+install(TARGETS Editor Lorimen hoteldb RUNTIME DESTINATION .)
+install(FILES packaging/hoteldb.bash DESTINATION share/bash-completion/completions
+        RENAME hoteldb)
 install(FILES ui/pictures/editor_icon.svg DESTINATION icons RENAME editor.svg)
 if(EXISTS ${CMAKE_SOURCE_DIR}/ui/pictures/lorimen_icon.svg)
   install(FILES ui/pictures/lorimen_icon.svg DESTINATION icons RENAME lorimen.svg)
@@ -15,7 +20,8 @@ install(DIRECTORY sample/database sample/locale DESTINATION demo PATTERN ".gitat
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hotel-editors)
 set(CPACK_PACKAGE_VENDOR "Hotel editors team")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editors for the hotel server's file database")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Editors and a command-line tool for the hotel server's file database")
 set(CPACK_PACKAGING_INSTALL_PREFIX /opt/hotel-editors)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Hotel editors team <maintainers@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
