@@ -1,6 +1,7 @@
 #include "cli/changes.h"
 
 #include "cli/diff.h"
+#include "rules/textlines.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
 #include "store/files.h"
@@ -178,7 +179,7 @@ void Changes::carryOut(Session& session, const QString& what,
     if (const std::optional<Failure> failure = apply(session, what)) {
         QString message = failed(*failure);
         if (!failure->notRestored.isEmpty())
-            message += QStringLiteral(" These files already written could not be put back: %1.")
+            message = textlines::sentence(message) + QStringLiteral(" These files already written could not be put back: %1.")
                            .arg(failure->notRestored.join(QStringLiteral(", ")));
         refuse(message);
     }

@@ -126,13 +126,10 @@ void settingsSet(Session& session, const QStringList& operands)
         case settings::Kind::Present: {
             // Every item of a present must be a club furniture folder.
             value = club::normalizeClubText(profileBoxText(given));
-            for (const QString& item : club::presentItems(value))
-                if (!store::isPlainName(item) ||
-                    !store::isFolder(tree::clubFurnitureFolder(session.databasePath, item))) {
-                    QString message = session.localeText("folder_doesnt_exists");
-                    message.replace("%foldername%", item);
-                    refuse(message);
-                }
+            if (const std::optional<QString> item =
+                    club::missingFolder(session.databasePath, value))
+                refuse(
+                    club::missingFolderMessage(session.localeText("folder_doesnt_exists"), *item));
             break;
         }
         case settings::Kind::Badge: value = club::normalizeClubText(profileBoxText(given)); break;

@@ -1,5 +1,9 @@
 #include "rules/clubtexts.h"
 
+#include "store/files.h"
+#include "store/paths.h"
+#include "store/treelayout.h"
+
 namespace club {
 
 QString normalizeClubText(QString text)
@@ -26,6 +30,20 @@ QStringList presentItems(const QString& normalized)
 QString presentKey(int index)
 {
     return QStringLiteral("present%1").arg(index + 1);
+}
+
+std::optional<QString> missingFolder(const QString& databasePath, const QString& normalized)
+{
+    for (const QString& item : presentItems(normalized))
+        if (!store::isPlainName(item) ||
+            !store::isFolder(store::tree::clubFurnitureFolder(databasePath, item)))
+            return item;
+    return std::nullopt;
+}
+
+QString missingFolderMessage(QString text, const QString& item)
+{
+    return text.replace(QStringLiteral("%foldername%"), item);
 }
 
 } // namespace club

@@ -452,31 +452,32 @@ Written writeAll(int fd, const QByteArray& bytes, Fault fault)
     return Written::done();
 }
 
-// The file on disk as it was read: an update commits only while it is still so.
-struct Identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
+// Our own writers of one folder take turns: from the read of a file to the
+// rename of its new version no other save of ours comes in between (a lock
+// on the folder, which every save of our programs takes). Another program's
+// write is caught by the check before the rename.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& hostFile)
+        : fd_(::open(QFile::encodeName(QFileInfo(hostFile).absolutePath()).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ < 0)
+            return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
 };
-
-Identity identityOf(const QByteArray& file)
-{
-    struct stat info {};
-    if (::stat(file.constData(), &info) != 0)
-        return {};
-    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
-bool operator==(const Identity& a, const Identity& b)
-{
-    if (a.exists != b.exists)
-        return false;
-    return !a.exists ||
-           (a.device == b.device && a.inode == b.inode && a.size == b.size &&
-            a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec);
-}
 
 enum class Commit { Done, Failed, Stale };
 
@@ -550,6 +551,11 @@ Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
 
 #else
 
+// Where files cannot be locked this way, saves do not take turns.
+struct FolderLock {
+    explicit FolderLock(const QString&) {}
+};
+
 enum class Commit { Done, Failed, Stale };
 
 Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
@@ -590,6 +596,7 @@ Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
 
 Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
 {
+    const FolderLock turn(hostFile);
     QString reason;
     if (replaceHost(hostFile, bytes, {}, reason) == Commit::Done)
         return Written::done();
@@ -598,18 +605,13 @@ Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
 
 Written updateAtomically(const QString& hostFile, const Change& change)
 {
+    const FolderLock turn(hostFile);
     for (int attempt = 0; attempt < kUpdateAttempts; ++attempt) {
         const QFileInfo info(hostFile);
         const QString refused = refusal(info);
         if (!refused.isEmpty())
             return Written::failed(refused);
         std::optional<QByteArray> current;
-#ifdef Q_OS_UNIX
-        const QByteArray file = QFile::encodeName(hostFile);
-        const Identity read = identityOf(file);
-#else
-        const QDateTime readTime = info.lastModified();
-#endif
         if (info.exists()) {
             QString why;
             current = readHost(hostFile, nullptr, &why);
@@ -618,23 +620,14 @@ Written updateAtomically(const QString& hostFile, const Change& change)
                                                      : why);
         }
         const QByteArray updated = change(current);
-        // The file is still the one read when it is the same file, unchanged;
-        // or, failing that, when it holds the same bytes.
+        // The file is still the one read when it holds the same bytes. (Its
+        // identity would not tell: a replaced file's inode number comes back
+        // for the next one, and its time moves in steps of milliseconds.)
         const auto stillCurrent = [&] {
-#ifdef Q_OS_UNIX
-            const Identity now = identityOf(file);
-            if (now == read)
-                return true;
-            if (!now.exists || !current)
-                return now.exists == bool(current);
-#else
-            const QFileInfo now(hostFile);
-            if (now.exists() == bool(current) && (!current || now.lastModified() == readTime))
-                return true;
-            if (!now.exists() || !current)
-                return false;
-#endif
-            return readHost(hostFile) == current;
+            const std::optional<QByteArray> now = readHost(hostFile);
+            if (!now)
+                return !current && !QFileInfo::exists(hostFile);
+            return current && *now == *current;
         };
         QString reason;
         switch (replaceHost(hostFile, updated, stillCurrent, reason)) {
