@@ -1,7 +1,8 @@
 #pragma once
-// Paths of the database tree. The data writes paths with backslashes
-// ("habbos\alice\pass.txt"); the store maps them onto the host and finds
-// each component without regard to letter case, as the data's rules say.
+// Paths of the database tree. The tree comes from a system whose paths use
+// backslashes ("habbos\alice\pass.txt") and ignore letter case; the store
+// maps them onto the host and finds each component without regard to
+// letter case, so that a name stored as "Alice" finds the folder "alice".
 #include <QString>
 
 namespace store {

@@ -16,7 +16,7 @@ inline QRect twipsRect(int left, int top, int width, int height)
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
-// Places a control at its designed rectangle (left, top, width, height in twips).
+// Places a control at a rectangle given in twips (left, top, width, height).
 inline void place(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(twipsRect(left, top, width, height));
