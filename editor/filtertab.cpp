@@ -182,10 +182,11 @@ std::optional<QString> FilterTab::normalizedList()
 
 void FilterTab::writeList(const QString& list)
 {
-    if (!store::writeExisting(wordFile(), list))
+    const store::Written written = store::writeExisting(wordFile(), list);
+    if (!written)
         ui::messageBox(this,
-                       "The word list configuration\\bobbafilter.ini could not be written. "
-                       "The list shows the file as it is.",
+                       "The word list configuration\\bobbafilter.ini could not be written (" +
+                           written.reason + "). The list shows the file as it is.",
                        kTitle, ui::Icon::Critical);
 }
 

@@ -235,16 +235,23 @@ void RanksTab::loadRank()
         return;
 
     loaded_.clear();
+    SaveReport report;
     for (const RankKey& key : keys(*file)) {
-        // The badges key is put into the server's form on every choice.
-        if (QByteArray(key.key) == "badges")
-            store::WriteIni(kSection, "badges",
-                            ranks::normalizeBadgeList(store::ReadIni(kSection, "badges", *file)),
-                            *file);
+        // The badges key is put into the server's form on every choice (a
+        // value already in that form is left as it is); a file that cannot
+        // take it is named, with the reason.
+        if (QByteArray(key.key) == "badges") {
+            const QString badges = store::ReadIni(kSection, "badges", *file);
+            const QString normalized = ranks::normalizeBadgeList(badges);
+            if (badges.isEmpty() || badges != normalized)
+                report.note(store::WriteIni(kSection, "badges", normalized, *file),
+                            "ranks\\" + ranksCombo1->currentText() + ".ini");
+        }
         loaded_.load(key.field, store::ReadIni(kSection, key.key, *file));
     }
 
     setEditorsEnabled(true);
+    report.tell(this);
 }
 
 QString RanksTab::modToolValue() const
