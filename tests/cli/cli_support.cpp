@@ -210,6 +210,23 @@ QStringList differences(const FixtureTree& a, const FixtureTree& b)
     return differing;
 }
 
+QStringList changedSince(const std::map<QString, QByteArray>& before, const FixtureTree& tree)
+{
+    const auto now = tree.snapshot();
+    QStringList changed;
+    for (const auto& [path, bytes] : now) {
+        const auto then = before.find(path);
+        if (then == before.end())
+            changed << path + " (new)";
+        else if (then->second != bytes)
+            changed << path;
+    }
+    for (const auto& [path, bytes] : before)
+        if (!now.count(path))
+            changed << path + " (gone)";
+    return changed;
+}
+
 namespace {
 
 QModelIndex entryOf(QAbstractItemView* view, const QString& text)

@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <ostream>
 
 // What a run printed and gave back.
 struct Ran {
@@ -38,6 +40,16 @@ void writeHotel(FixtureTree& tree);
 // The files and folders whose bytes differ between two trees (each path
 // relative to its tree's folder), for a failure's message.
 QStringList differences(const FixtureTree& a, const FixtureTree& b);
+
+// The paths whose bytes differ from a snapshot taken before, for a
+// failure's message.
+QStringList changedSince(const std::map<QString, QByteArray>& before, const FixtureTree& tree);
+
+// Test failures print texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // The interface texts of the fixture, as the windows show them.
 inline const char* const kUserMissing = "This user does not exist.";

@@ -1,0 +1,317 @@
+// hoteldb's commands on a small hotel: what the reads show, the exit codes,
+// dry runs, a write that fails half way, and the refusals of its own.
+#include "cli_support.h"
+
+#include "store/faults.h"
+#include "store/history.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+using store::diskio::Fault;
+using store::diskio::ScopedFault;
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override { writeHotel(tree); }
+
+    Ran run(const QStringList& arguments, const QByteArray& input = {})
+    {
+        return runHoteldb(tree, arguments, input);
+    }
+
+    FixtureTree tree;
+};
+
+QJsonDocument json(const Ran& ran)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(ran.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << ran.out.toStdString();
+    return document;
+}
+
+TEST_F(Commands, UsersAreListedAsThePanelListsThemWithACaseBlindMatch)
+{
+    tree.write("habbos/carol/name.txt", "Carol");
+    tree.write("habbos/nameless/pass.txt", "x"); // no name.txt: no user
+    tree.write("habbos/empty/name.txt", "");     // an empty name lists nothing
+    const Ran all = run({"users", "list", "--sort"});
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(all.out, "Alice\nBob\nCarol\n");
+    const Ran matched = run({"users", "list", "--match", "AR", "--json"});
+    EXPECT_EQ(matched.code, 0);
+    EXPECT_EQ(json(matched).array(),
+              (QJsonArray{QJsonObject{{"name", "Carol"}, {"folder", "carol"}}}));
+}
+
+TEST_F(Commands, GuestRoomsWithoutTheDeletedOnesAndRoomsWithoutAnOwner)
+{
+    tree.write("privaterooms/4/name.txt", "No owner");
+    const Ran ran = run({"rooms", "list", "--sort"});
+    EXPECT_EQ(ran.out, "1) Name: Cafe # Owner: Alice\n2) Name: Garden # Owner: Bob\n");
+    const Ran shown = run({"rooms", "show", "3", "--json"});
+    EXPECT_EQ(json(shown).object().value("deleted"), true);
+}
+
+TEST_F(Commands, APasswordIsNeverPrinted)
+{
+    for (const QStringList& arguments :
+         {QStringList{"users", "show", "Alice"}, QStringList{"users", "show", "Alice", "--json"},
+          QStringList{"rooms", "show", "1"}, QStringList{"rooms", "show", "1", "--json"}}) {
+        const Ran ran = run(arguments);
+        EXPECT_EQ(ran.code, 0) << ran.err.toStdString();
+        EXPECT_FALSE(ran.out.contains("pw-alice")) << ran.out.toStdString();
+        EXPECT_FALSE(ran.out.contains("secret")) << ran.out.toStdString();
+        EXPECT_TRUE(ran.out.contains("(hidden)")) << ran.out.toStdString();
+    }
+    EXPECT_TRUE(run({"rooms", "show", "2"}).out.contains("(none)")); // "null": no password
+
+    // Nor in the dry run of a change of it.
+    const Ran dry = run({"users", "set", "Alice", "pass", "-", "--dry-run"}, "topsecret\n");
+    EXPECT_EQ(dry.code, 0);
+    EXPECT_FALSE(dry.out.contains("topsecret"));
+    EXPECT_FALSE(dry.out.contains("pw-alice"));
+}
+
+TEST_F(Commands, SettingsShowAsTheirPanelsShowThem)
+{
+    QByteArray settings = tree.read("configuration/settings.ini");
+    settings.replace("console=1", "console=2").replace("freehcclothes=0", "freehcclothes=7");
+    tree.write("configuration/settings.ini", settings);
+    const std::pair<const char*, const char*> cases[] = {
+        {"hcbadge", "HC1\n"},                                    // without its ";"
+        {"present2", ";hc_lamp;hc_chair\n"},                     // as stored
+        {"console", "2\n"},                                      // greyed
+        {"freehcclothes", "0\n"},                                // no state: the box stays unticked
+        {"welcome_message", "1\n"},                              // the flag
+        {"welcome_text", "Welcome, traveller, to the hotel!\n"}, // after the first comma
+    };
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(run({"settings", "get", name}).out, shown) << name;
+    const QJsonArray listed = json(run({"settings", "list", "club", "--json"})).array();
+    EXPECT_EQ(listed.size(), 13);
+    EXPECT_EQ(listed[11].toObject().value("stored"), ";HC1");
+}
+
+TEST_F(Commands, EveryReadTakesJson)
+{
+    const QStringList reads[] = {
+        {"settings"},
+        {"filter", "list"},
+        {"users", "list"},
+        {"users", "show", "Bob"},
+        {"rooms", "list"},
+        {"rooms", "show", "1"},
+        {"categories"},
+        {"ranks"},
+        {"ranks", "show", "admin"},
+        {"jobs", "list"},
+        {"jobs", "show", "Medic"},
+        {"jobs", "show", "--id", "3"},
+        {"bot", "show", "1"},
+    };
+    for (const QStringList& read : reads) {
+        const Ran ran = run(read + QStringList{"--json"});
+        EXPECT_EQ(ran.code, 0) << read.join(' ').toStdString() << ": " << ran.err.toStdString();
+        EXPECT_FALSE(json(ran).isNull()) << read.join(' ').toStdString();
+    }
+}
+
+TEST_F(Commands, UsageErrorsExitWithTwoAndChangeNothing)
+{
+    const auto before = tree.snapshot();
+    const QStringList wrong[] = {
+        {},
+        {"nothing"},
+        {"users"},
+        {"users", "show"},
+        {"users", "show", "Alice", "--sort"},    // not an option of show
+        {"users", "set", "Alice", "mission"},    // a field without its value
+        {"users", "set", "Alice", "pass", "pw"}, // a password on the command line
+        {"users", "set", "Alice", "job", "1", "--program", "editor"}, // not the Editor's
+        {"users", "add", "Alice", "credits", "lots"},
+        {"users", "add", "Alice", "badges", "1"}, // no number
+        {"settings", "set", "bobba_filter", "2"}, // the box only ticks and unticks
+        {"settings", "set", "nosuch", "1"},
+        {"ranks", "set", "admin", "commands", "+:fly"},
+        {"categories", "set", "XX", "trade", "on"},
+        {"jobs", "create", "Chef", "commands", "jump"},
+        {"--frobnicate"},
+    };
+    for (const QStringList& arguments : wrong) {
+        const Ran ran = run(arguments);
+        EXPECT_EQ(ran.code, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(ran.err.endsWith("Try 'hoteldb --help'.\n")) << ran.err.toStdString();
+    }
+    EXPECT_EQ(changedSince(before, tree), QStringList());
+}
+
+TEST_F(Commands, HelpNamesTheExitCodes)
+{
+    const Ran ran = run({"--help"});
+    EXPECT_EQ(ran.code, 0);
+    EXPECT_TRUE(ran.out.contains("Exit codes:"));
+    EXPECT_TRUE(ran.out.contains("  2  usage"));
+    EXPECT_TRUE(ran.out.contains("--dry-run"));
+    EXPECT_EQ(run({"--version"}).out, "hoteldb 0.5\n");
+}
+
+TEST_F(Commands, ADryRunShowsTheLinesThatWouldChange)
+{
+    const Ran ran = run({"settings", "set", "maxpetsinroom", "9", "--dry-run"});
+    EXPECT_EQ(ran.code, 0);
+    EXPECT_EQ(ran.out, "would change database/configuration/settings.ini\n"
+                       "--- database/configuration/settings.ini\n"
+                       "+++ database/configuration/settings.ini\n"
+                       "@@ -14,5 +14,5 @@\n"
+                       " maxfavouriterooms=25\n"
+                       " maxrollersinroom=20\n"
+                       "-maxpetsinroom=5\n"
+                       "+maxpetsinroom=9\n"
+                       " replacement=***\n"
+                       " [HC]\n");
+    EXPECT_EQ(run({"settings", "set", "maxpetsinroom", "5", "--dry-run"}).out,
+              "No file would change.\n");
+    const Ran created = run({"ranks", "create", "silver", "--dry-run"});
+    EXPECT_EQ(created.out, "would create database/ranks/silver.ini\n"
+                           "--- /dev/null\n"
+                           "+++ database/ranks/silver.ini\n"
+                           "@@ -0,0 +1,2 @@\n"
+                           "+[rank]\n"
+                           "+badges=\n");
+}
+
+TEST_F(Commands, AWriteThatFailsHalfWayPutsBackWhatItWroteAndSaysWhy)
+{
+    tree.makeReadOnly("habbos/alice/credits.txt");
+    tree.makeReadOnly("habbos/alice/strength.txt");
+    tree.makeReadOnly("jobs/Medic.ini");
+    const auto before = tree.snapshot();
+
+    // The mission is stored, the credits are refused: the mission goes back.
+    const Ran editor = run({"users", "set", "Alice", "mission", "New", "credits", "7"});
+    EXPECT_EQ(editor.code, 1);
+    EXPECT_EQ(editor.err, refusedWith("These files could not be saved:\n"
+                                      "habbos\\alice\\credits.txt: The file is read-only."));
+    EXPECT_EQ(editor.out, "");
+    EXPECT_EQ(changedSince(before, tree), QStringList());
+
+    // Lorimen's words, the same rule.
+    const Ran lorimen = run({"users", "set", "Alice", "job", "2", "strength", "3"});
+    EXPECT_EQ(lorimen.code, 1);
+    EXPECT_EQ(lorimen.err, refusedWith("The file strength.txt of the user \"Alice\" could not be "
+                                       "written: The file is read-only. Nothing was saved."));
+    EXPECT_EQ(changedSince(before, tree), QStringList());
+
+    // The job counter is written first; the job file fails: the counter
+    // goes back.
+    const Ran job = run({"jobs", "create", "Medic", "wage", "40"});
+    EXPECT_EQ(job.code, 1);
+    EXPECT_EQ(job.err, refusedWith("The job file jobs\\Medic.ini could not be written: The file is "
+                                   "read-only. No job was created; the job counter was put back."));
+    EXPECT_EQ(changedSince(before, tree), QStringList());
+}
+
+TEST_F(Commands, OnAFullDiskWhatCannotBePutBackIsNamed)
+{
+    // Every replacement after the first meets a full disk: the credits, and
+    // then the mission's way back too.
+    ScopedFault fault({Fault::NoSpace, 0, 1});
+    const Ran ran = run({"users", "set", "Alice", "mission", "New", "credits", "7"});
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_EQ(ran.err,
+              refusedWith("These files could not be saved:\n"
+                          "habbos\\alice\\credits.txt: No space left on device. These files "
+                          "already written could not be put back: habbos\\alice\\mission.txt."));
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
+}
+
+TEST_F(Commands, RefusalsOfItsOwnChangeNothing)
+{
+    tree.write("ranks/ghost.ini", "[rank]\r\n");
+    QByteArray ranks = tree.read("configuration/ranks.ini");
+    tree.write("configuration/ranks.ini", ranks + "ghost\r\n");
+    const auto before = tree.snapshot();
+    const std::pair<QStringList, QString> cases[] = {
+        {{"rooms", "set", "2", "pass", "-"},
+         "The guest room 2 has no password, and the guest rooms panel gives none to a room "
+         "without one."},
+        {{"rooms", "set", "3", "name", "Hall"},
+         "The guest room 3 is marked deleted; the guest rooms panel does not offer it."},
+        {{"rooms", "set", "1a", "name", "x"},
+         "\"1a\" is no guest room: a room is named by its "
+         "number."},
+        {{"filter", "remove", "Ass"},
+         "\"Ass\" is not on the word list (a word is removed as it "
+         "is listed, letter case counting)."},
+        {{"settings", "set", "connection_limit", "5"},
+         "connection_limit is shown by the main panel but not changed there."},
+        {{"ranks", "create", "vip"},
+         "The rank \"vip\" is not listed in configuration\\ranks.ini; "
+         "the ranks panel makes the file of a listed rank only."},
+        {{"ranks", "create", "ghost"}, "The rank file ranks\\ghost.ini is there already."},
+    };
+    for (const auto& [arguments, words] : cases) {
+        const Ran ran = run(arguments, "pw\n");
+        EXPECT_EQ(ran.code, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(ran.err, refusedWith(words)) << arguments.join(' ').toStdString();
+    }
+    tree.write("habbos/bob/credits.txt", "many");
+    const Ran notANumber = run({"users", "add", "Bob", "credits", "+5"});
+    EXPECT_EQ(notANumber.code, 1);
+    EXPECT_EQ(notANumber.err,
+              refusedWith("The file credits.txt of the user \"Bob\" holds \"many\", "
+                          "which is no number. Nothing was changed."));
+    tree.write("habbos/bob/credits.txt", "100");
+    EXPECT_EQ(changedSince(before, tree), QStringList());
+}
+
+TEST_F(Commands, NumbersAreAddedInTheirShortestWriting)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"+500", "600"}, {"-150", "450"}, {"2.5", "452.5"}, {"-452.5", "0"}};
+    for (const auto& [amount, after] : cases) {
+        ASSERT_EQ(run({"users", "add", "alice", "credits", amount}).code, 0) << amount;
+        EXPECT_EQ(tree.read("habbos/alice/credits.txt"), after) << amount;
+    }
+}
+
+TEST_F(Commands, AWriteGoesIntoTheHistoryAsOneSave)
+{
+    ASSERT_EQ(run({"users", "set", "Bob", "mission", "Hi", "tickets", "9"}).code, 0);
+    store::history::close();
+    const std::vector<store::history::Entry> entries =
+        store::history::entries(tree.programFolder());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().program, "hoteldb");
+    EXPECT_EQ(entries.front().what, "hoteldb users set");
+    EXPECT_EQ(entries.front().files.size(), 2u);
+}
+
+TEST_F(Commands, WithoutATreeItSaysWhereItLooked)
+{
+    FixtureTree empty;
+    QFile::remove(empty.hostPath("configuration"));
+    QDir(empty.hostPath("")).removeRecursively();
+    const Ran ran = runHoteldb(empty, {"users", "list"});
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_EQ(ran.err, refusedWith("No database folder was found at " + empty.programFolder() +
+                                   "/database."));
+
+    FixtureTree noSettings;
+    QFile::remove(noSettings.hostPath("configuration/settings.ini"));
+    const Ran settings = runHoteldb(noSettings, {"settings"});
+    EXPECT_EQ(settings.code, 1);
+    EXPECT_EQ(settings.err,
+              refusedWith("Settings.ini Not found. It was looked for at " +
+                          noSettings.programFolder() + "/database/configuration/settings.ini"));
+}
+
+} // namespace
