@@ -3,6 +3,7 @@
 #include "store/faults.h"
 #include "store/history.h"
 #include "store/paths.h"
+#include "store/treeguard.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -177,8 +178,10 @@ ReadOutcome readOpenFile(int fd, QByteArray& out)
     return ReadOutcome::Read;
 }
 
+// The bytes of a host file. With a root, a file that the path reaches
+// through a link leading out of it is not read.
 std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = nullptr,
-                                   QString* reason = nullptr)
+                                   QString* reason = nullptr, const treeguard::Root* root = nullptr)
 {
     if (missing)
         *missing = false;
@@ -186,12 +189,20 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
         return std::nullopt;
     const QByteArray name = QFile::encodeName(hostFile);
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        // Not blocking: a pipe in the tree must not hold the program up at
+        // its open; what follows refuses anything that is not a file.
+        constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+        QString refused;
         int fd;
         do
-            // Not blocking: a pipe in the tree must not hold the program up
-            // at its open; what follows refuses anything that is not a file.
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            fd = root ? root->open(hostFile, name, flags, &refused)
+                      : ::open(name.constData(), flags);
         while (fd < 0 && errno == EINTR);
+        if (fd < 0 && !refused.isEmpty()) {
+            if (reason)
+                *reason = refused;
+            return std::nullopt;
+        }
         if (fd < 0) {
             if (missing)
                 *missing = errno == ENOENT || errno == ENOTDIR;
@@ -213,13 +224,21 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
 }
 #else
 std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = nullptr,
-                                   QString* reason = nullptr)
+                                   QString* reason = nullptr, const treeguard::Root* root = nullptr)
 {
     if (missing)
         *missing = !QFileInfo::exists(hostFile);
     // Only a regular file: a pipe would block the open, a device never end.
     if (!QFileInfo(hostFile).isFile())
         return std::nullopt;
+    if (root) {
+        const QByteArray real = treeguard::realLocationOf(hostFile);
+        if (!root->holds(real)) {
+            if (reason)
+                *reason = root->refusal(hostFile, real);
+            return std::nullopt;
+        }
+    }
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         QFile file(hostFile);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -246,9 +265,12 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
 std::optional<QByteArray> readBytes(const QString& path, QString* reason)
 {
     const QString exact = mapped(path);
+    // Nothing is read through a link that leads out of the tree.
+    const treeguard::Root treeRoot(path);
+    const treeguard::Root* root = treeRoot ? &treeRoot : nullptr;
 #ifdef Q_OS_UNIX
     bool missing = false;
-    if (auto bytes = readHost(exact, &missing, reason))
+    if (auto bytes = readHost(exact, &missing, reason, root))
         return bytes;
     if (!missing)
         return std::nullopt; // there, but not readable: it resolves to itself
@@ -257,20 +279,23 @@ std::optional<QByteArray> readBytes(const QString& path, QString* reason)
     const QString resolved = store::detail::hostPathOfMissing(path);
     if (resolved.isEmpty() || resolved == exact)
         return std::nullopt;
-    return readHost(resolved, nullptr, reason);
+    return readHost(resolved, nullptr, reason, root);
 #else
-    if (auto bytes = readHost(exact, nullptr, reason))
+    if (auto bytes = readHost(exact, nullptr, reason, root))
         return bytes;
     const QString resolved = hostPath(path);
     if (resolved == exact)
         return std::nullopt;
-    return readHost(resolved, nullptr, reason);
+    return readHost(resolved, nullptr, reason, root);
 #endif
 }
 
 QString resolvedForWrite(const QString& path)
 {
-    return hostPath(path);
+    const QString host = hostPath(path);
+    if (const std::optional<QString> out = treeguard::leadsOut(path, host))
+        return treeguard::refusedTarget(*out);
+    return host;
 }
 
 bool isReadOnly(const QString& hostFile)
@@ -596,6 +621,8 @@ Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
 
 Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
 {
+    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
+        return Written::failed(*refused);
     const FolderLock turn(hostFile);
     QString reason;
     if (replaceHost(hostFile, bytes, {}, reason) == Commit::Done)
@@ -605,6 +632,8 @@ Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
 
 Written updateAtomically(const QString& hostFile, const Change& change)
 {
+    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
+        return Written::failed(*refused);
     const FolderLock turn(hostFile);
     for (int attempt = 0; attempt < kUpdateAttempts; ++attempt) {
         const QFileInfo info(hostFile);

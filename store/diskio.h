@@ -17,11 +17,15 @@ QString mapped(const QString& path);
 // file that cannot be read. The exact path is tried first; only when that
 // fails are the components matched without regard to letter case. A file
 // that changes while it is read (its size or time moved) is read again; one
-// that never settles gives nullopt, with why in reason.
+// that never settles gives nullopt, with why in reason. A path of the tree
+// that reaches the file through a link leading out of it reads nothing
+// (see treeguard.h).
 std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr);
 
 // The host path that a write to path goes to (existing entries matched
-// without regard to letter case).
+// without regard to letter case). For a path of the tree that leads out of
+// it through a link, a mark that names no file and that replaceAtomically
+// and updateAtomically refuse with the reason (treeguard::refusedTarget).
 QString resolvedForWrite(const QString& path);
 
 // True when the file exists and carries no write permission for its owner

@@ -4,6 +4,7 @@
 #include "store/diskio.h"
 #include "store/history.h"
 #include "store/paths.h"
+#include "store/treeguard.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,6 +31,8 @@ QString noSuchFile()
 Written writeExisting(const QString& path, const QString& text)
 {
     const QString host = diskio::resolvedForWrite(path);
+    if (const std::optional<QString> refused = treeguard::refusalOf(host))
+        return Written::failed(*refused);
     if (!QFileInfo(host).isFile())
         return Written::failed(QFileInfo(host).isDir() ? QStringLiteral("It is a folder.")
                                                        : noSuchFile());
@@ -45,6 +48,8 @@ Written createEmpty(const QString& path)
 Written deleteFile(const QString& path)
 {
     const QString host = diskio::resolvedForWrite(path);
+    if (const std::optional<QString> refused = treeguard::refusalOf(host))
+        return Written::failed(*refused);
     const QFileInfo info(host);
     if (!info.isFile())
         return Written::failed(info.isDir() ? QStringLiteral("It is a folder.") : noSuchFile());
@@ -69,17 +74,23 @@ namespace {
 
 // What a data path names. Its exact name is tried first: when that is there
 // it is the entry the case-blind path names too, and one look at the disk
-// answers.
+// answers. Below the tree's folders, an entry that a link leading out of
+// them reaches is nothing.
 int kindOf(const QString& path)
 {
-    const int exact = detail::hostKind(diskio::mapped(path));
-    if (exact != 0)
+    const treeguard::Root root(path);
+    const auto kind = [&root](const QString& host, bool* refused = nullptr) {
+        return root ? root.kindOf(host, refused) : detail::hostKind(host);
+    };
+    bool refused = false;
+    const int exact = kind(diskio::mapped(path), &refused);
+    if (exact != 0 || refused)
         return exact;
 #ifdef Q_OS_WIN
-    return detail::hostKind(hostPath(path));
+    return kind(hostPath(path));
 #else
     const QString resolved = detail::hostPathOfMissing(path);
-    return resolved.isEmpty() ? 0 : detail::hostKind(resolved);
+    return resolved.isEmpty() ? 0 : kind(resolved);
 #endif
 }
 
@@ -97,24 +108,32 @@ bool isFolder(const QString& path)
 
 bool FileExists(const QString& path)
 {
-    const QFileInfo info(hostPath(path));
-    return info.isFile() && !info.isHidden();
+    const QString host = hostPath(path);
+    const QFileInfo info(host);
+    return info.isFile() && !info.isHidden() && !treeguard::leadsOut(path, host);
 }
 
 namespace {
 
 std::optional<QStringList> entries(const QString& folder, QDir::Filters filters)
 {
+    // A folder reached through a link out of the tree lists nothing, and an
+    // entry that is such a link is not listed.
+    const treeguard::Root root(folder);
     const QString host = hostPath(folder);
-    if (!QFileInfo(host).isDir())
+    if (root ? root.kindOf(host) != 2 : !QFileInfo(host).isDir())
         return std::nullopt;
     QStringList names;
     QDirIterator it(host, filters | QDir::Hidden | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         // A save cut by a kill may have left its temporary file: no data.
-        if (!diskio::isSaveLeftover(it.fileName()))
-            names.append(it.fileName());
+        if (diskio::isSaveLeftover(it.fileName()))
+            continue;
+        if (root && it.fileInfo().isSymLink() &&
+            !root.holds(treeguard::realLocationOf(it.filePath())))
+            continue;
+        names.append(it.fileName());
     }
     return names;
 }

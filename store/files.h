@@ -3,6 +3,11 @@
 // gives std::nullopt, a write a Written with its reason. Every write replaces the file atomically
 // (a temporary file beside it, then a rename), keeps its permissions and
 // refuses a read-only file.
+//
+// Below the program folder's database and locale folders, nothing is read,
+// listed, found or written through a link that leads out of that folder: a
+// read gives nothing, as for a missing file, a test or a listing sees
+// nothing there, and a write says which link leads where (treeguard.h).
 #include "store/written.h"
 
 #include <QString>
