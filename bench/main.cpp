@@ -73,6 +73,8 @@ const Path kPaths[] = {
      "words", 0, Against::None, 0, 0},
     {"Word filter add and remove", "FilterAddRemove/real", "FilterAddRemove/floor", nullptr,
      "words", 100000, Against::OneThread, 1.5, 0, 1000000},
+    {"hoteldb users list (printed as read)", "HoteldbUsersList/real", "UserEditor/floor", nullptr,
+     "users", 100000, Against::OneThread, 1.5, 0},
     {"JobName, one keystroke", "JobName/real", "JobName/floor", "JobName/parallel", "jobs", 10000,
      Against::OneThread, 0.5, 0},
     {"ReadIni of the last key", "ReadIni/real", "ReadIni/floor", nullptr, "lines", 100000,
