@@ -1,0 +1,54 @@
+#pragma once
+// The history of saves, reached from the windows: the list of saves of the
+// tree (newest first) with an undo for the chosen one, and an undo of the
+// last save of the window in view. An undo puts back the files that save
+// replaced, and refuses, naming it, a file that changed since (the operator
+// may then put it back anyway); it is itself a save, so it can be undone.
+//
+// Keys, in every window that saves: Ctrl+Alt+Z undoes the window's last
+// save, Ctrl+Alt+H shows the list. (Ctrl+Z and Ctrl+Shift+Z stay the text
+// boxes' own undo and redo.)
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QTreeWidget;
+
+namespace ui {
+
+// What a window saves under, for its undo: the program's name and the name
+// its saves carry in the history ("Main settings"). Empty: the window's
+// saves are the handler's own (store::history's "save").
+struct SaveOrigin {
+    QString program;
+    std::function<QString()> what;
+};
+
+// Undoes the newest save of origin in the tree, after asking. Tells the
+// operator when there is none, or why it cannot be undone.
+void undoLastSave(QWidget* parent, const QString& programFolder, const SaveOrigin& origin);
+
+// The list of saves, with Undo for the chosen one.
+class SaveHistoryDialog : public QDialog {
+    Q_OBJECT
+public:
+    SaveHistoryDialog(const QString& programFolder, QWidget* parent = nullptr);
+
+    // Fills the list from the history as it is now.
+    void refresh();
+    // Undoes the chosen entry (asks, as undoLastSave does).
+    void undoChosen();
+
+private:
+    QString programFolder_;
+    QTreeWidget* list_;
+};
+
+// Gives window the two keys above.
+void addSaveHistoryKeys(QWidget* window, const QString& programFolder, const SaveOrigin& origin);
+
+// A small control for the same (objectName "undoLastSave"): a click undoes
+// the window's last save; its menu shows the list. The caller places it.
+QWidget* makeUndoControl(QWidget* parent, const QString& programFolder, const SaveOrigin& origin);
+
+} // namespace ui
