@@ -5,10 +5,10 @@
 #include "store/locale.h"
 #include "store/paths.h"
 #include "store/profile.h"
+#include "store/treelayout.h"
 #include "ui/busyguard.h"
-#include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/pictures.h"
+#include "ui/keyboard.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
 
@@ -20,33 +20,81 @@
 
 namespace {
 
-// The ten categories in their fixed order; the codes are used as they
-// stand, brackets included.
-const char* const kCodes[CategoriesPanel::kRows] = {"SL", "RL", "PR", "RQ", "SV",
-                                                    "Q]", "R]", "PL", "RN", "RR"};
+using ui::Kind;
 
-const QStringList kProperties{"0", "1", "2"};
+// Row i of the ten (catprop(i), catname(i), allowtraden(i)) lies at
+// 240 + 240 * i; the rows are the categories in their fixed order
+// (categories::code). Every caption is set from the interface texts under
+// the control's own name; the buttons' under "savebutton" and
+// "restorebutton". The names show "ERROR" until loaded.
+const ui::Declared kCategoriesPanel[] = {
+    {"guestcategoriesLabel1", Kind::Label, {720, 0, 495, 255}, "guestcategoriesLabel1"},
+    {"guestcategoriesLabel2", Kind::Label, {1440, 0, 1605, 195}, "guestcategoriesLabel2"},
+    {"guestcategoriesLabel3", Kind::Label, {6240, 0, 615, 255}, "guestcategoriesLabel3"},
+    {"catprop(0)", Kind::ListBox, {720, 240, 495, 255}, nullptr, 1},
+    {"catname(0)", Kind::TextBox, {1440, 240, 4815, 285}, "ERROR", 2},
+    {"allowtraden(0)", Kind::CheckBox, {6480, 240, 255, 255}, nullptr, 3},
+    {"catprop(1)", Kind::ListBox, {720, 480, 495, 255}, nullptr, 4},
+    {"catname(1)", Kind::TextBox, {1440, 480, 4815, 285}, "ERROR", 5},
+    {"allowtraden(1)", Kind::CheckBox, {6480, 480, 255, 255}, nullptr, 6},
+    {"catprop(2)", Kind::ListBox, {720, 720, 495, 255}, nullptr, 7},
+    {"catname(2)", Kind::TextBox, {1440, 720, 4815, 285}, "ERROR", 8},
+    {"allowtraden(2)", Kind::CheckBox, {6480, 720, 255, 255}, nullptr, 9},
+    {"catprop(3)", Kind::ListBox, {720, 960, 495, 255}, nullptr, 10},
+    {"catname(3)", Kind::TextBox, {1440, 960, 4815, 285}, "ERROR", 11},
+    {"allowtraden(3)", Kind::CheckBox, {6480, 960, 255, 255}, nullptr, 12},
+    {"catprop(4)", Kind::ListBox, {720, 1200, 495, 255}, nullptr, 13},
+    {"catname(4)", Kind::TextBox, {1440, 1200, 4815, 285}, "ERROR", 14},
+    {"allowtraden(4)", Kind::CheckBox, {6480, 1200, 255, 255}, nullptr, 15},
+    {"catprop(5)", Kind::ListBox, {720, 1440, 495, 255}, nullptr, 16},
+    {"catname(5)", Kind::TextBox, {1440, 1440, 4815, 285}, "ERROR", 17},
+    {"allowtraden(5)", Kind::CheckBox, {6480, 1440, 255, 255}, nullptr, 18},
+    {"catprop(6)", Kind::ListBox, {720, 1680, 495, 255}, nullptr, 19},
+    {"catname(6)", Kind::TextBox, {1440, 1680, 4815, 285}, "ERROR", 20},
+    {"allowtraden(6)", Kind::CheckBox, {6480, 1680, 255, 255}, nullptr, 21},
+    {"catprop(7)", Kind::ListBox, {720, 1920, 495, 255}, nullptr, 22},
+    {"catname(7)", Kind::TextBox, {1440, 1920, 4815, 285}, "ERROR", 23},
+    {"allowtraden(7)", Kind::CheckBox, {6480, 1920, 255, 255}, nullptr, 24},
+    {"catprop(8)", Kind::ListBox, {720, 2160, 495, 255}, nullptr, 25},
+    {"catname(8)", Kind::TextBox, {1440, 2160, 4815, 285}, "ERROR", 26},
+    {"allowtraden(8)", Kind::CheckBox, {6480, 2160, 255, 255}, nullptr, 27},
+    {"catprop(9)", Kind::ListBox, {720, 2400, 495, 255}, nullptr, 28},
+    {"catname(9)", Kind::TextBox, {1440, 2400, 4815, 285}, "ERROR", 29},
+    {"allowtraden(9)", Kind::CheckBox, {6480, 2400, 255, 255}, nullptr, 30},
+    {"guestcategoriesLabel4", Kind::Label, {720, 2730, 6135, 645}, "guestcategoriesLabel4"},
+    {"guestcategoriesCommand1",
+     Kind::PictureButton,
+     {1800, 3600, 1815, 615},
+     "savebutton",
+     31,
+     nullptr,
+     "floppy"},
+    {"guestcategoriesCommand2",
+     Kind::PictureButton,
+     {3720, 3600, 1815, 615},
+     "restorebutton",
+     32,
+     nullptr,
+     "restore"},
+};
 
-int rowTop(int row)
+// The kinds whose caption is an interface text the loader sets.
+bool captioned(Kind kind)
 {
-    return 240 + 240 * row;
+    return kind == Kind::Label || kind == Kind::PictureButton;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, int left)
+// The data's name of row's control in a column: "catname(3)".
+QString rowName(const char* column, int row)
 {
-    return ui::pictureButton(parent, name, picture, left, 3600, 1815, 615);
+    return QString("%1(%2)").arg(column).arg(row);
 }
 
 } // namespace
 
-QString CategoriesPanel::categoryCode(int row)
+ui::Declaration CategoriesPanel::declaration()
 {
-    return kCodes[row];
-}
-
-QString CategoriesPanel::nameKey(int row)
-{
-    return QString("categorie_%1").arg(row + 1);
+    return kCategoriesPanel;
 }
 
 CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showPanel,
@@ -55,111 +103,88 @@ CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showP
 {
     setObjectName("Pictab_guestcategories");
     resize(ui::twips(7335), ui::twips(4455));
+    controls_ = ui::build(this, kCategoriesPanel);
 
-    guestcategoriesLabel1 = new QLabel(this);
-    guestcategoriesLabel1->setObjectName("guestcategoriesLabel1");
-    ui::place(guestcategoriesLabel1, 720, 0, 495, 255);
-    guestcategoriesLabel2 = new QLabel(this);
-    guestcategoriesLabel2->setObjectName("guestcategoriesLabel2");
-    ui::place(guestcategoriesLabel2, 1440, 0, 1605, 195);
-    guestcategoriesLabel3 = new QLabel(this);
-    guestcategoriesLabel3->setObjectName("guestcategoriesLabel3");
-    guestcategoriesLabel3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    ui::place(guestcategoriesLabel3, 6240, 0, 615, 255);
+    propertyHeading_ = controls_.get<QLabel>("guestcategoriesLabel1");
+    nameHeading_ = controls_.get<QLabel>("guestcategoriesLabel2");
+    auto* tradeHeading = controls_.get<QLabel>("guestcategoriesLabel3");
+    tradeHeading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* note = controls_.get<QLabel>("guestcategoriesLabel4");
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    for (int row = 0; row < kRows; ++row) {
-        const QString index = QString("(%1)").arg(row);
-
-        catprop[row] = new QListWidget(this);
-        catprop[row]->setObjectName("catprop" + index);
-        catprop[row]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        catprop[row]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        ui::place(catprop[row], 720, rowTop(row), 495, 255);
-
-        catname[row] = new QLineEdit("ERROR", this);
-        catname[row]->setObjectName("catname" + index);
+    for (int row = 0; row < categories::kCount; ++row) {
+        QListWidget* property = controls_.get<QListWidget>(rowName("catprop", row));
+        property->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        property->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        propertyLists_[size_t(row)] = property;
         // A name is one value of the language file: a whole one, on one line.
-        ui::makeProfileTextBox(catname[row]);
-        ui::place(catname[row], 1440, rowTop(row), 4815, 285);
+        nameBoxes_[size_t(row)] = controls_.get<QLineEdit>(rowName("catname", row));
+        ui::makeProfileTextBox(nameBoxes_[size_t(row)]);
+        tradeBoxes_[size_t(row)] = controls_.get<QCheckBox>(rowName("allowtraden", row));
 
-        allowtraden[row] = new QCheckBox(this);
-        allowtraden[row]->setObjectName("allowtraden" + index);
-        ui::place(allowtraden[row], 6480, rowTop(row), 255, 255);
+        // Each row's controls are named after their column's heading and
+        // the row's number: "Category name 3".
+        const QString number = QString(" %1").arg(row + 1);
+        ui::nameAfter(property, propertyHeading_, number);
+        ui::nameAfter(nameBoxes_[size_t(row)], nameHeading_, number);
+        ui::nameAfter(tradeBoxes_[size_t(row)], tradeHeading, number);
     }
 
-    guestcategoriesLabel4 = new QLabel(this);
-    guestcategoriesLabel4->setObjectName("guestcategoriesLabel4");
-    guestcategoriesLabel4->setWordWrap(true);
-    guestcategoriesLabel4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui::place(guestcategoriesLabel4, 720, 2730, 6135, 645);
-
-    guestcategoriesCommand1 = makeButton(this, "guestcategoriesCommand1", "floppy", 1800);
-    guestcategoriesCommand2 = makeButton(this, "guestcategoriesCommand2", "restore", 3720);
-    connect(guestcategoriesCommand1, &QPushButton::clicked, this, &CategoriesPanel::save);
-    connect(guestcategoriesCommand2, &QPushButton::clicked, this, &CategoriesPanel::restore);
+    saveButton_ = controls_.get<QPushButton>("guestcategoriesCommand1");
+    restoreButton_ = controls_.get<QPushButton>("guestcategoriesCommand2");
+    connect(saveButton_, &QPushButton::clicked, this, &CategoriesPanel::save);
+    connect(restoreButton_, &QPushButton::clicked, this, &CategoriesPanel::restore);
 }
 
-QString CategoriesPanel::propertyFile() const
-{
-    return context_.DatabasePath + "room_categories\\categories.ini";
-}
-
-QString CategoriesPanel::tradeMarker(int row) const
-{
-    return context_.DatabasePath + "room_categories\\allowtrade_" + categoryCode(row) + ".txt";
-}
-
-void CategoriesPanel::LoadCategoryPanel()
+void CategoriesPanel::load()
 {
     if (showPanel_)
         showPanel_();
 
-    QLabel* captions[] = {guestcategoriesLabel1, guestcategoriesLabel2, guestcategoriesLabel3,
-                          guestcategoriesLabel4};
-    for (QLabel* caption : captions)
-        caption->setText(store::LocaleText(context_.programFolder, caption->objectName()));
-    guestcategoriesLabel2->adjustSize();
-    guestcategoriesCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
-    guestcategoriesCommand2->setText(store::LocaleText(context_.programFolder, "restorebutton"));
+    for (const ui::Declared& row : kCategoriesPanel) {
+        if (!row.caption || !captioned(row.kind))
+            continue;
+        const QString caption = store::LocaleText(context_.programFolder, row.caption);
+        if (auto* label = qobject_cast<QLabel*>(controls_.widget(row.name)))
+            label->setText(caption);
+        else if (auto* button = qobject_cast<QPushButton*>(controls_.widget(row.name)))
+            button->setText(caption);
+    }
+    nameHeading_->adjustSize(); // sizes itself to its caption
 
     // The names are shown from the interface texts but saved into the
     // server's language file: what that file held is what a save compares.
+    const QString propertyFile = store::tree::at(context_.DatabasePath, store::tree::kCategories);
     const std::optional<QString> names =
-        namesFile(store::ReadIni("server", "lang", context_.SettingsPath));
+        categories::languageFile(store::ReadIni("server", "lang", context_.SettingsPath));
     loaded_.clear();
-    for (int row = 0; row < kRows; ++row) {
-        QListWidget* property = catprop[row];
+    for (int row = 0; row < categories::kCount; ++row) {
+        QListWidget* property = propertyLists_[size_t(row)];
         property->clear();
-        property->addItems(kProperties);
+        property->addItems(categories::properties());
         loaded_.load(propertyField(row),
-                     store::ReadIni("categories", categoryCode(row), propertyFile()));
+                     store::ReadIni("categories", categories::code(row), propertyFile));
 
-        catname[row]->setText(store::LocaleText(context_.programFolder, nameKey(row)));
+        nameBoxes_[size_t(row)]->setText(
+            store::LocaleText(context_.programFolder, categories::nameKey(row)));
         if (names)
-            loaded_.remember(
-                nameField(row, *names),
-                store::ReadIni("locale", nameKey(row), context_.programFolder + "\\" + *names));
+            loaded_.remember(nameField(row, *names),
+                             store::ReadIni("locale", categories::nameKey(row),
+                                            context_.programFolder + "\\" + *names));
 
         // The loader only ever ticks: a tick set on screen survives a reload
         // until Save makes the marker follow it.
-        if (store::isFile(tradeMarker(row)))
-            allowtraden[row]->setChecked(true);
+        if (store::isFile(
+                store::tree::allowTradeFile(context_.DatabasePath, categories::code(row))))
+            tradeBoxes_[size_t(row)]->setChecked(true);
     }
-}
-
-std::optional<QString> CategoriesPanel::namesFile(const QString& lang) const
-{
-    // The language names one folder under the program's locale folder; a
-    // value that would lead elsewhere names no file.
-    if (!lang.isEmpty() && !store::isPlainName(lang))
-        return std::nullopt;
-    return "locale\\" + lang + "\\locale.txt";
 }
 
 void CategoriesPanel::showProperty(int row, const QString& value)
 {
-    QListWidget* property = catprop[row];
-    const int chosen = kProperties.indexOf(value);
+    QListWidget* property = propertyLists_[size_t(row)];
+    const int chosen = int(categories::properties().indexOf(value));
     if (chosen < 0) {
         // No property of the three: none is chosen.
         property->clearSelection();
@@ -172,9 +197,10 @@ void CategoriesPanel::showProperty(int row, const QString& value)
 
 LoadedValues::Field CategoriesPanel::propertyField(int row)
 {
-    return {categoryCode(row), QString("%1 %2").arg(guestcategoriesLabel1->text()).arg(row + 1),
+    return {categories::code(row), QString("%1 %2").arg(propertyHeading_->text()).arg(row + 1),
             [this, row] {
-                const QList<QListWidgetItem*> selected = catprop[row]->selectedItems();
+                const QList<QListWidgetItem*> selected =
+                    propertyLists_[size_t(row)]->selectedItems();
                 return selected.isEmpty() ? QString() : selected.first()->text();
             },
             [this, row](const QString& value) { showProperty(row, value); }};
@@ -182,39 +208,41 @@ LoadedValues::Field CategoriesPanel::propertyField(int row)
 
 LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile)
 {
-    QLineEdit* box = catname[row];
-    return {namesFile + '|' + nameKey(row),
-            QString("%1 %2").arg(guestcategoriesLabel2->text()).arg(row + 1),
-            [box] { return box->text(); }, [box](const QString& value) { box->setText(value); }};
+    QLineEdit* box = nameBoxes_[size_t(row)];
+    return {namesFile + '|' + categories::nameKey(row),
+            QString("%1 %2").arg(nameHeading_->text()).arg(row + 1), [box] { return box->text(); },
+            [box](const QString& value) { box->setText(value); }};
 }
 
 void CategoriesPanel::save()
 {
+    namespace tree = store::tree;
     SaveReport report;
     bool languageRefused = false;
     QString refusedLanguage;
     {
-        ui::BusyGuard busy(window(), {guestcategoriesCommand1, guestcategoriesCommand2});
-        for (int row = 0; row < kRows; ++row) {
+        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+        const QString propertyFile = tree::at(context_.DatabasePath, tree::kCategories);
+        for (int row = 0; row < categories::kCount; ++row) {
             // Each step of a row is tried on its own; one that fails is
             // skipped. A value another program stored since the load is not
             // written over unless the operator changed it too and chooses to.
-            const QString code = categoryCode(row);
+            const QString code = categories::code(row);
             report.note(loaded_.save(this, propertyField(row),
-                                     store::ReadIni("categories", code, propertyFile()),
+                                     store::ReadIni("categories", code, propertyFile),
                                      [&](const QString& value) {
                                          return store::WriteIni("categories", code, value,
-                                                                propertyFile());
+                                                                propertyFile);
                                      }),
-                        "room_categories\\categories.ini");
+                        tree::kCategories);
 
             // The language is read afresh for every row. It names one folder
             // under the program's locale folder; a value that would lead
             // elsewhere is refused, and the names are then not written.
             const QString lang = store::ReadIni("server", "lang", context_.SettingsPath);
-            if (const std::optional<QString> names = namesFile(lang)) {
+            if (const std::optional<QString> names = categories::languageFile(lang)) {
                 const QString file = context_.programFolder + "\\" + *names;
-                const QString key = nameKey(row);
+                const QString key = categories::nameKey(row);
                 report.note(loaded_.save(this, nameField(row, *names),
                                          store::ReadIni("locale", key, file),
                                          [&](const QString& value) {
@@ -226,10 +254,10 @@ void CategoriesPanel::save()
                 refusedLanguage = lang;
             }
 
-            const QString marker = tradeMarker(row);
-            const bool ticked = allowtraden[row]->isChecked();
+            const QString marker = tree::allowTradeFile(context_.DatabasePath, code);
+            const bool ticked = tradeBoxes_[size_t(row)]->isChecked();
             const bool present = store::isFile(marker);
-            const QString shownMarker = "room_categories\\allowtrade_" + categoryCode(row) + ".txt";
+            const QString shownMarker = tree::allowTradeFile(QString(), code);
             if (ticked && !present)
                 report.note(store::createEmpty(marker), shownMarker);
             else if (!ticked && present)
@@ -237,15 +265,13 @@ void CategoriesPanel::save()
         }
     }
     if (languageRefused)
-        ui::messageBox(this,
-                       "The category names were not saved: the language \"" + refusedLanguage +
-                           "\" in settings.ini is not a plain folder name.",
-                       "Server", ui::Icon::Critical);
+        ui::messageBox(this, categories::languageRefusal(refusedLanguage), "Server",
+                       ui::Icon::Critical);
     report.tell(this);
 }
 
 void CategoriesPanel::restore()
 {
-    ui::BusyGuard busy(window(), {guestcategoriesCommand1, guestcategoriesCommand2});
-    LoadCategoryPanel();
+    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+    load();
 }

@@ -2,12 +2,12 @@
 
 #include "editor/clubtab.h"
 #include "editor/filtertab.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
+#include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
 #include "editor/savereport.h"
+#include "editor/userstab.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
@@ -115,7 +115,7 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     Pictab_limits = new LimitsTab(context(Tab::Limits), this);
     Pictab_filter = new FilterTab(context(Tab::Filter), this);
     Pictab_habbos = new UsersTab(context(Tab::Habbos), this);
-    Pictab_guest = new GuestTab(context(Tab::Guest), this);
+    Pictab_guest = new GuestRoomsTab(context(Tab::Guest), this);
     Pictab_public = new QWidget(this);
     Pictab_public->setObjectName("Pictab_public");
     publicroomCommand1 = pictureButton(Pictab_public, "publicroomCommand1", 1920, 4080);
@@ -132,8 +132,8 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     connect(Label1, &ui::ClickableLabel::clicked, Pictab_main, &MainTab::LoadMainTab);
     connect(Label2, &ui::ClickableLabel::clicked, Pictab_limits, &LimitsTab::LoadLimitsTab);
     connect(Label3, &ui::ClickableLabel::clicked, Pictab_filter, &FilterTab::LoadFilterTab);
-    connect(Label4, &ui::ClickableLabel::clicked, Pictab_habbos, &UsersTab::LoadUsersTab);
-    connect(Label5, &ui::ClickableLabel::clicked, Pictab_guest, &GuestTab::LoadGuestRoomsTab);
+    connect(Label4, &ui::ClickableLabel::clicked, Pictab_habbos, &UsersTab::load);
+    connect(Label5, &ui::ClickableLabel::clicked, Pictab_guest, &GuestRoomsTab::load);
     connect(Label7, &ui::ClickableLabel::clicked, Pictab_ranks, &RanksTab::LoadRanksTab);
     connect(Label8, &ui::ClickableLabel::clicked, Pictab_club, &ClubTab::LoadClubTab);
     // Label6 (public rooms) and Label9 (console) lead nowhere: they keep the

@@ -12,7 +12,7 @@ class MainTab;
 class LimitsTab;
 class FilterTab;
 class UsersTab;
-class GuestTab;
+class GuestRoomsTab;
 class RanksTab;
 class ClubTab;
 
@@ -72,7 +72,7 @@ public:
     LimitsTab* Pictab_limits;
     FilterTab* Pictab_filter;
     UsersTab* Pictab_habbos;
-    GuestTab* Pictab_guest;
+    GuestRoomsTab* Pictab_guest;
     QWidget* Pictab_public;
     QPushButton* publicroomCommand1;
     QPushButton* publicroomCommand2;

@@ -1,16 +1,15 @@
-#include "editor/guesttab.h"
+#include "editor/guestroomstab.h"
 
 #include "editor/categoriespanel.h"
 #include "editor/savereport.h"
 #include "editor/sortedlist.h"
+#include "rules/rooms.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
+#include "store/treelayout.h"
 #include "ui/busyguard.h"
 #include "ui/clickable.h"
-#include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/pictures.h"
 #include "ui/twips.h"
 
 #include <QFrame>
@@ -22,38 +21,137 @@
 
 namespace {
 
-ui::ClickableLabel* makeHeader(QWidget* parent, const char* name, int left, Qt::Alignment align)
-{
-    auto* header = new ui::ClickableLabel(parent);
-    header->setObjectName(name);
-    QFont font("MS Sans Serif", 12, QFont::Bold);
-    font.setStyleHint(QFont::SansSerif);
-    header->setFont(font);
-    header->setAlignment(align | Qt::AlignTop);
-    header->setHandCursor(true);
-    ui::place(header, left, 0, 1500, 300);
-    return header;
-}
+using ui::Kind;
 
-QLabel* makeCaption(QWidget* parent, const char* name, int top)
-{
-    auto* label = ui::control<QLabel>(parent, name, 1440, top, 1575, 255);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
+// The panel's own controls, then the guest-room sub-panel's. Every caption
+// is set from the interface texts under the control's own name; the
+// buttons' under "savebutton" and "restorebutton". The room-category
+// sub-panel lies on the same spot as the guest-room one (CategoriesPanel).
+const ui::Declared kGuestRoomsTab[] = {
+    {"guestLabel1", Kind::ClickableLabel, {2115, 0, 1500, 300}, "guestLabel1", 1},
+    {"guestLabel2", Kind::ClickableLabel, {3960, 0, 1500, 300}, "guestLabel2", 2},
+    {"Line3", Kind::Frame, {120, 360, 7335, 15}}, // the rule under the headers
+    {"Pictab_guestroom", Kind::Panel, {120, 480, 7335, 4455}, nullptr, 3},
+    {"guestroomLabel6",
+     Kind::Label,
+     {480, 0, 1215, 195},
+     "guestroomLabel6",
+     0,
+     "guestroomList1",
+     nullptr,
+     "Pictab_guestroom"},
+    {"guestroomList1",
+     Kind::ListBox,
+     {480, 240, 6375, 1230},
+     nullptr,
+     1,
+     nullptr,
+     nullptr,
+     "Pictab_guestroom"},
+    {"guestroomLabel1",
+     Kind::Label,
+     {1440, 1680, 1575, 255},
+     "guestroomLabel1",
+     0,
+     "guestroomText1",
+     nullptr,
+     "Pictab_guestroom"},
+    {"guestroomText1",
+     Kind::TextBox,
+     {3120, 1680, 3255, 285},
+     nullptr,
+     2,
+     nullptr,
+     nullptr,
+     "Pictab_guestroom"}, // room id
+    {"guestroomLabel2",
+     Kind::Label,
+     {1440, 2040, 1575, 255},
+     "guestroomLabel2",
+     0,
+     "guestroomText2",
+     nullptr,
+     "Pictab_guestroom"},
+    {"guestroomText2",
+     Kind::TextBox,
+     {3120, 2040, 3255, 285},
+     nullptr,
+     3,
+     nullptr,
+     nullptr,
+     "Pictab_guestroom"}, // owner
+    {"guestroomLabel3",
+     Kind::Label,
+     {1440, 2400, 1575, 255},
+     "guestroomLabel3",
+     0,
+     "guestroomText3",
+     nullptr,
+     "Pictab_guestroom"},
+    {"guestroomText3",
+     Kind::TextBox,
+     {3120, 2400, 3255, 285},
+     nullptr,
+     4,
+     nullptr,
+     nullptr,
+     "Pictab_guestroom"}, // name
+    {"guestroomLabel4",
+     Kind::Label,
+     {1440, 2760, 1575, 255},
+     "guestroomLabel4",
+     0,
+     "guestroomText4",
+     nullptr,
+     "Pictab_guestroom"},
+    {"guestroomText4",
+     Kind::TextBox,
+     {3120, 2760, 3255, 285},
+     nullptr,
+     5,
+     nullptr,
+     nullptr,
+     "Pictab_guestroom"}, // description
+    {"guestroomLabel5",
+     Kind::Label,
+     {1440, 3120, 1575, 255},
+     "guestroomLabel5",
+     0,
+     "guestroomText5",
+     nullptr,
+     "Pictab_guestroom"},
+    {"guestroomText5",
+     Kind::TextBox,
+     {3120, 3120, 3255, 285},
+     nullptr,
+     6,
+     nullptr,
+     nullptr,
+     "Pictab_guestroom"}, // password
+    {"guestroomCommand1",
+     Kind::PictureButton,
+     {1800, 3600, 1815, 615},
+     "savebutton",
+     7,
+     nullptr,
+     "floppy",
+     "Pictab_guestroom"},
+    {"guestroomCommand2",
+     Kind::PictureButton,
+     {3720, 3600, 1815, 615},
+     "restorebutton",
+     8,
+     nullptr,
+     "restore",
+     "Pictab_guestroom"},
+};
 
-QLineEdit* makeBox(QWidget* parent, const char* name, int top)
+// The captions the guest-room sub-panel sets each time it is filled: its
+// own labels and buttons, not the headers.
+bool roomCaption(const ui::Declared& row)
 {
-    auto* box = ui::control<QLineEdit>(parent, name, 3120, top, 3255, 285);
-    // Record values may be long (badges); the text box takes them whole.
-    box->setMaxLength(std::numeric_limits<int>::max());
-    box->setEnabled(false);
-    return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, int left)
-{
-    return ui::pictureButton(parent, name, picture, left, 3600, 1815, 615);
+    return row.caption && row.parent &&
+           (row.kind == Kind::Label || row.kind == Kind::PictureButton);
 }
 
 void setItalic(QLabel* label, bool italic)
@@ -64,6 +162,15 @@ void setItalic(QLabel* label, bool italic)
     label->adjustSize();
 }
 
+// A record box: the record's whole value, disabled until a room is loaded.
+QLineEdit* recordBox(const ui::Controls& controls, const char* name)
+{
+    auto* box = controls.get<QLineEdit>(name);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setEnabled(false);
+    return box;
+}
+
 // A record file's whole content; a missing or empty file reads as empty.
 QString recordText(const QString& path)
 {
@@ -72,227 +179,207 @@ QString recordText(const QString& path)
 
 } // namespace
 
-QString GuestTab::roomLine(const QString& id, const QString& name, const QString& owner)
+ui::Declaration GuestRoomsTab::declaration()
 {
-    return id + ") Name: " + name + " # Owner: " + owner;
+    return kGuestRoomsTab;
 }
 
-QString GuestTab::roomIdOf(const QString& line)
-{
-    QString id = line;
-    id.remove(')');
-    const qsizetype space = id.indexOf(' ');
-    if (space >= 0)
-        id.truncate(space);
-    // Room folders are named by whole numbers: digits only, nothing else.
-    if (id.isEmpty())
-        return {};
-    for (QChar c : id)
-        if (c < '0' || c > '9')
-            return {};
-    return id;
-}
-
-bool GuestTab::isNoPassword(const QString& pass)
-{
-    return pass.isEmpty() || pass == "null" || pass == " ";
-}
-
-GuestTab::GuestTab(TabContext context, QWidget* parent)
+GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context))
 {
     setObjectName("Pictab_guest");
     resize(ui::twips(7575), ui::twips(5055));
+    controls_ = ui::build(this, kGuestRoomsTab);
 
-    guestLabel1 = makeHeader(this, "guestLabel1", 2115, Qt::AlignRight);
-    guestLabel2 = makeHeader(this, "guestLabel2", 3960, Qt::AlignLeft);
+    QFont headerFont("MS Sans Serif", 12, QFont::Bold);
+    headerFont.setStyleHint(QFont::SansSerif);
+    roomsHeader_ = controls_.get<ui::ClickableLabel>("guestLabel1");
+    categoriesHeader_ = controls_.get<ui::ClickableLabel>("guestLabel2");
+    for (auto* header : {roomsHeader_, categoriesHeader_}) {
+        header->setFont(headerFont);
+        header->setHandCursor(true);
+    }
+    roomsHeader_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    categoriesHeader_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Line3 = new QFrame(this);
-    Line3->setObjectName("Line3");
-    Line3->setFrameShape(QFrame::HLine);
-    Line3->setFrameShadow(QFrame::Plain);
-    Line3->setLineWidth(1);
-    Line3->setGeometry(ui::twips(120), ui::twips(360), ui::twips(7440 - 120) + 1, 1);
+    auto* rule = controls_.get<QFrame>("Line3");
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setLineWidth(1);
 
-    Pictab_guestroom = new QWidget(this);
-    Pictab_guestroom->setObjectName("Pictab_guestroom");
-    ui::place(Pictab_guestroom, 120, 480, 7335, 4455);
+    roomsPanel_ = controls_.widget("Pictab_guestroom");
+    roomList_ = controls_.get<QListWidget>("guestroomList1");
+    roomList_->setUniformItemSizes(true);
+    for (int n = 1; n <= 5; ++n)
+        controls_.get<QLabel>(QString("guestroomLabel%1").arg(n))
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    idBox_ = recordBox(controls_, "guestroomText1");
+    ownerBox_ = recordBox(controls_, "guestroomText2");
+    nameBox_ = recordBox(controls_, "guestroomText3");
+    descriptionBox_ = recordBox(controls_, "guestroomText4");
+    passwordBox_ = recordBox(controls_, "guestroomText5");
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    saveButton_ = controls_.get<QPushButton>("guestroomCommand1");
+    restoreButton_ = controls_.get<QPushButton>("guestroomCommand2");
 
-    auto* room = Pictab_guestroom;
-    guestroomLabel6 = new QLabel(room);
-    guestroomLabel6->setObjectName("guestroomLabel6");
-    ui::place(guestroomLabel6, 480, 0, 1215, 195);
-    guestroomList1 = new QListWidget(room);
-    guestroomList1->setObjectName("guestroomList1");
-    guestroomList1->setUniformItemSizes(true);
-    ui::place(guestroomList1, 480, 240, 6375, 1230);
-
-    guestroomLabel1 = makeCaption(room, "guestroomLabel1", 1680);
-    guestroomText1 = makeBox(room, "guestroomText1", 1680);
-    guestroomLabel2 = makeCaption(room, "guestroomLabel2", 2040);
-    guestroomText2 = makeBox(room, "guestroomText2", 2040);
-    guestroomLabel3 = makeCaption(room, "guestroomLabel3", 2400);
-    guestroomText3 = makeBox(room, "guestroomText3", 2400);
-    guestroomLabel4 = makeCaption(room, "guestroomLabel4", 2760);
-    guestroomText4 = makeBox(room, "guestroomText4", 2760);
-    guestroomLabel5 = makeCaption(room, "guestroomLabel5", 3120);
-    guestroomText5 = makeBox(room, "guestroomText5", 3120);
-    guestroomText5->setEchoMode(QLineEdit::Password);
-
-    guestroomCommand1 = makeButton(room, "guestroomCommand1", "floppy", 1800);
-    guestroomCommand2 = makeButton(room, "guestroomCommand2", "restore", 3720);
-
-    Pictab_guestcategories = new CategoriesPanel(
+    categoriesPanel_ = new CategoriesPanel(
         context_, [this] { showSubPanel(true); }, this);
-    ui::place(Pictab_guestcategories, 120, 480, 7335, 4455);
-    Pictab_guestcategories->hide();
+    ui::place(categoriesPanel_, 120, 480, 7335, 4455);
+    categoriesPanel_->hide();
 
-    connect(guestLabel1, &ui::ClickableLabel::clicked, this, &GuestTab::LoadGuestRoomPanel);
-    connect(guestLabel2, &ui::ClickableLabel::clicked, Pictab_guestcategories,
-            &CategoriesPanel::LoadCategoryPanel);
-    connect(guestroomList1, &QListWidget::itemDoubleClicked, this, &GuestTab::loadSelectedRoom);
-    connect(guestroomCommand1, &QPushButton::clicked, this, &GuestTab::save);
-    connect(guestroomCommand2, &QPushButton::clicked, this, &GuestTab::restore);
+    connect(roomsHeader_, &ui::ClickableLabel::clicked, this, &GuestRoomsTab::showRooms);
+    connect(categoriesHeader_, &ui::ClickableLabel::clicked, categoriesPanel_,
+            &CategoriesPanel::load);
+    connect(roomList_, &QListWidget::itemDoubleClicked, this, &GuestRoomsTab::loadSelectedRoom);
+    connect(saveButton_, &QPushButton::clicked, this, &GuestRoomsTab::save);
+    connect(restoreButton_, &QPushButton::clicked, this, &GuestRoomsTab::restore);
 }
 
-QString GuestTab::roomsFolder() const
-{
-    return context_.DatabasePath + "privaterooms\\";
-}
-
-void GuestTab::showSubPanel(bool categories)
+void GuestRoomsTab::showSubPanel(bool categories)
 {
     // Both sub-panels live on this panel, which is in view whenever one of
     // them is switched, so only the sub-panel and its header change here.
-    Pictab_guestroom->setVisible(!categories);
-    Pictab_guestcategories->setVisible(categories);
-    setItalic(guestLabel1, !categories);
-    setItalic(guestLabel2, categories);
+    roomsPanel_->setVisible(!categories);
+    categoriesPanel_->setVisible(categories);
+    setItalic(roomsHeader_, !categories);
+    setItalic(categoriesHeader_, categories);
 }
 
-void GuestTab::LoadGuestRoomsTab()
+void GuestRoomsTab::load()
 {
     if (context_.activate)
         context_.activate();
-    guestLabel1->setText(store::LocaleText(context_.programFolder, "guestLabel1"));
-    guestLabel2->setText(store::LocaleText(context_.programFolder, "guestLabel2"));
-    LoadGuestRoomPanel();
+    for (QLabel* header : {roomsHeader_, categoriesHeader_})
+        header->setText(store::LocaleText(context_.programFolder, header->objectName()));
+    showRooms();
 }
 
-void GuestTab::LoadGuestRoomPanel()
+QString GuestRoomsTab::captionOf(const QWidget* control) const
+{
+    for (const ui::Declared& row : kGuestRoomsTab)
+        if (row.names && control->objectName() == row.names)
+            return controls_.get<QLabel>(row.name)->text();
+    return {};
+}
+
+void GuestRoomsTab::showRooms()
 {
     showSubPanel(false);
 
-    QLabel* captions[] = {guestroomLabel1, guestroomLabel2, guestroomLabel3,
-                          guestroomLabel4, guestroomLabel5, guestroomLabel6};
-    for (QLabel* caption : captions)
-        caption->setText(store::LocaleText(context_.programFolder, caption->objectName()));
-    guestroomLabel6->adjustSize();
+    for (const ui::Declared& row : kGuestRoomsTab) {
+        if (!roomCaption(row))
+            continue;
+        const QString caption = store::LocaleText(context_.programFolder, row.caption);
+        if (auto* label = qobject_cast<QLabel*>(controls_.widget(row.name)))
+            label->setText(caption);
+        else if (auto* button = qobject_cast<QPushButton*>(controls_.widget(row.name)))
+            button->setText(caption);
+    }
+    controls_.get<QLabel>("guestroomLabel6")->adjustSize(); // sizes itself to its caption
 
-    for (QLineEdit* box :
-         {guestroomText1, guestroomText2, guestroomText3, guestroomText4, guestroomText5})
+    for (QLineEdit* box : {idBox_, ownerBox_, nameBox_, descriptionBox_, passwordBox_})
         box->clear();
     loaded_.clear();
 
-    guestroomCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
-    guestroomCommand2->setText(store::LocaleText(context_.programFolder, "restorebutton"));
-
     // Every room folder that is not marked deleted and has a readable name
     // and owner gives one line.
+    namespace tree = store::tree;
     QStringList lines;
-    const QString rooms = roomsFolder();
-    if (auto ids = store::subFolderNames(rooms)) {
+    if (auto ids = store::subFolderNames(tree::at(context_.DatabasePath, tree::kRooms))) {
         lines.reserve(ids->size());
         for (const QString& id : *ids) {
-            const QString folder = rooms + id + "\\";
-            if (store::isFile(folder + "deleted.txt"))
+            if (store::isFile(tree::roomFile(context_.DatabasePath, id, tree::room::kDeleted)))
                 continue;
-            auto name = store::readAll(folder + "name.txt");
+            auto name =
+                store::readAll(tree::roomFile(context_.DatabasePath, id, tree::room::kName));
             if (!name)
                 continue;
-            auto owner = store::readAll(folder + "owner.txt");
+            auto owner =
+                store::readAll(tree::roomFile(context_.DatabasePath, id, tree::room::kOwner));
             if (!owner)
                 continue;
-            lines.append(roomLine(id, *name, *owner));
+            lines.append(rooms::roomLine(id, *name, *owner));
         }
     }
-    fillSorted(guestroomList1, lines);
+    fillSorted(roomList_, lines);
 }
 
-void GuestTab::loadSelectedRoom()
+void GuestRoomsTab::loadSelectedRoom()
 {
-    QListWidgetItem* line = guestroomList1->currentItem();
-    const QString id = roomIdOf(line ? line->text() : QString());
-    if (id.isEmpty() || !store::isFolder(roomsFolder() + id))
+    namespace tree = store::tree;
+    QListWidgetItem* line = roomList_->currentItem();
+    const QString id = rooms::roomIdOf(line ? line->text() : QString());
+    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context_.DatabasePath, id)))
         return;
 
-    guestroomText1->setText(id);
-    const QString folder = roomsFolder() + guestroomText1->text() + "\\";
-    guestroomText2->setText(recordText(folder + "owner.txt"));
+    idBox_->setText(id);
+    ownerBox_->setText(recordText(tree::roomFile(context_.DatabasePath, id, tree::room::kOwner)));
     loaded_.clear();
     for (const LoadedValues::Field& record : records())
-        loaded_.load(record, LoadedValues::recordAtLoad(folder + record.id));
-    guestroomText3->setEnabled(true);
-    guestroomText4->setEnabled(true);
+        loaded_.load(record, LoadedValues::recordAtLoad(
+                                 tree::roomFile(context_.DatabasePath, id, record.id)));
+    nameBox_->setEnabled(true);
+    descriptionBox_->setEnabled(true);
 }
 
-void GuestTab::showPassword(const QString& pass)
+void GuestRoomsTab::showPassword(const QString& pass)
 {
-    guestroomText5->setText(pass);
+    passwordBox_->setText(pass);
     // The panel changes a password a room has, but gives none to a room
     // without one.
-    guestroomText5->setEnabled(!isNoPassword(pass));
+    passwordBox_->setEnabled(!rooms::isNoPassword(pass));
 }
 
-std::vector<LoadedValues::Field> GuestTab::records()
+std::vector<LoadedValues::Field> GuestRoomsTab::records()
 {
+    namespace room = store::tree::room;
     // A record file is never left empty: an empty field is stored as one space.
     const auto stored = [](QLineEdit* box) {
-        return [box] { return box->text().isEmpty() ? QStringLiteral(" ") : box->text(); };
+        return [box] { return rooms::storedText(box->text()); };
     };
     const auto show = [](QLineEdit* box) {
         return [box](const QString& value) { box->setText(value); };
     };
-    return {{"name.txt", guestroomLabel3->text(), stored(guestroomText3), show(guestroomText3),
-             false, false},
-            {"description.txt", guestroomLabel4->text(), stored(guestroomText4),
-             show(guestroomText4), false, false},
-            {"pass.txt", guestroomLabel5->text(), stored(guestroomText5),
+    return {{room::kName, captionOf(nameBox_), stored(nameBox_), show(nameBox_), false, false},
+            {room::kDescription, captionOf(descriptionBox_), stored(descriptionBox_),
+             show(descriptionBox_), false, false},
+            {room::kPassword, captionOf(passwordBox_), stored(passwordBox_),
              [this](const QString& value) { showPassword(value); }, true, false}};
 }
 
-void GuestTab::save()
+void GuestRoomsTab::save()
 {
+    namespace tree = store::tree;
     SaveReport report;
     {
-        ui::BusyGuard busy(window(), {guestroomCommand1, guestroomCommand2});
-        const QString id = guestroomText1->text();
-        if (!store::isPlainName(id) || !store::isFolder(roomsFolder() + id))
+        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+        const QString id = idBox_->text();
+        if (!store::isPlainName(id) ||
+            !store::isFolder(tree::roomFolder(context_.DatabasePath, id)))
             return;
 
         // A record file is never left empty: an empty field is stored as one space.
-        for (QLineEdit* box : {guestroomText3, guestroomText4, guestroomText5})
+        for (QLineEdit* box : {nameBox_, descriptionBox_, passwordBox_})
             if (box->text().isEmpty())
-                box->setText(" ");
+                box->setText(rooms::storedText(box->text()));
 
         // Each file on its own: one that cannot be written keeps its content
         // and the others are still saved. None is created. A record another
         // program stored since the load is not written over unless the
         // operator changed it too and chooses to.
-        const QString folder = roomsFolder() + id + "\\";
         for (const LoadedValues::Field& record : records()) {
-            const QString file = folder + record.id;
+            const QString file = tree::roomFile(context_.DatabasePath, id, record.id);
             report.note(
                 loaded_.save(this, record, LoadedValues::storedRecord(file),
                              [&](const QString& text) { return store::writeExisting(file, text); }),
-                "privaterooms\\" + id + "\\" + record.id);
+                tree::roomFile(QString(), id, record.id));
         }
     }
     report.tell(this);
 }
 
-void GuestTab::restore()
+void GuestRoomsTab::restore()
 {
-    ui::BusyGuard busy(window(), {guestroomCommand1, guestroomCommand2});
-    LoadGuestRoomPanel();
+    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+    showRooms();
 }

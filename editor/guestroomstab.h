@@ -1,71 +1,66 @@
 #pragma once
-// The guest rooms panel: two sub-panels chosen by their headers, the guest
-// rooms (the rooms users created: name, description, password) and the
-// room categories.
+// The guest rooms panel (Pictab_guest): two sub-panels chosen by their
+// headers, the guest rooms (the rooms users created: name, description,
+// password) and the room categories (CategoriesPanel).
 #include "editor/freshsave.h"
 #include "editor/tabcontext.h"
+#include "ui/declaration.h"
 
 #include <QWidget>
 #include <vector>
 
 class CategoriesPanel;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 namespace ui {
 class ClickableLabel;
 }
+class QLineEdit;
+class QListWidget;
+class QPushButton;
 
-class GuestTab : public QWidget {
+class GuestRoomsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit GuestTab(TabContext context, QWidget* parent = nullptr);
-    void LoadGuestRoomsTab();
-    // Shows the guest-room sub-panel and fills it afresh, emptying the boxes.
-    void LoadGuestRoomPanel();
+    explicit GuestRoomsTab(TabContext context, QWidget* parent = nullptr);
 
-    // A room's line in the list: "12) Name: Lounge # Owner: bob".
-    static QString roomLine(const QString& id, const QString& name, const QString& owner);
-    // The room id a list line names: the line without any ")", up to its
-    // first space. Empty unless that is a whole number.
-    static QString roomIdOf(const QString& line);
-    // True when a pass.txt content means the room has no password.
-    static bool isNoPassword(const QString& pass);
+    // Brings the tab into view with the guest-room sub-panel, its list
+    // filled afresh. What the side label does.
+    void load();
 
-    ui::ClickableLabel* guestLabel1; // header of the guest-room sub-panel
-    ui::ClickableLabel* guestLabel2; // header of the room-category sub-panel
-    QFrame* Line3;
-    QWidget* Pictab_guestroom;
-    CategoriesPanel* Pictab_guestcategories;
-
-    QLabel* guestroomLabel1;
-    QLabel* guestroomLabel2;
-    QLabel* guestroomLabel3;
-    QLabel* guestroomLabel4;
-    QLabel* guestroomLabel5;
-    QLabel* guestroomLabel6;
-    QListWidget* guestroomList1;
-    QLineEdit* guestroomText1;      // room id
-    QLineEdit* guestroomText2;      // owner
-    QLineEdit* guestroomText3;      // name
-    QLineEdit* guestroomText4;      // description
-    QLineEdit* guestroomText5;      // password
-    QPushButton* guestroomCommand1; // Save
-    QPushButton* guestroomCommand2; // Restore
+    // The panel's controls and the guest-room sub-panel's: name, kind,
+    // place, caption key, Tab position.
+    static ui::Declaration declaration();
 
 private:
+    // Shows the guest-room sub-panel and fills it afresh, emptying the
+    // boxes (its header, Restore, and the tab's load).
+    void showRooms();
     void showSubPanel(bool categories);
     void loadSelectedRoom();
     void save();
     void restore();
-    QString roomsFolder() const;
     // The record files the panel saves, each as a field, in the order saved.
     std::vector<LoadedValues::Field> records();
     // Shows a room's password; one it has not cannot be given.
     void showPassword(const QString& pass);
+    // The caption of the label that names a control.
+    QString captionOf(const QWidget* control) const;
 
     TabContext context_;
+    ui::Controls controls_;
+
+    ui::ClickableLabel* roomsHeader_;      // a click shows the guest-room sub-panel
+    ui::ClickableLabel* categoriesHeader_; // a click shows the room-category sub-panel
+    QWidget* roomsPanel_;
+    CategoriesPanel* categoriesPanel_;
+    QListWidget* roomList_;
+    QLineEdit* idBox_;    // never editable
+    QLineEdit* ownerBox_; // never editable
+    QLineEdit* nameBox_;
+    QLineEdit* descriptionBox_;
+    QLineEdit* passwordBox_;
+    QPushButton* saveButton_;
+    QPushButton* restoreButton_;
+
     LoadedValues loaded_; // the records of the room shown
 };

@@ -1,12 +1,11 @@
-#include "editor/habbostab.h"
+#include "editor/userstab.h"
 
 #include "editor/savereport.h"
 #include "editor/sortedlist.h"
-#include "store/files.h"
+#include "rules/users.h"
 #include "store/locale.h"
-#include "store/paths.h"
+#include "store/treelayout.h"
 #include "ui/busyguard.h"
-#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -18,45 +17,75 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <array>
 #include <limits>
 
 namespace {
 
+using ui::Kind;
+
+// Every caption is set from the interface texts under the control's own
+// name; the buttons' under "savebutton" and "restorebutton".
+const ui::Declared kUsersTab[] = {
+    {"habbosLabel9", Kind::Label, {360, 240, 1005, 195}, "habbosLabel9", 0, "habbosList1"},
+    {"habbosList1", Kind::ListBox, {360, 480, 2175, 3375}, nullptr, 1},
+    {"habbosImage1", Kind::Picture, {4200, 360, 750, 240}, nullptr, 0, nullptr, "users_offline"},
+    {"habbosImage2", Kind::Picture, {4200, 360, 750, 240}, nullptr, 0, nullptr, "users_online_1"},
+    {"habbosLabel1", Kind::Label, {2520, 840, 1575, 255}, "habbosLabel1", 0, "habbosText1"},
+    {"habbosText1", Kind::TextBox, {4200, 840, 3255, 285}, nullptr, 2}, // name
+    {"habbosLabel2", Kind::Label, {2520, 1200, 1575, 255}, "habbosLabel2", 0, "habbosText2"},
+    {"habbosText2", Kind::TextBox, {4200, 1200, 3255, 285}, nullptr, 3}, // password
+    {"habbosLabel3", Kind::Label, {2520, 1560, 1575, 255}, "habbosLabel3", 0, "habbosText3"},
+    {"habbosText3", Kind::TextBox, {4200, 1560, 3255, 285}, nullptr, 4}, // mission
+    {"habbosLabel4", Kind::Label, {2520, 1920, 1575, 255}, "habbosLabel4", 0, "habbosText4"},
+    {"habbosText4", Kind::TextBox, {4200, 1920, 3255, 285}, nullptr, 5}, // console mission
+    {"habbosLabel5", Kind::Label, {2520, 2280, 1575, 255}, "habbosLabel5", 0, "habbosText5"},
+    {"habbosText5", Kind::TextBox, {4200, 2280, 3255, 285}, nullptr, 6}, // badges
+    {"habbosLabel6", Kind::Label, {2520, 2640, 1575, 255}, "habbosLabel6", 0, "habbosText6"},
+    {"habbosText6", Kind::TextBox, {4200, 2640, 3255, 285}, nullptr, 7}, // credits
+    {"habbosLabel7", Kind::Label, {2520, 3000, 1575, 255}, "habbosLabel7", 0, "habbosText7"},
+    {"habbosText7", Kind::TextBox, {4200, 3000, 3255, 285}, nullptr, 8}, // tickets
+    {"habbosLabel8", Kind::Label, {2520, 3360, 1575, 255}, "habbosLabel8", 0, "habbosCombo1"},
+    {"habbosCombo1", Kind::ComboBox, {4200, 3360, 3255, 315}, nullptr, 9}, // rank
+    {"habbosCommand1",
+     Kind::PictureButton,
+     {1920, 4080, 1815, 615},
+     "savebutton",
+     10,
+     nullptr,
+     "floppy"},
+    {"habbosCommand2",
+     Kind::PictureButton,
+     {3840, 4080, 1815, 615},
+     "restorebutton",
+     11,
+     nullptr,
+     "restore"},
+};
+
 constexpr int kOnlineFrames = 4;
 
-QLabel* makeCaption(QWidget* parent, const char* name, int top)
+// The kinds whose caption is an interface text the loader sets.
+bool captioned(Kind kind)
 {
-    auto* label = ui::control<QLabel>(parent, name, 2520, top, 1575, 255);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
+    return kind == Kind::Label || kind == Kind::PictureButton;
 }
 
-QLineEdit* makeBox(QWidget* parent, const char* name, int top)
+// A record box: the record's whole value (badges may be long), disabled
+// until the first user is loaded.
+QLineEdit* recordBox(const ui::Controls& controls, const char* name)
 {
-    auto* box = ui::control<QLineEdit>(parent, name, 4200, top, 3255, 285);
-    // Record values may be long (badges); the text box takes them whole.
+    auto* box = controls.get<QLineEdit>(name);
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setEnabled(false);
     return box;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* picture, int left)
-{
-    return ui::pictureButton(parent, name, picture, left, 4080, 1815, 615);
-}
-
-// A record file's whole content; a missing or empty file reads as empty.
-QString recordText(const QString& path)
-{
-    return store::readAll(path).value_or(QString());
-}
-
 } // namespace
 
-const QStringList& UsersTab::rankChoices()
+ui::Declaration UsersTab::declaration()
 {
-    static const QStringList choices{"derod", "habbox", "silver", "gold", "moderator", "admin"};
-    return choices;
+    return kUsersTab;
 }
 
 UsersTab::UsersTab(TabContext context, QWidget* parent)
@@ -64,88 +93,67 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
 {
     setObjectName("Pictab_habbos");
     resize(ui::twips(7575), ui::twips(5055));
+    controls_ = ui::build(this, kUsersTab);
 
-    habbosLabel9 = new QLabel(this);
-    habbosLabel9->setObjectName("habbosLabel9");
-    ui::place(habbosLabel9, 360, 240, 1005, 195);
+    userList_ = controls_.get<QListWidget>("habbosList1");
+    userList_->setUniformItemSizes(true);
+    for (const ui::Declared& row : kUsersTab)
+        if (row.kind == Kind::Label && row.names && QString(row.names) != "habbosList1")
+            controls_.get<QLabel>(row.name)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    habbosList1 = new QListWidget(this);
-    habbosList1->setObjectName("habbosList1");
-    habbosList1->setUniformItemSizes(true);
-    ui::place(habbosList1, 360, 480, 2175, 3375);
+    nameBox_ = recordBox(controls_, "habbosText1");
+    passwordBox_ = recordBox(controls_, "habbosText2");
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    missionBox_ = recordBox(controls_, "habbosText3");
+    consoleMissionBox_ = recordBox(controls_, "habbosText4");
+    badgesBox_ = recordBox(controls_, "habbosText5");
+    creditsBox_ = recordBox(controls_, "habbosText6");
+    ticketsBox_ = recordBox(controls_, "habbosText7");
 
-    habbosImage1 = new QLabel(this);
-    habbosImage1->setObjectName("habbosImage1");
-    habbosImage1->setPixmap(ui::picturePixmap("users_offline", QSize(50, 16), devicePixelRatioF()));
-    ui::place(habbosImage1, 4200, 360, 750, 240);
+    // Typed text is the rank as it stands: it does not become a choice, and
+    // is not completed into one ("mod" stays "mod", not "moderator").
+    rankBox_ = controls_.get<QComboBox>("habbosCombo1");
+    rankBox_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    rankBox_->setEnabled(false);
 
-    habbosImage2 = new QLabel(this);
-    habbosImage2->setObjectName("habbosImage2");
-    ui::place(habbosImage2, 4200, 360, 750, 240);
-    habbosImage2->hide();
+    onlineBadge_ = controls_.get<QLabel>("habbosImage2");
+    onlineBadge_->hide();
     onlineAnimation_ = new QTimer(this);
     onlineAnimation_->setInterval(250);
     connect(onlineAnimation_, &QTimer::timeout, this, [this] {
         onlineFrame_ = (onlineFrame_ + 1) % kOnlineFrames;
         showOnlineFrame();
     });
-    showOnlineFrame();
-    habbosImage2->installEventFilter(this);
+    onlineBadge_->installEventFilter(this);
 
-    habbosLabel1 = makeCaption(this, "habbosLabel1", 840);
-    habbosText1 = makeBox(this, "habbosText1", 840);
-    habbosLabel2 = makeCaption(this, "habbosLabel2", 1200);
-    habbosText2 = makeBox(this, "habbosText2", 1200);
-    habbosText2->setEchoMode(QLineEdit::Password);
-    habbosLabel3 = makeCaption(this, "habbosLabel3", 1560);
-    habbosText3 = makeBox(this, "habbosText3", 1560);
-    habbosLabel4 = makeCaption(this, "habbosLabel4", 1920);
-    habbosText4 = makeBox(this, "habbosText4", 1920);
-    habbosLabel5 = makeCaption(this, "habbosLabel5", 2280);
-    habbosText5 = makeBox(this, "habbosText5", 2280);
-    habbosLabel6 = makeCaption(this, "habbosLabel6", 2640);
-    habbosText6 = makeBox(this, "habbosText6", 2640);
-    habbosLabel7 = makeCaption(this, "habbosLabel7", 3000);
-    habbosText7 = makeBox(this, "habbosText7", 3000);
-    habbosLabel8 = makeCaption(this, "habbosLabel8", 3360);
-
-    habbosCombo1 = new QComboBox(this);
-    habbosCombo1->setObjectName("habbosCombo1");
-    habbosCombo1->setEditable(true);
-    // Typed text is the rank as it stands; it does not become a choice, and
-    // is not completed into one ("mod" stays "mod", not "moderator").
-    habbosCombo1->setInsertPolicy(QComboBox::NoInsert);
-    habbosCombo1->setCompleter(nullptr);
-    habbosCombo1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    habbosCombo1->setEnabled(false);
-    ui::place(habbosCombo1, 4200, 3360, 3255, 315);
-
-    habbosCommand1 = makeButton(this, "habbosCommand1", "floppy", 1920);
-    habbosCommand2 = makeButton(this, "habbosCommand2", "restore", 3840);
-    connect(habbosCommand1, &QPushButton::clicked, this, &UsersTab::save);
-    connect(habbosCommand2, &QPushButton::clicked, this, &UsersTab::restore);
-    connect(habbosList1, &QListWidget::itemDoubleClicked, this, &UsersTab::loadSelectedUser);
+    saveButton_ = controls_.get<QPushButton>("habbosCommand1");
+    restoreButton_ = controls_.get<QPushButton>("habbosCommand2");
+    connect(saveButton_, &QPushButton::clicked, this, &UsersTab::save);
+    connect(restoreButton_, &QPushButton::clicked, this, &UsersTab::restore);
+    connect(userList_, &QListWidget::itemDoubleClicked, this, &UsersTab::loadSelectedUser);
 }
 
-void UsersTab::LoadUsersTab()
+void UsersTab::load()
 {
     if (context_.activate)
         context_.activate();
 
-    QLabel* captions[] = {habbosLabel1, habbosLabel2, habbosLabel3, habbosLabel4, habbosLabel5,
-                          habbosLabel6, habbosLabel7, habbosLabel8, habbosLabel9};
-    for (QLabel* caption : captions)
-        caption->setText(store::LocaleText(context_.programFolder, caption->objectName()));
-    habbosLabel9->adjustSize();
+    for (const ui::Declared& row : kUsersTab) {
+        if (!row.caption || !captioned(row.kind))
+            continue;
+        const QString caption = store::LocaleText(context_.programFolder, row.caption);
+        if (auto* label = qobject_cast<QLabel*>(controls_.widget(row.name)))
+            label->setText(caption);
+        else if (auto* button = qobject_cast<QPushButton*>(controls_.widget(row.name)))
+            button->setText(caption);
+    }
+    controls_.get<QLabel>("habbosLabel9")->adjustSize(); // the heading sizes itself to its caption
 
-    for (QLineEdit* box : {habbosText1, habbosText2, habbosText3, habbosText4, habbosText5,
-                           habbosText6, habbosText7})
+    for (QLineEdit* box : {nameBox_, passwordBox_, missionBox_, consoleMissionBox_, badgesBox_,
+                           creditsBox_, ticketsBox_})
         box->clear();
-    habbosCombo1->setCurrentIndex(-1); // "Ranks" is none of the choices
-    habbosCombo1->setEditText("Ranks");
-
-    habbosCommand1->setText(store::LocaleText(context_.programFolder, "savebutton"));
-    habbosCommand2->setText(store::LocaleText(context_.programFolder, "restorebutton"));
+    rankBox_->setCurrentIndex(-1); // "Ranks" is none of the choices
+    rankBox_->setEditText("Ranks");
 
     loadedUser_.clear();
     loadedUserName_.clear();
@@ -154,85 +162,89 @@ void UsersTab::LoadUsersTab()
     // A user is a subfolder holding a readable name.txt; the entry is its
     // whole content. An empty or unreadable name.txt lists nothing.
     QStringList names;
-    const QString habbos = context_.DatabasePath + "habbos\\";
-    if (auto folders = store::subFolderNames(habbos)) {
-        names.reserve(folders->size());
-        for (const QString& folder : *folders)
-            if (auto name = store::readAll(habbos + folder + "\\name.txt"))
-                names.append(*name);
-    }
-    fillSorted(habbosList1, names);
+    if (const auto listed = users::listUsers(context_.DatabasePath))
+        names = users::editorListNames(*listed);
+    fillSorted(userList_, names);
 }
 
 void UsersTab::loadSelectedUser()
 {
     // The selected entry: the list may have a current entry that is not
     // selected (the focus moved in by Tab), which names no user.
-    QListWidgetItem* entry = habbosList1->currentItem();
-    const QString name = entry && entry->isSelected() ? store::LowerCase(entry->text()) : QString();
-    const QString folder = context_.DatabasePath + "habbos\\" + name;
+    QListWidgetItem* entry = userList_->currentItem();
+    const QString name = entry && entry->isSelected() ? entry->text() : QString();
 
     // Only a plain folder name names a user: a name holding a separator, or
     // "." or "..", would reach outside the user's own folder.
-    if (!store::isPlainName(name) || !store::isFolder(folder)) {
+    const std::optional<QString> folder = users::editorUserFolder(context_.DatabasePath, name);
+    if (!folder || !users::exists(*folder)) {
         ui::messageBox(this, store::LocaleText(context_.programFolder, "user_doesnt_exists"),
                        "Server", ui::Icon::Critical);
         return;
     }
 
-    habbosText1->setText(recordText(folder + "\\name.txt"));
-    habbosCombo1->clear();
-    habbosCombo1->addItems(rankChoices());
+    nameBox_->setText(users::readRecord(*folder, store::tree::user::kName));
+    rankBox_->clear();
+    rankBox_->addItems(users::editorRankChoices());
     loaded_.clear();
     for (const LoadedValues::Field& record : records())
-        loaded_.load(record, LoadedValues::recordAtLoad(folder + "\\" + record.id));
+        loaded_.load(record, LoadedValues::recordAtLoad(users::recordFile(*folder, record.id)));
 
     for (QWidget* box :
-         std::initializer_list<QWidget*>{habbosText2, habbosText3, habbosText4, habbosText5,
-                                         habbosText6, habbosText7, habbosCombo1})
+         std::initializer_list<QWidget*>{passwordBox_, missionBox_, consoleMissionBox_, badgesBox_,
+                                         creditsBox_, ticketsBox_, rankBox_})
         box->setEnabled(true);
 
-    loadedUser_ = folder;
-    loadedUserName_ = name;
+    loadedUser_ = *folder;
+    loadedUserName_ = folder->section('\\', -1);
 
     // The Editor knows no live connections, so every user shows offline.
-    habbosImage2->hide();
+    onlineBadge_->hide();
 }
 
 void UsersTab::showRank(const QString& rank)
 {
     // The choice the rank is, if it is one (none otherwise), so that the
     // arrow keys go on from there.
-    habbosCombo1->setCurrentIndex(
-        habbosCombo1->findText(rank, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    habbosCombo1->setEditText(rank);
+    rankBox_->setCurrentIndex(
+        rankBox_->findText(rank, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    rankBox_->setEditText(rank);
 }
 
 std::vector<LoadedValues::Field> UsersTab::records()
 {
-    const auto text = [](const char* file, QLabel* caption, QLineEdit* box) {
-        return LoadedValues::Field{file,
-                                   caption->text(),
-                                   [box] { return box->text(); },
-                                   [box](const QString& value) { box->setText(value); },
-                                   box->echoMode() == QLineEdit::Password,
-                                   false};
+    // The boxes of the record files the panel saves (users::editorRecords,
+    // in its order: pass, mission, consolemission, badges, credits,
+    // tickets), the rank's combo box after them.
+    const std::array<QLineEdit*, users::kEditorRecordCount - 1> boxes = {
+        passwordBox_, missionBox_, consoleMissionBox_, badgesBox_, creditsBox_, ticketsBox_};
+    const auto captionOf = [this](const QWidget* control) {
+        for (const ui::Declared& row : kUsersTab)
+            if (row.names && control->objectName() == row.names)
+                return controls_.get<QLabel>(row.name)->text();
+        return QString();
     };
-    return {text("pass.txt", habbosLabel2, habbosText2),
-            text("mission.txt", habbosLabel3, habbosText3),
-            text("consolemission.txt", habbosLabel4, habbosText4),
-            text("badges.txt", habbosLabel5, habbosText5),
-            text("credits.txt", habbosLabel6, habbosText6),
-            text("tickets.txt", habbosLabel7, habbosText7),
-            {"rank.txt", habbosLabel8->text(), [this] { return habbosCombo1->currentText(); },
-             [this](const QString& value) { showRank(value); }, false, false}};
+    std::vector<LoadedValues::Field> fields;
+    for (int i = 0; i < users::kEditorRecordCount; ++i) {
+        const QString file = users::editorRecords()[size_t(i)].file;
+        if (i < int(boxes.size())) {
+            QLineEdit* box = boxes[size_t(i)];
+            fields.push_back({file, captionOf(box), [box] { return box->text(); },
+                              [box](const QString& value) { box->setText(value); },
+                              box == passwordBox_, false});
+        } else {
+            fields.push_back({file, captionOf(rankBox_), [this] { return rankBox_->currentText(); },
+                              [this](const QString& value) { showRank(value); }, false, false});
+        }
+    }
+    return fields;
 }
 
 void UsersTab::save()
 {
     SaveReport report;
     {
-        ui::BusyGuard busy(window(), {habbosCommand1, habbosCommand2});
+        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
         if (loadedUser_.isEmpty())
             return;
         // Each file is written on its own: one that cannot be written keeps
@@ -240,11 +252,12 @@ void UsersTab::save()
         // A record another program (the server) stored since the load is
         // not written over unless the operator changed it too and chooses to.
         for (const LoadedValues::Field& record : records()) {
-            const QString file = loadedUser_ + "\\" + record.id;
-            report.note(
-                loaded_.save(this, record, LoadedValues::storedRecord(file),
-                             [&](const QString& text) { return store::writeExisting(file, text); }),
-                "habbos\\" + loadedUserName_ + "\\" + record.id);
+            const QString file = users::recordFile(loadedUser_, record.id);
+            report.note(loaded_.save(this, record, LoadedValues::storedRecord(file),
+                                     [&](const QString& text) {
+                                         return users::writeRecord(loadedUser_, record.id, text);
+                                     }),
+                        users::recordFile(store::tree::kUsers + '\\' + loadedUserName_, record.id));
         }
     }
     report.tell(this);
@@ -252,20 +265,20 @@ void UsersTab::save()
 
 void UsersTab::restore()
 {
-    ui::BusyGuard busy(window(), {habbosCommand1, habbosCommand2});
+    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
     loadSelectedUser();
 }
 
 void UsersTab::showOnlineFrame()
 {
-    habbosImage2->setPixmap(ui::picturePixmap(QString("users_online_%1").arg(onlineFrame_ + 1),
+    onlineBadge_->setPixmap(ui::picturePixmap(QString("users_online_%1").arg(onlineFrame_ + 1),
                                               QSize(50, 16), devicePixelRatioF()));
 }
 
 bool UsersTab::eventFilter(QObject* watched, QEvent* event)
 {
     // The ONLINE! badge turns its frames only while it shows.
-    if (watched == habbosImage2) {
+    if (watched == onlineBadge_) {
         if (event->type() == QEvent::Show)
             onlineAnimation_->start();
         else if (event->type() == QEvent::Hide)

@@ -1,9 +1,10 @@
 #pragma once
-// The users panel: the list of every user of the hotel, and the record of
-// the user loaded from it (password, missions, badges, credits, tickets,
-// rank), saved back into the user's record files.
+// The users panel (Pictab_habbos): the list of every user of the hotel, and
+// the record of the user loaded from it (password, missions, badges,
+// credits, tickets, rank), saved back into the user's record files.
 #include "editor/freshsave.h"
 #include "editor/tabcontext.h"
+#include "ui/declaration.h"
 
 #include <QWidget>
 #include <vector>
@@ -19,42 +20,23 @@ class UsersTab : public QWidget {
     Q_OBJECT
 public:
     explicit UsersTab(TabContext context, QWidget* parent = nullptr);
-    void LoadUsersTab();
 
-    // The six rank choices, in the order the combo box offers them.
-    static const QStringList& rankChoices();
+    // Brings the tab into view, empties the boxes, forgets the loaded user
+    // and lists every user afresh. What the side label does.
+    void load();
 
     // The user folder (data form) the boxes were last filled from; empty
     // when none is loaded. Save writes there and nowhere else.
     QString loadedUser() const { return loadedUser_; }
 
-    QLabel* habbosLabel1;
-    QLabel* habbosLabel2;
-    QLabel* habbosLabel3;
-    QLabel* habbosLabel4;
-    QLabel* habbosLabel5;
-    QLabel* habbosLabel6;
-    QLabel* habbosLabel7;
-    QLabel* habbosLabel8;
-    QLabel* habbosLabel9;
-    QListWidget* habbosList1;
-    QLabel* habbosImage1; // OFFLINE badge
-    QLabel* habbosImage2; // ONLINE! badge, lying over the OFFLINE one
-    QLineEdit* habbosText1;
-    QLineEdit* habbosText2;
-    QLineEdit* habbosText3;
-    QLineEdit* habbosText4;
-    QLineEdit* habbosText5;
-    QLineEdit* habbosText6;
-    QLineEdit* habbosText7;
-    QComboBox* habbosCombo1;
-    QPushButton* habbosCommand1; // Save
-    QPushButton* habbosCommand2; // Restore
+    // The panel's controls: name, kind, place, caption key, Tab position.
+    static ui::Declaration declaration();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Loads the user whose entry is selected (a double click, Restore).
     void loadSelectedUser();
     void save();
     void restore();
@@ -65,6 +47,21 @@ private:
     std::vector<LoadedValues::Field> records();
 
     TabContext context_;
+    ui::Controls controls_;
+
+    QListWidget* userList_;
+    QLabel* onlineBadge_; // ONLINE!, lying over the OFFLINE badge
+    QLineEdit* nameBox_;  // never editable
+    QLineEdit* passwordBox_;
+    QLineEdit* missionBox_;
+    QLineEdit* consoleMissionBox_;
+    QLineEdit* badgesBox_;
+    QLineEdit* creditsBox_;
+    QLineEdit* ticketsBox_;
+    QComboBox* rankBox_;
+    QPushButton* saveButton_;
+    QPushButton* restoreButton_;
+
     LoadedValues loaded_;     // the records as loaded from loadedUser_
     QString loadedUser_;      // e.g. "...\database\habbos\alice"
     QString loadedUserName_;  // the folder's name as derived, for messages

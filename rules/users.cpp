@@ -1,6 +1,9 @@
 #include "rules/users.h"
 
 #include "rules/textlines.h"
+#include "store/codepage.h"
+#include "store/files.h"
+#include "store/parallel.h"
 #include "store/paths.h"
 #include "store/treelayout.h"
 
@@ -62,6 +65,65 @@ std::optional<QString> editorUserFolder(const QString& databasePath, const QStri
     if (!store::isPlainName(folder))
         return std::nullopt;
     return store::tree::userFolder(databasePath, folder);
+}
+
+std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
+                                                 std::atomic<qsizetype>* done)
+{
+    const std::optional<QStringList> folders =
+        store::subFolderNames(store::tree::at(databasePath, store::tree::kUsers));
+    if (!folders)
+        return std::nullopt;
+    QStringList nameFiles;
+    nameFiles.reserve(folders->size());
+    for (const QString& folder : *folders)
+        nameFiles.append(store::tree::userRecord(databasePath, folder, store::tree::user::kName));
+    std::vector<std::optional<QByteArray>> names = store::readMany(nameFiles, done);
+
+    std::vector<ListedUser> listed;
+    listed.reserve(size_t(folders->size()));
+    for (qsizetype i = 0; i < folders->size(); ++i) {
+        std::optional<QByteArray>& bytes = names[size_t(i)];
+        listed.push_back(
+            {folders->at(i), bytes ? std::optional<QString>(store::decode(*bytes)) : std::nullopt});
+        bytes.reset(); // the bytes of 100,000 names are not held twice
+    }
+    return listed;
+}
+
+QStringList editorListNames(const std::vector<ListedUser>& listed)
+{
+    QStringList names;
+    names.reserve(qsizetype(listed.size()));
+    for (const ListedUser& user : listed)
+        if (user.name && !user.name->isEmpty())
+            names.append(*user.name);
+    return names;
+}
+
+QString recordFile(const QString& userFolder, const QString& file)
+{
+    return userFolder + '\\' + file;
+}
+
+bool exists(const QString& userFolder)
+{
+    return store::isFolder(userFolder);
+}
+
+QString readRecord(const QString& userFolder, const QString& file)
+{
+    return store::readAll(recordFile(userFolder, file)).value_or(QString());
+}
+
+bool hasRecord(const QString& userFolder, const QString& file)
+{
+    return store::isFile(recordFile(userFolder, file));
+}
+
+store::Written writeRecord(const QString& userFolder, const QString& file, const QString& text)
+{
+    return store::writeExisting(recordFile(userFolder, file), text);
 }
 
 QString lorimenNotAName(const QString& name)

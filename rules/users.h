@@ -1,11 +1,16 @@
 #pragma once
 // The users: habbos\{name}, one folder per user, named after the user's name
 // in lower case, holding one record file per value. The Editor's users panel
-// and Lorimen's user editor each edit some of the record files.
+// and Lorimen's user editor each edit some of the record files; both list,
+// read and write them through this module.
+#include "store/written.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <optional>
+#include <vector>
 
 namespace users {
 
@@ -36,6 +41,42 @@ QStringList lorimenRankChoices();
 // lowered, under habbos. Nothing when the lowered name is no plain folder
 // name (a separator, "." or "..", or nothing).
 std::optional<QString> editorUserFolder(const QString& databasePath, const QString& name);
+
+// One user folder as a listing finds it.
+struct ListedUser {
+    QString folder;              // the folder's own name under habbos
+    std::optional<QString> name; // name.txt whole (empty for an empty file); nothing when it
+                                 // is missing or cannot be read
+};
+
+// Every subfolder of habbos, in the order the file system gives them, each
+// with its name.txt read (the reads shared over a pool of threads). Nothing
+// when there is no habbos folder. done, when given, counts the name files
+// read, for a progress display on another thread.
+std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
+                                                 std::atomic<qsizetype>* done = nullptr);
+
+// The entries of the Editor's users list, in the listing's order: each
+// name.txt that reads as a text (an empty or unreadable one lists nothing).
+QStringList editorListNames(const std::vector<ListedUser>& listed);
+
+// A user folder (data form, as editorUserFolder gives it, or
+// store::tree::userFolder) and one of its record files.
+QString recordFile(const QString& userFolder, const QString& file);
+
+// Whether the user folder is there.
+bool exists(const QString& userFolder);
+
+// A record file's whole content, line ends kept; a missing or empty file
+// reads as empty, as both programs show it.
+QString readRecord(const QString& userFolder, const QString& file);
+
+// Whether the record file is there (an empty one too).
+bool hasRecord(const QString& userFolder, const QString& file);
+
+// Replaces the content of an existing record file with text, adding
+// nothing; a missing one is not created, a read-only one not forced.
+store::Written writeRecord(const QString& userFolder, const QString& file, const QString& text);
 
 // What Lorimen's user editor tells the operator before it writes.
 QString lorimenNotAName(const QString& name);

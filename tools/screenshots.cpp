@@ -8,11 +8,11 @@
 #include "editor/filtertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
+#include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/userstab.h"
 #include "rpeditor/Form1.h"
 #include "rpeditor/Form2.h"
 #include "rpeditor/Form3.h"
@@ -81,12 +81,14 @@ void shoot(QWidget* window, const QString& name)
     std::printf("%s %dx%d\n", qPrintable(path), picture.width(), picture.height());
 }
 
-void chooseFirst(QListWidget* list)
+// Chooses a list's first entry as a double click does.
+void chooseFirst(QAbstractItemView* list)
 {
-    if (list->count() == 0)
+    if (!list || list->model()->rowCount() == 0)
         return;
-    list->setCurrentRow(0);
-    emit list->itemDoubleClicked(list->item(0));
+    const QModelIndex first = list->model()->index(0, 0);
+    list->setCurrentIndex(first);
+    emit list->doubleClicked(first);
 }
 
 void chooseEntry(QComboBox* combo, int index)
@@ -116,12 +118,12 @@ void editorPictures(const QString& programFolder)
     window.Label3->click();
     shoot(&window, "editor-filter");
     window.Label4->click();
-    chooseFirst(window.Pictab_habbos->habbosList1);
+    chooseFirst(window.findChild<QAbstractItemView*>("habbosList1"));
     shoot(&window, "editor-users");
     window.Label5->click();
-    chooseFirst(window.Pictab_guest->guestroomList1);
+    chooseFirst(window.findChild<QAbstractItemView*>("guestroomList1"));
     shoot(&window, "editor-rooms");
-    window.Pictab_guest->guestLabel2->click();
+    window.findChild<ui::ClickableLabel*>("guestLabel2")->click();
     shoot(&window, "editor-categories");
     window.Label7->click();
     chooseEntry(window.Pictab_ranks->ranksCombo1, window.Pictab_ranks->ranksCombo1->count() - 1);

@@ -366,11 +366,11 @@ void setTabUnits(QWidget* container, const QList<QWidget*>& list)
     container->setProperty(kTabUnits, QVariant::fromValue(objects));
 }
 
-void nameAfter(QWidget* control, QWidget* caption)
+void nameAfter(QWidget* control, QWidget* caption, const QString& suffix)
 {
     if (QObject* old = control->findChild<QObject*>(kNameFollower, Qt::FindDirectChildrenOnly))
         delete old;
-    new NameFollower(control, caption, {});
+    new NameFollower(control, caption, suffix);
 }
 
 QList<QWidget*> readingOrder(QWidget* root)

@@ -35,7 +35,9 @@ void setTabUnits(QWidget* container, const QList<QWidget*>& units);
 // Names a control after the caption of another widget (a label or a
 // button) and keeps the name equal to it, where neither beside nor above
 // it stands the label that names it (a text box under its check box).
-void nameAfter(QWidget* control, QWidget* caption);
+// suffix follows the caption: a row's number under a column's heading
+// (" 3" gives "Trade 3").
+void nameAfter(QWidget* control, QWidget* caption, const QString& suffix = {});
 
 // The controls under root in the reading order setUpKeyboard chains them.
 QList<QWidget*> readingOrder(QWidget* root);

@@ -5,11 +5,11 @@
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
 #include "editor/filtertab.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
+#include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/userstab.h"
 #include "rpeditor/Form1.h"
 #include "rpeditor/Form2.h"
 #include "rpeditor/Form4.h"
@@ -173,14 +173,14 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              UsersTab tab(contextOf(tree));
              tab.show();
-             tab.LoadUsersTab();
-             ASSERT_TRUE(doubleClickEntry(tab.habbosList1, "Alice"));
-             typeInto(tab.habbosText3, "A new motto");
-             typeInto(tab.habbosText5, "ADM VIP");
-             typeInto(tab.habbosText7, "");
-             typeInto(tab.habbosCombo1, "gold");
-             typeInto(tab.habbosText2, "n3w-pass");
-             click(tab.habbosCommand1);
+             tab.load();
+             ASSERT_TRUE(doubleClickEntry(find<QAbstractItemView>(&tab, "habbosList1"), "Alice"));
+             typeInto(find<QLineEdit>(&tab, "habbosText3"), "A new motto");
+             typeInto(find<QLineEdit>(&tab, "habbosText5"), "ADM VIP");
+             typeInto(find<QLineEdit>(&tab, "habbosText7"), "");
+             typeInto(find<QComboBox>(&tab, "habbosCombo1"), "gold");
+             typeInto(find<QLineEdit>(&tab, "habbosText2"), "n3w-pass");
+             click(find<QPushButton>(&tab, "habbosCommand1"));
          },
          {"users", "set", "Alice", "mission", "A new motto", "badges", "ADM VIP", "tickets", "",
           "rank", "gold", "pass", "-"},
@@ -189,10 +189,10 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              UsersTab tab(contextOf(tree));
              tab.show();
-             tab.LoadUsersTab();
-             ASSERT_TRUE(doubleClickEntry(tab.habbosList1, "Bob"));
-             typeInto(tab.habbosText6, "600");
-             click(tab.habbosCommand1);
+             tab.load();
+             ASSERT_TRUE(doubleClickEntry(find<QAbstractItemView>(&tab, "habbosList1"), "Bob"));
+             typeInto(find<QLineEdit>(&tab, "habbosText6"), "600");
+             click(find<QPushButton>(&tab, "habbosCommand1"));
          },
          {"users", "add", "Bob", "credits", "+500"}},
         {"a user's fields in Lorimen",
@@ -211,29 +211,29 @@ const std::vector<Case>& cases()
          {"users", "set", "Alice", "job", "2", "strength", "9", "credits", "150", "rank", "Derod"}},
         {"a guest room",
          [](FixtureTree& tree) {
-             GuestTab tab(contextOf(tree));
+             GuestRoomsTab tab(contextOf(tree));
              tab.show();
-             tab.LoadGuestRoomsTab();
-             ASSERT_TRUE(doubleClickEntry(tab.guestroomList1, "1) Name: Cafe # Owner: Alice"));
-             typeInto(tab.guestroomText3, "Sunny cafe");
-             typeInto(tab.guestroomText4, "");
-             typeInto(tab.guestroomText5, "0pen");
-             click(tab.guestroomCommand1);
+             tab.load();
+             ASSERT_TRUE(doubleClickEntry(find<QAbstractItemView>(&tab, "guestroomList1"),
+                                          "1) Name: Cafe # Owner: Alice"));
+             typeInto(find<QLineEdit>(&tab, "guestroomText3"), "Sunny cafe");
+             typeInto(find<QLineEdit>(&tab, "guestroomText4"), "");
+             typeInto(find<QLineEdit>(&tab, "guestroomText5"), "0pen");
+             click(find<QPushButton>(&tab, "guestroomCommand1"));
          },
          {"rooms", "set", "1", "name", "Sunny cafe", "description", "", "pass", "-"},
          "0pen\n"},
         {"room categories: a property, a name, trading on and off",
          [](FixtureTree& tree) {
-             GuestTab tab(contextOf(tree));
+             GuestRoomsTab tab(contextOf(tree));
              tab.show();
-             tab.LoadGuestRoomsTab();
-             click(tab.guestLabel2);
-             CategoriesPanel* panel = tab.Pictab_guestcategories;
-             ASSERT_TRUE(clickEntry(panel->catprop[2], "0"));
-             typeInto(panel->catname[5], "Silent corners");
-             click(panel->allowtraden[0]); // SL has its marker: off
-             click(panel->allowtraden[3]); // RQ has none: on
-             click(panel->guestcategoriesCommand1);
+             tab.load();
+             click(find<QWidget>(&tab, "guestLabel2"));
+             ASSERT_TRUE(clickEntry(find<QAbstractItemView>(&tab, "catprop(2)"), "0"));
+             typeInto(find<QLineEdit>(&tab, "catname(5)"), "Silent corners");
+             click(find<QWidget>(&tab, "allowtraden(0)")); // SL has its marker: off
+             click(find<QWidget>(&tab, "allowtraden(3)")); // RQ has none: on
+             click(find<QPushButton>(&tab, "guestcategoriesCommand1"));
          },
          {"categories", "set", "PR", "property", "0", "6", "name", "Silent corners", "SL", "trade",
           "off", "RQ", "trade", "on"}},

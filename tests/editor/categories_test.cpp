@@ -1,15 +1,17 @@
 // The room-category sub-panel against small trees: the ten rows and their
 // codes, the property file, the trade markers and the language file.
 #include "editor/categoriespanel.h"
-#include "editor/guesttab.h"
+#include "editor/guestroomstab.h"
+#include "rules/categories.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,22 +42,16 @@ protected:
     // header click does.
     CategoriesPanel& open()
     {
-        tab = std::make_unique<GuestTab>(
+        tab = std::make_unique<GuestRoomsTab>(
             TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
         tab->show();
-        tab->LoadGuestRoomsTab();
-        QTest::mouseClick(tab->findChild<QWidget*>("guestLabel2"), Qt::LeftButton);
-        panel = tab->findChild<CategoriesPanel*>("Pictab_guestcategories");
-        EXPECT_NE(panel, nullptr);
+        tab->load();
+        QTest::mouseClick(find<QWidget>(tab.get(), "guestLabel2"), Qt::LeftButton);
+        panel = find<CategoriesPanel>(tab.get(), "Pictab_guestcategories");
         return *panel;
     }
 
-    template <typename T> T* control(const QString& name)
-    {
-        T* found = tab->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    template <typename T> T* control(const QString& name) { return find<T>(tab.get(), name); }
 
     QListWidget* prop(int row) { return control<QListWidget>(QString("catprop(%1)").arg(row)); }
     QLineEdit* name(int row) { return control<QLineEdit>(QString("catname(%1)").arg(row)); }
@@ -77,23 +73,23 @@ protected:
     }
 
     FixtureTree tree;
-    std::unique_ptr<GuestTab> tab;
+    std::unique_ptr<GuestRoomsTab> tab;
     CategoriesPanel* panel = nullptr;
 };
 
 TEST_F(CategoriesTest, RowsCarryTheirCodesAndNameKeysInOrder)
 {
-    for (int row = 0; row < CategoriesPanel::kRows; ++row) {
-        EXPECT_EQ(CategoriesPanel::categoryCode(row), kCodes[row]);
-        EXPECT_EQ(CategoriesPanel::nameKey(row), QString("categorie_%1").arg(row + 1));
+    for (int row = 0; row < categories::kCount; ++row) {
+        EXPECT_EQ(categories::code(row), kCodes[row]);
+        EXPECT_EQ(categories::nameKey(row), QString("categorie_%1").arg(row + 1));
     }
 }
 
 TEST_F(CategoriesTest, NamesShowErrorUntilLoaded)
 {
-    tab = std::make_unique<GuestTab>(
+    tab = std::make_unique<GuestRoomsTab>(
         TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
-    for (int row = 0; row < CategoriesPanel::kRows; ++row) {
+    for (int row = 0; row < categories::kCount; ++row) {
         EXPECT_EQ(name(row)->text(), "ERROR");
         EXPECT_FALSE(trade(row)->isChecked());
     }
@@ -110,7 +106,7 @@ TEST_F(CategoriesTest, LoadSelectsTheStoredPropertiesAndShowsTheInterfaceNames)
     EXPECT_EQ(control<QPushButton>("guestcategoriesCommand2")->text(), "restorebutton");
 
     const char* expected[] = {"0", "1", "2", "", "", "2", "", "", "", "1"};
-    for (int row = 0; row < CategoriesPanel::kRows; ++row) {
+    for (int row = 0; row < categories::kCount; ++row) {
         SCOPED_TRACE(row);
         ASSERT_EQ(prop(row)->count(), 3);
         EXPECT_EQ(prop(row)->item(0)->text(), "0");
@@ -245,9 +241,8 @@ TEST_F(CategoriesTest, ReadOnlyMarkerIsNotForcedAway)
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_PR.txt"));
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_RQ.txt")); // later rows still run
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text,
-              "These files could not be saved:\n"
-              "room_categories\\allowtrade_PR.txt: The file is read-only.");
+    EXPECT_EQ(recorder.boxes[0].text, "These files could not be saved:\n"
+                                      "room_categories\\allowtrade_PR.txt: The file is read-only.");
 }
 
 TEST_F(CategoriesTest, LoaderOnlyEverTicks)
@@ -258,8 +253,8 @@ TEST_F(CategoriesTest, LoaderOnlyEverTicks)
 
     restore();
     EXPECT_TRUE(trade(4)->isChecked());
-    QTest::mouseClick(tab->findChild<QWidget*>("guestLabel1"), Qt::LeftButton);
-    QTest::mouseClick(tab->findChild<QWidget*>("guestLabel2"), Qt::LeftButton);
+    QTest::mouseClick(control<QWidget>("guestLabel1"), Qt::LeftButton);
+    QTest::mouseClick(control<QWidget>("guestLabel2"), Qt::LeftButton);
     EXPECT_TRUE(trade(4)->isChecked());
     EXPECT_FALSE(tree.exists("room_categories/allowtrade_SV.txt"));
 
@@ -271,7 +266,7 @@ TEST_F(CategoriesTest, WithoutTheCategoriesFolderNothingIsCreated)
 {
     QDir(tree.hostPath("room_categories")).removeRecursively();
     open();
-    for (int row = 0; row < CategoriesPanel::kRows; ++row)
+    for (int row = 0; row < categories::kCount; ++row)
         EXPECT_EQ(selectedProperty(row), "");
     trade(0)->setChecked(true);
     ui::DialogRecorder recorder;

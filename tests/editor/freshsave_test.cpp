@@ -7,13 +7,15 @@
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
 #include "editor/filtertab.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
+#include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/ranklists.h"
 #include "editor/rankstab.h"
+#include "editor/userstab.h"
+#include "rules/categories.h"
 #include "store/profile.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
@@ -64,7 +66,7 @@ QByteArray locale()
                       "ranksLabel2=Badges:\r\n"
                       "ranksCheck1=Admin catalogue\r\n"
                       "clubLabel2=Club badge:\r\n";
-    for (int row = 0; row < CategoriesPanel::kRows; ++row)
+    for (int row = 0; row < categories::kCount; ++row)
         text += QByteArray("categorie_") + QByteArray::number(row + 1) + "=Category " +
                 QByteArray::number(row + 1) + "\r\n";
     return text;
@@ -125,15 +127,14 @@ void writeHotel(FixtureTree& tree)
     tree.write(room + "description.txt", "A quiet place");
     tree.write(room + "pass.txt", "secret");
 
-    QByteArray categories = "[categories]\r\n";
+    QByteArray properties = "[categories]\r\n";
     QByteArray names = "[locale]\r\n";
-    for (int row = 0; row < CategoriesPanel::kRows; ++row) {
-        categories += CategoriesPanel::categoryCode(row).toLatin1() + "=" +
-                      QByteArray::number(row % 3) + "\r\n";
+    for (int row = 0; row < categories::kCount; ++row) {
+        properties += categories::code(row).toLatin1() + "=" + QByteArray::number(row % 3) + "\r\n";
         names += QByteArray("categorie_") + QByteArray::number(row + 1) + "=Category " +
                  QByteArray::number(row + 1) + "\r\n";
     }
-    tree.write("room_categories/categories.ini", categories);
+    tree.write("room_categories/categories.ini", properties);
     tree.writeBeside("locale/en/locale.txt", names);
 
     tree.write("configuration/ranks.ini", "gold\r\n");
@@ -232,22 +233,19 @@ FieldCase check(const QString& file, const QByteArray& key, const QByteArray& th
             caption};
 }
 
-CategoriesPanel& categories(QWidget& w)
-{
-    return *as<GuestTab>(w).Pictab_guestcategories;
-}
-
 FieldCase property(int row, const QByteArray& theirs, const QByteArray& mine,
                    const QString& caption)
 {
     return {"room_categories/categories.ini",
-            CategoriesPanel::categoryCode(row).toLatin1(),
+            categories::code(row).toLatin1(),
             theirs,
-            [row, mine](QWidget& w) { categories(w).catprop[row]->setCurrentRow(mine.toInt()); },
+            [row, mine](QWidget& w) {
+                find<QListWidget>(w, QString("catprop(%1)").arg(row))->setCurrentRow(mine.toInt());
+            },
             mine,
             [row](QWidget& w) {
                 const QList<QListWidgetItem*> selected =
-                    categories(w).catprop[row]->selectedItems();
+                    find<QListWidget>(w, QString("catprop(%1)").arg(row))->selectedItems();
                 return selected.isEmpty() ? QString() : selected.first()->text();
             },
             caption};
@@ -257,8 +255,9 @@ FieldCase categoryName(int row, const QByteArray& theirs, const QByteArray& mine
                        const QString& caption)
 {
     return text(
-        QString(kBeside) + "locale/en/locale.txt", CategoriesPanel::nameKey(row).toLatin1(), theirs,
-        mine, [row](QWidget& w) { return categories(w).catname[row]; }, caption);
+        QString(kBeside) + "locale/en/locale.txt", categories::nameKey(row).toLatin1(), theirs,
+        mine, [row](QWidget& w) { return find<QLineEdit>(w, QString("catname(%1)").arg(row)); },
+        caption);
 }
 
 QString speechValue(RanksTab& tab)
@@ -299,30 +298,32 @@ std::unique_ptr<QWidget> openUsers(const TabContext& context)
 {
     auto tab = std::make_unique<UsersTab>(context);
     tab->show();
-    tab->LoadUsersTab();
-    tab->habbosList1->setCurrentRow(0);
-    emit tab->habbosList1->itemDoubleClicked(tab->habbosList1->item(0));
+    tab->load();
+    auto* users = find<QListWidget>(*tab, "habbosList1");
+    users->setCurrentRow(0);
+    emit users->itemDoubleClicked(users->item(0));
     EXPECT_FALSE(tab->loadedUser().isEmpty());
     return tab;
 }
 
 std::unique_ptr<QWidget> openGuestRooms(const TabContext& context)
 {
-    auto tab = std::make_unique<GuestTab>(context);
+    auto tab = std::make_unique<GuestRoomsTab>(context);
     tab->show();
-    tab->LoadGuestRoomsTab();
-    tab->guestroomList1->setCurrentRow(0);
-    emit tab->guestroomList1->itemDoubleClicked(tab->guestroomList1->item(0));
-    EXPECT_EQ(tab->guestroomText1->text(), "12");
+    tab->load();
+    auto* rooms = find<QListWidget>(*tab, "guestroomList1");
+    rooms->setCurrentRow(0);
+    emit rooms->itemDoubleClicked(rooms->item(0));
+    EXPECT_EQ(find<QLineEdit>(*tab, "guestroomText1")->text(), "12");
     return tab;
 }
 
 std::unique_ptr<QWidget> openCategories(const TabContext& context)
 {
-    auto tab = std::make_unique<GuestTab>(context);
+    auto tab = std::make_unique<GuestRoomsTab>(context);
     tab->show();
-    tab->LoadGuestRoomsTab();
-    emit tab->guestLabel2->clicked();
+    tab->load();
+    emit find<ui::ClickableLabel>(*tab, "guestLabel2")->clicked();
     return tab;
 }
 
@@ -416,43 +417,44 @@ const std::vector<PanelCase>& panels()
         {"UsersMissionAndCredits", openUsers, "habbosCommand1",
          text(
              "habbos/alice/mission.txt", "", "The server's mission", "My mission",
-             [](QWidget& w) { return as<UsersTab>(w).habbosText3; }, "Mission:"),
+             [](QWidget& w) { return find<QLineEdit>(w, "habbosText3"); }, "Mission:"),
          text(
              "habbos/alice/credits.txt", "", "181", "",
-             [](QWidget& w) { return as<UsersTab>(w).habbosText6; }, "Credits:"),
+             [](QWidget& w) { return find<QLineEdit>(w, "habbosText6"); }, "Credits:"),
          "habbos/alice/job.txt", "cook", false},
         {"UsersPasswordAndTickets", openUsers, "habbosCommand1",
          text(
              "habbos/alice/pass.txt", "", "server-pw", "my-pw",
-             [](QWidget& w) { return as<UsersTab>(w).habbosText2; }, "Password:", true),
+             [](QWidget& w) { return find<QLineEdit>(w, "habbosText2"); }, "Password:", true),
          text(
              "habbos/alice/tickets.txt", "", "9", "",
-             [](QWidget& w) { return as<UsersTab>(w).habbosText7; }, "Tickets:"),
+             [](QWidget& w) { return find<QLineEdit>(w, "habbosText7"); }, "Tickets:"),
          "habbos/alice/strength.txt", "7", false},
         {"UsersRankAndBadges", openUsers, "habbosCommand1",
          FieldCase{"habbos/alice/rank.txt", "", "admin",
-                   [](QWidget& w) { as<UsersTab>(w).habbosCombo1->setEditText("silver"); },
-                   "silver", [](QWidget& w) { return as<UsersTab>(w).habbosCombo1->currentText(); },
+                   [](QWidget& w) { find<QComboBox>(w, "habbosCombo1")->setEditText("silver"); },
+                   "silver",
+                   [](QWidget& w) { return find<QComboBox>(w, "habbosCombo1")->currentText(); },
                    "habbosLabel8"},
          text(
              "habbos/alice/badges.txt", "", "ADM;HC1", "",
-             [](QWidget& w) { return as<UsersTab>(w).habbosText5; }, "habbosLabel5"),
+             [](QWidget& w) { return find<QLineEdit>(w, "habbosText5"); }, "habbosLabel5"),
          "habbos/alice/job.txt", "cook", false},
         {"GuestRoomNameAndDescription", openGuestRooms, "guestroomCommand1",
          text(
              "privaterooms/12/name.txt", "", "The server's lounge", "My lounge",
-             [](QWidget& w) { return as<GuestTab>(w).guestroomText3; }, "Room name:"),
+             [](QWidget& w) { return find<QLineEdit>(w, "guestroomText3"); }, "Room name:"),
          text(
              "privaterooms/12/description.txt", "", "Closed today", "",
-             [](QWidget& w) { return as<GuestTab>(w).guestroomText4; }, "Description:"),
+             [](QWidget& w) { return find<QLineEdit>(w, "guestroomText4"); }, "Description:"),
          "privaterooms/12/owner.txt", "bob", false},
         {"GuestRoomPasswordAndName", openGuestRooms, "guestroomCommand1",
          text(
              "privaterooms/12/pass.txt", "", "server-secret", "my-secret",
-             [](QWidget& w) { return as<GuestTab>(w).guestroomText5; }, "Password:", true),
+             [](QWidget& w) { return find<QLineEdit>(w, "guestroomText5"); }, "Password:", true),
          text(
              "privaterooms/12/name.txt", "", "Renamed", "",
-             [](QWidget& w) { return as<GuestTab>(w).guestroomText3; }, "Room name:"),
+             [](QWidget& w) { return find<QLineEdit>(w, "guestroomText3"); }, "Room name:"),
          "privaterooms/12/owner.txt", "bob", false},
         {"CategoryTypeAndName", openCategories, "guestcategoriesCommand1",
          property(0, "1", "2", "Type 1"), categoryName(1, "Public rooms", "", "Category name 2"),
@@ -742,10 +744,9 @@ TEST(FreshSaveEdges, AnEditThatCouldNotBeWrittenStaysAnEdit)
     writeHotel(tree);
     ui::DialogRecorder recorder;
     auto tab = openUsers({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
-    UsersTab& users = as<UsersTab>(*tab);
     tree.makeReadOnly("habbos/alice/credits.txt");
-    users.habbosText6->setText("250");
-    users.habbosCommand1->click();
+    find<QLineEdit>(*tab, "habbosText6")->setText("250");
+    find<QPushButton>(*tab, "habbosCommand1")->click();
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
     ASSERT_EQ(recorder.boxes.size(), 1u); // the report of the file not saved
     EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Critical);
@@ -754,7 +755,7 @@ TEST(FreshSaveEdges, AnEditThatCouldNotBeWrittenStaysAnEdit)
     // still holds what was loaded, so it is no value stored meanwhile.
     QFile::setPermissions(tree.hostPath("habbos/alice/credits.txt"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    users.habbosCommand1->click();
+    find<QPushButton>(*tab, "habbosCommand1")->click();
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "250");
     EXPECT_EQ(recorder.boxes.size(), 1u);
 }
@@ -766,10 +767,9 @@ TEST(FreshSaveEdges, ARecordFileRemovedMeanwhileIsReportedNotAskedAbout)
     ui::DialogRecorder recorder;
     auto tab =
         openGuestRooms({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
-    GuestTab& guest = as<GuestTab>(*tab);
     QFile::remove(tree.hostPath("privaterooms/12/description.txt"));
-    guest.guestroomText4->setText("New text");
-    guest.guestroomCommand1->click();
+    find<QLineEdit>(*tab, "guestroomText4")->setText("New text");
+    find<QPushButton>(*tab, "guestroomCommand1")->click();
     EXPECT_FALSE(tree.exists("privaterooms/12/description.txt"));
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_TRUE(recorder.boxes[0].text.contains("privaterooms\\12\\description.txt"))
@@ -788,9 +788,8 @@ TEST(FreshSaveEdges, ARecordThatCouldNotBeReadIsNotWrittenOverWhenLeftAlone)
     QFile::setPermissions(credits, QFileDevice::WriteOwner);
     ui::DialogRecorder recorder;
     auto tab = openUsers({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
-    UsersTab& users = as<UsersTab>(*tab);
-    EXPECT_EQ(users.habbosText6->text(), "");
-    users.habbosCommand1->click();
+    EXPECT_EQ(find<QLineEdit>(*tab, "habbosText6")->text(), "");
+    find<QPushButton>(*tab, "habbosCommand1")->click();
     QFile::setPermissions(credits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
     ASSERT_EQ(recorder.boxes.size(), 1u);
@@ -798,9 +797,9 @@ TEST(FreshSaveEdges, ARecordThatCouldNotBeReadIsNotWrittenOverWhenLeftAlone)
         << recorder.boxes[0].text.toStdString();
 
     // Readable again, left alone: the stored value stays and is shown.
-    users.habbosCommand1->click();
+    find<QPushButton>(*tab, "habbosCommand1")->click();
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
-    EXPECT_EQ(users.habbosText6->text(), "100");
+    EXPECT_EQ(find<QLineEdit>(*tab, "habbosText6")->text(), "100");
     EXPECT_EQ(recorder.boxes.size(), 1u);
 }
 

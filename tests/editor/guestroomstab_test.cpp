@@ -2,7 +2,9 @@
 // line loads, the no-password markers and the bytes Save leaves behind.
 #include "editor/categoriespanel.h"
 #include "editor/frmSettings.h"
-#include "editor/guesttab.h"
+#include "editor/guestroomstab.h"
+#include "rules/rooms.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
@@ -36,26 +38,21 @@ void writeRoom(FixtureTree& tree, const QString& id, const QByteArray& name,
     tree.write(base + "pass.txt", pass);
 }
 
-class GuestTabTest : public ::testing::Test {
+class GuestRoomsTabTest : public ::testing::Test {
 protected:
     void SetUp() override { tree.write("configuration/locale.ini", kLocale); }
 
-    GuestTab& open()
+    GuestRoomsTab& open()
     {
-        tab =
-            std::make_unique<GuestTab>(TabContext{tree.programFolder(), tree.databasePath(),
-                                                  tree.settingsPath(), [this] { ++activations; }});
+        tab = std::make_unique<GuestRoomsTab>(TabContext{tree.programFolder(), tree.databasePath(),
+                                                         tree.settingsPath(),
+                                                         [this] { ++activations; }});
         tab->show();
-        tab->LoadGuestRoomsTab();
+        tab->load();
         return *tab;
     }
 
-    template <typename T> T* control(const QString& name)
-    {
-        T* found = tab->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    template <typename T> T* control(const QString& name) { return find<T>(tab.get(), name); }
 
     QListWidget* list() { return control<QListWidget>("guestroomList1"); }
     QLineEdit* box(int n) { return control<QLineEdit>(QString("guestroomText%1").arg(n)); }
@@ -94,11 +91,11 @@ protected:
     void click(const QString& name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
 
     FixtureTree tree;
-    std::unique_ptr<GuestTab> tab;
+    std::unique_ptr<GuestRoomsTab> tab;
     int activations = 0;
 };
 
-TEST_F(GuestTabTest, ListsEveryLiveRoomAsItsLineSortedAsText)
+TEST_F(GuestRoomsTabTest, ListsEveryLiveRoomAsItsLineSortedAsText)
 {
     writeRoom(tree, "2", "Lounge", "bob");
     writeRoom(tree, "10", "Big (party) room)", "alice");
@@ -132,13 +129,13 @@ TEST_F(GuestTabTest, ListsEveryLiveRoomAsItsLineSortedAsText)
         EXPECT_FALSE(box(n)->isEnabled()) << n;
 }
 
-TEST_F(GuestTabTest, WithoutRoomsFolderTheListIsEmpty)
+TEST_F(GuestRoomsTabTest, WithoutRoomsFolderTheListIsEmpty)
 {
     open();
     EXPECT_EQ(list()->count(), 0);
 }
 
-TEST_F(GuestTabTest, LineLoadsItsRoomByTheIdEvenWithBracketsInTheName)
+TEST_F(GuestRoomsTabTest, LineLoadsItsRoomByTheIdEvenWithBracketsInTheName)
 {
     writeRoom(tree, "10", "Big (party) room)", "alice", "secret");
     tree.write("privaterooms/10/description.txt", "two\r\nlines");
@@ -162,7 +159,7 @@ TEST_F(GuestTabTest, LineLoadsItsRoomByTheIdEvenWithBracketsInTheName)
     EXPECT_EQ(tree.snapshot(), before);
 }
 
-TEST_F(GuestTabTest, LineWithoutANumberOrAFolderLoadsNothing)
+TEST_F(GuestRoomsTabTest, LineWithoutANumberOrAFolderLoadsNothing)
 {
     writeRoom(tree, "garden", "Garden", "dora");
     writeRoom(tree, "12", "Lounge", "bob");
@@ -178,7 +175,7 @@ TEST_F(GuestTabTest, LineWithoutANumberOrAFolderLoadsNothing)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST_F(GuestTabTest, IdIsTheLineUpToItsFirstSpaceWithoutBrackets)
+TEST_F(GuestRoomsTabTest, IdIsTheLineUpToItsFirstSpaceWithoutBrackets)
 {
     struct Case {
         const char* line;
@@ -198,10 +195,10 @@ TEST_F(GuestTabTest, IdIsTheLineUpToItsFirstSpaceWithoutBrackets)
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GuestTab::roomIdOf(c.line), c.id) << c.line;
+        EXPECT_EQ(rooms::roomIdOf(c.line), c.id) << c.line;
 }
 
-TEST_F(GuestTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyAre)
+TEST_F(GuestRoomsTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyAre)
 {
     struct Case {
         QByteArray pass;
@@ -220,23 +217,23 @@ TEST_F(GuestTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyAre)
         SCOPED_TRACE(c.pass.toStdString());
         FixtureTree fresh;
         writeRoom(fresh, "5", "Den", "bob", c.pass);
-        GuestTab panel(
+        GuestRoomsTab panel(
             TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
         panel.show();
-        panel.LoadGuestRoomsTab();
-        auto* rooms = panel.findChild<QListWidget*>("guestroomList1");
+        panel.load();
+        auto* rooms = find<QListWidget>(panel, "guestroomList1");
         ASSERT_EQ(rooms->count(), 1);
         rooms->setCurrentRow(0);
         emit rooms->itemDoubleClicked(rooms->item(0));
-        auto* password = panel.findChild<QLineEdit*>("guestroomText5");
+        auto* password = find<QLineEdit>(panel, "guestroomText5");
         EXPECT_EQ(password->text(), QString::fromLatin1(c.pass));
         EXPECT_EQ(password->isEnabled(), c.enabled);
-        panel.findChild<QPushButton*>("guestroomCommand1")->click();
+        find<QPushButton>(panel, "guestroomCommand1")->click();
         EXPECT_EQ(fresh.read("privaterooms/5/pass.txt"), c.saved);
     }
 }
 
-TEST_F(GuestTabTest, SaveWritesNameDescriptionAndPasswordAndNeverLeavesOneEmpty)
+TEST_F(GuestRoomsTabTest, SaveWritesNameDescriptionAndPasswordAndNeverLeavesOneEmpty)
 {
     writeRoom(tree, "12", "Lounge", "bob", "secret");
     writeRoom(tree, "13", "Other", "carl", "other");
@@ -258,7 +255,7 @@ TEST_F(GuestTabTest, SaveWritesNameDescriptionAndPasswordAndNeverLeavesOneEmpty)
     EXPECT_TRUE(control<QPushButton>("guestroomCommand2")->isEnabled());
 }
 
-TEST_F(GuestTabTest, AfterRestoreOrTheHeaderClickSaveWritesNothing)
+TEST_F(GuestRoomsTabTest, AfterRestoreOrTheHeaderClickSaveWritesNothing)
 {
     writeRoom(tree, "12", "Lounge", "bob", "secret");
     open();
@@ -277,7 +274,7 @@ TEST_F(GuestTabTest, AfterRestoreOrTheHeaderClickSaveWritesNothing)
     }
 }
 
-TEST_F(GuestTabTest, SaveToARoomWhoseFolderIsGoneWritesNothing)
+TEST_F(GuestRoomsTabTest, SaveToARoomWhoseFolderIsGoneWritesNothing)
 {
     writeRoom(tree, "12", "Lounge", "bob");
     open();
@@ -289,7 +286,7 @@ TEST_F(GuestTabTest, SaveToARoomWhoseFolderIsGoneWritesNothing)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST_F(GuestTabTest, MissingRecordsLoadEmptyAndASaveThatCannotWriteSaysWhich)
+TEST_F(GuestRoomsTabTest, MissingRecordsLoadEmptyAndASaveThatCannotWriteSaysWhich)
 {
     tree.write("privaterooms/12/name.txt", "Lounge");
     tree.write("privaterooms/12/owner.txt", "bob");
@@ -322,7 +319,7 @@ TEST_F(GuestTabTest, MissingRecordsLoadEmptyAndASaveThatCannotWriteSaysWhich)
     EXPECT_EQ(box(3)->text(), "Renamed");
 }
 
-TEST_F(GuestTabTest, HeadersSwitchTheSubPanels)
+TEST_F(GuestRoomsTabTest, HeadersSwitchTheSubPanels)
 {
     writeRoom(tree, "12", "Lounge", "bob");
     open();
@@ -344,12 +341,12 @@ TEST_F(GuestTabTest, HeadersSwitchTheSubPanels)
 
     // Opening the tab again always shows the guest rooms.
     click("guestLabel2");
-    tab->LoadGuestRoomsTab();
+    tab->load();
     EXPECT_TRUE(control<QWidget>("Pictab_guestroom")->isVisible());
     EXPECT_EQ(activations, 2);
 }
 
-TEST(GuestTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
+TEST(GuestRoomsTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
 {
     FixtureTree tree;
     tree.write("configuration/settings.ini", "[server]\r\nupdate=3.2\r\nlang=en\r\n");
@@ -361,24 +358,26 @@ TEST(GuestTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
     ASSERT_TRUE(window.Form_Load());
     window.show();
 
-    QTest::mouseClick(window.Label5, Qt::LeftButton);
-    ASSERT_TRUE(window.Pictab_guest->isVisible());
-    EXPECT_EQ(window.title->text(), "Guest rooms");
-    auto* rooms = window.Pictab_guest->findChild<QListWidget*>("guestroomList1");
+    auto* panel = find<GuestRoomsTab>(window, "Pictab_guest");
+    auto* title = find<QLabel>(window, "title");
+    QTest::mouseClick(find<QWidget>(window, "Label5"), Qt::LeftButton);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(title->text(), "Guest rooms");
+    auto* rooms = find<QListWidget>(panel, "guestroomList1");
     ASSERT_EQ(rooms->count(), 1);
 
-    QTest::mouseClick(window.Pictab_guest->guestLabel2, Qt::LeftButton);
-    EXPECT_TRUE(window.Pictab_guest->Pictab_guestcategories->isVisible());
-    EXPECT_TRUE(window.Pictab_guest->isVisible());
-    EXPECT_TRUE(window.Label5->font().italic());
-    EXPECT_EQ(window.title->text(), "Guest rooms");
+    QTest::mouseClick(find<QWidget>(panel, "guestLabel2"), Qt::LeftButton);
+    EXPECT_TRUE(find<QWidget>(panel, "Pictab_guestcategories")->isVisible());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(find<QWidget>(window, "Label5")->font().italic());
+    EXPECT_EQ(title->text(), "Guest rooms");
 
     // Another tab and back: the guest rooms show again.
-    QTest::mouseClick(window.Label1, Qt::LeftButton);
-    EXPECT_FALSE(window.Pictab_guest->isVisible());
-    QTest::mouseClick(window.Label5, Qt::LeftButton);
-    EXPECT_TRUE(window.Pictab_guest->Pictab_guestroom->isVisible());
-    EXPECT_FALSE(window.Pictab_guest->Pictab_guestcategories->isVisible());
+    QTest::mouseClick(find<QWidget>(window, "Label1"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    QTest::mouseClick(find<QWidget>(window, "Label5"), Qt::LeftButton);
+    EXPECT_TRUE(find<QWidget>(panel, "Pictab_guestroom")->isVisible());
+    EXPECT_FALSE(find<QWidget>(panel, "Pictab_guestcategories")->isVisible());
 }
 
 } // namespace

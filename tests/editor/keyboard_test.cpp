@@ -6,12 +6,13 @@
 #include "editor/filtertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
+#include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/userstab.h"
 #include "support/captions.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
@@ -119,10 +120,11 @@ QStringList rows(const QString& pattern, int count)
     return names;
 }
 
-void doubleClickFirstEntry(QListWidget* list)
+void doubleClickFirstEntry(QAbstractItemView* list)
 {
-    list->setCurrentRow(0);
-    emit list->itemDoubleClicked(list->item(0));
+    const QModelIndex first = list->model()->index(0, 0);
+    list->setCurrentIndex(first);
+    emit list->doubleClicked(first);
 }
 
 std::string joined(const QStringList& names)
@@ -165,7 +167,7 @@ std::vector<PanelCase> panelCases()
         {"UserChosen",
          [](frmSettings& w) {
              w.Label4->click();
-             doubleClickFirstEntry(w.Pictab_habbos->habbosList1);
+             doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
          },
          {"habbosList1", "habbosText2", "habbosText3", "habbosText4", "habbosText5", "habbosText6",
           "habbosText7", "habbosCombo1", "habbosCommand1", "habbosCommand2"}},
@@ -176,7 +178,7 @@ std::vector<PanelCase> panelCases()
         {"RoomCategories",
          [](frmSettings& w) {
              w.Label5->click();
-             w.Pictab_guest->guestLabel2->click();
+             find<ui::ClickableLabel>(w, "guestLabel2")->click();
          },
          [] {
              QStringList order{"guestLabel1", "guestLabel2"};
@@ -263,10 +265,10 @@ TEST_P(ControlName, IsTheCaptionOfTheLabelThatNamesIt)
     w.findChild<ui::ClickableLabel*>(GetParam().panel)->click();
     if (QString(GetParam().control).startsWith("habbosText") ||
         QString(GetParam().control) == "habbosCombo1")
-        doubleClickFirstEntry(w.Pictab_habbos->habbosList1);
+        doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
     if (QString(GetParam().control).startsWith("cat") ||
         QString(GetParam().control).startsWith("allowtraden"))
-        w.Pictab_guest->guestLabel2->click();
+        find<ui::ClickableLabel>(w, "guestLabel2")->click();
     QApplication::processEvents();
 
     auto* control = w.findChild<QWidget*>(GetParam().control);
@@ -446,10 +448,10 @@ TEST(Captions, FitTheirControlsInEveryPanelOverTheDemoTree)
         {"users",
          [&] {
              w.Label4->click();
-             doubleClickFirstEntry(w.Pictab_habbos->habbosList1);
+             doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
          }},
         {"rooms", [&] { w.Label5->click(); }},
-        {"categories", [&] { w.Pictab_guest->guestLabel2->click(); }},
+        {"categories", [&] { find<ui::ClickableLabel>(w, "guestLabel2")->click(); }},
         {"ranks", [&] { w.Label7->click(); }},
         {"club", [&] { w.Label8->click(); }},
     };

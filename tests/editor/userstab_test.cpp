@@ -1,7 +1,9 @@
 // The users panel against small trees: what the list shows, which folder an
 // entry loads, and the bytes Save leaves in the record files.
 #include "editor/frmSettings.h"
-#include "editor/habbostab.h"
+#include "editor/userstab.h"
+#include "rules/users.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
@@ -51,19 +53,14 @@ protected:
             std::make_unique<UsersTab>(TabContext{tree.programFolder(), tree.databasePath(),
                                                   tree.settingsPath(), [this] { ++activations; }});
         tab->show();
-        tab->LoadUsersTab();
+        tab->load();
         return *tab;
     }
 
-    template <typename T> T* control(const char* name)
-    {
-        T* found = tab->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    template <typename T> T* control(const QString& name) { return find<T>(tab.get(), name); }
 
     QListWidget* list() { return control<QListWidget>("habbosList1"); }
-    QLineEdit* box(int n) { return control<QLineEdit>(QString("habbosText%1").arg(n).toLatin1()); }
+    QLineEdit* box(int n) { return control<QLineEdit>(QString("habbosText%1").arg(n)); }
     QComboBox* rank() { return control<QComboBox>("habbosCombo1"); }
 
     QStringList entries()
@@ -159,7 +156,7 @@ TEST_F(UsersTabTest, EntryAliceLoadsFolderAliceWithEveryValueUnchanged)
     QStringList choices;
     for (int i = 0; i < rank()->count(); ++i)
         choices << rank()->itemText(i);
-    EXPECT_EQ(choices, UsersTab::rankChoices());
+    EXPECT_EQ(choices, users::editorRankChoices());
     EXPECT_EQ(choices, (QStringList{"derod", "habbox", "silver", "gold", "moderator", "admin"}));
 
     EXPECT_FALSE(box(1)->isEnabled());
@@ -254,17 +251,17 @@ TEST_F(UsersTabTest, NameThatIsNoPlainFolderNameReadsNothing)
         UsersTab panel(
             TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
         panel.show();
-        panel.LoadUsersTab();
-        auto* users = panel.findChild<QListWidget*>("habbosList1");
+        panel.load();
+        auto* users = find<QListWidget>(panel, "habbosList1");
         ASSERT_EQ(users->count(), 1);
         if (name.isEmpty())
             users->clear(); // no entry selected: an empty name
         else
             users->setCurrentRow(0);
         ui::DialogRecorder recorder;
-        panel.findChild<QPushButton*>("habbosCommand2")->click(); // Restore loads the selection
+        find<QPushButton>(panel, "habbosCommand2")->click(); // Restore loads the selection
         EXPECT_EQ(recorder.texts(), (std::vector<QString>{"This user does not exist."}));
-        EXPECT_EQ(panel.findChild<QLineEdit*>("habbosText2")->text(), "");
+        EXPECT_EQ(find<QLineEdit>(panel, "habbosText2")->text(), "");
         EXPECT_TRUE(panel.loadedUser().isEmpty());
     }
 }
@@ -324,7 +321,7 @@ TEST_F(UsersTabTest, AfterReloadingTheBoxesAreEmptyButEnabledAndSaveWritesNothin
     writeUser(tree, "alice", "Alice");
     open();
     doubleClick(0);
-    tab->LoadUsersTab();
+    tab->load();
     for (int n = 1; n <= 7; ++n)
         EXPECT_EQ(box(n)->text(), "") << n;
     EXPECT_TRUE(box(2)->isEnabled());
@@ -408,16 +405,17 @@ TEST(UsersTabInWindow, SideLabelListsTheUsersAndReloadDropsTheLoadedOne)
     ASSERT_TRUE(window.Form_Load());
     window.show();
 
-    QTest::mouseClick(window.Label4, Qt::LeftButton);
-    ASSERT_TRUE(window.Pictab_habbos->isVisible());
-    ASSERT_EQ(window.Pictab_habbos->habbosList1->count(), 1);
-    window.Pictab_habbos->habbosList1->setCurrentRow(0);
-    QTest::mouseClick(window.Pictab_habbos->habbosCommand2, Qt::LeftButton); // Restore loads
-    EXPECT_EQ(window.Pictab_habbos->habbosText2->text(), "pw-alice");
+    auto* panel = find<UsersTab>(window, "Pictab_habbos");
+    QTest::mouseClick(find<QWidget>(window, "Label4"), Qt::LeftButton);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(find<QListWidget>(panel, "habbosList1")->count(), 1);
+    find<QListWidget>(panel, "habbosList1")->setCurrentRow(0);
+    QTest::mouseClick(find<QPushButton>(panel, "habbosCommand2"), Qt::LeftButton); // Restore loads
+    EXPECT_EQ(find<QLineEdit>(panel, "habbosText2")->text(), "pw-alice");
 
-    QTest::mouseClick(window.Label4, Qt::LeftButton);
-    EXPECT_EQ(window.Pictab_habbos->habbosText2->text(), "");
-    EXPECT_TRUE(window.Pictab_habbos->loadedUser().isEmpty());
+    QTest::mouseClick(find<QWidget>(window, "Label4"), Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>(panel, "habbosText2")->text(), "");
+    EXPECT_TRUE(panel->loadedUser().isEmpty());
 }
 
 } // namespace

@@ -7,21 +7,23 @@
 // lines, as a read-modify-write does). Once the rival stops, a field that
 // both the rival and the operator changed is asked about, and the answer
 // stands; a field the operator left alone keeps the rival's value.
-#include "editor/habbostab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/userstab.h"
 #include "reliability/children.h"
 #include "reliability/lorimen_rival.h"
 #include "rpeditor/Form1.h"
 #include "rpeditor/Form2.h"
 #include "rpeditor/Form4.h"
 #include "store/profile.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -101,10 +103,11 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     mainTab.show();
     usersTab.show();
     mainTab.LoadMainTab();
-    usersTab.LoadUsersTab();
-    ASSERT_EQ(usersTab.habbosList1->count(), 1);
-    usersTab.habbosList1->setCurrentRow(0);
-    emit usersTab.habbosList1->itemDoubleClicked(usersTab.habbosList1->item(0));
+    usersTab.load();
+    auto* users = find<QAbstractItemView>(usersTab, "habbosList1");
+    ASSERT_EQ(users->model()->rowCount(), 1);
+    users->setCurrentIndex(users->model()->index(0, 0));
+    emit users->doubleClicked(users->currentIndex());
     ASSERT_FALSE(usersTab.loadedUser().isEmpty());
     Form1 userEditor(tree.programFolder());
     Form2 jobCreator(tree.programFolder());
@@ -139,10 +142,10 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
         mainTab.mainText1->setText(QString::number(40000 + round));
         mainTab.mainCommand1->click();
-        usersTab.habbosText2->setText(QString("pass.txt-%1").arg(round));
-        usersTab.habbosText3->setText(QString("mission.txt-%1").arg(round));
-        usersTab.habbosText6->setText(QString("credits.txt-%1").arg(round));
-        usersTab.habbosCommand1->click();
+        find<QLineEdit>(usersTab, "habbosText2")->setText(QString("pass.txt-%1").arg(round));
+        find<QLineEdit>(usersTab, "habbosText3")->setText(QString("mission.txt-%1").arg(round));
+        find<QLineEdit>(usersTab, "habbosText6")->setText(QString("credits.txt-%1").arg(round));
+        find<QPushButton>(usersTab, "habbosCommand1")->click();
         userEditor.Text2->setText(QString("pass.txt-f%1").arg(round));
         userEditor.Text3->setText(QString("mission.txt-f%1").arg(round));
         userEditor.Text5->setText(QString("credits.txt-f%1").arg(round));
@@ -181,20 +184,21 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     mainTab.mainText1->setText("41234");
     mainTab.mainCommand1->click();
     recorder.answers = {ui::Answer::KeepStored};
-    usersTab.habbosText2->setText("final");
-    usersTab.habbosCommand1->click();
+    find<QLineEdit>(usersTab, "habbosText2")->setText("final");
+    find<QPushButton>(usersTab, "habbosCommand1")->click();
     ASSERT_EQ(recorder.boxes.size(), 2u);
     EXPECT_TRUE(recorder.boxes[0].text.startsWith(mainTab.mainLabel2->text() + " was changed"))
         << recorder.boxes[0].text.toStdString();
-    EXPECT_TRUE(recorder.boxes[1].text.startsWith(usersTab.habbosLabel2->text() + " was changed"))
+    EXPECT_TRUE(recorder.boxes[1].text.startsWith(find<QLabel>(usersTab, "habbosLabel2")->text() +
+                                                  " was changed"))
         << recorder.boxes[1].text.toStdString();
     const QByteArray settings = tree.read("configuration/settings.ini");
     EXPECT_GE(settingsGeneration(settings, starting), 0);
     EXPECT_TRUE(settings.contains("\r\nport=41234\r\n")) << settings.toStdString();
     EXPECT_EQ(tree.read("habbos/alice/pass.txt"), rivalRecord("pass.txt", last));
-    EXPECT_EQ(usersTab.habbosText2->text().toLatin1(), rivalRecord("pass.txt", last));
+    EXPECT_EQ(find<QLineEdit>(usersTab, "habbosText2")->text().toLatin1(), rivalRecord("pass.txt", last));
     EXPECT_EQ(tree.read("habbos/alice/mission.txt"), rivalRecord("mission.txt", last));
-    EXPECT_EQ(usersTab.habbosText3->text().toLatin1(), rivalRecord("mission.txt", last));
+    EXPECT_EQ(find<QLineEdit>(usersTab, "habbosText3")->text().toLatin1(), rivalRecord("mission.txt", last));
 
     std::printf("[ concurrent ] %d save rounds of four windows against a rival writer; %d reads whole; "
                 "after a round the settings held the window's save %d times, a later rival version %d times; "
@@ -471,10 +475,11 @@ TEST(EditorAgainstTheServer, UsersPanelLosesNoRecordTheServerWrites)
     ui::DialogRecorder recorder;
     UsersTab tab(editorContext(tree));
     tab.show();
-    tab.LoadUsersTab();
-    ASSERT_EQ(tab.habbosList1->count(), 1);
-    tab.habbosList1->setCurrentRow(0);
-    emit tab.habbosList1->itemDoubleClicked(tab.habbosList1->item(0));
+    tab.load();
+    auto* users = find<QAbstractItemView>(tab, "habbosList1");
+    ASSERT_EQ(users->model()->rowCount(), 1);
+    users->setCurrentIndex(users->model()->index(0, 0));
+    emit users->doubleClicked(users->currentIndex());
     ASSERT_FALSE(tab.loadedUser().isEmpty());
     std::unique_ptr<QProcess> rival = startEditorRival(tree, "user");
     ASSERT_TRUE(rival);
@@ -487,8 +492,8 @@ TEST(EditorAgainstTheServer, UsersPanelLosesNoRecordTheServerWrites)
     };
     for (int round = 0; round < kEditorRounds; ++round) {
         const QByteArray mission = "mission " + QByteArray::number(round);
-        tab.habbosText3->setText(QString::fromLatin1(mission));
-        tab.habbosCommand1->click();
+        find<QLineEdit>(tab, "habbosText3")->setText(QString::fromLatin1(mission));
+        find<QPushButton>(tab, "habbosCommand1")->click();
         ++run.saves;
 
         // The panel's records: what the operator typed, the others as loaded.

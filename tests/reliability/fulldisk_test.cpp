@@ -8,11 +8,11 @@
 #include "editor/filtertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
+#include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/userstab.h"
 #include "rpeditor/Form1.h"
 #include "rpeditor/Form2.h"
 #include "rpeditor/Form4.h"
@@ -251,7 +251,7 @@ const std::vector<SavePath>& savePaths()
         {"UsersTab", false,
          [](FixtureTree& tree) {
              auto tab = shown<UsersTab>(contextOf(tree));
-             tab->LoadUsersTab();
+             tab->load();
              doubleClickRow(child<QAbstractItemView>(tab.get(), "habbosList1"), "alice");
              setText(tab.get(), "habbosText2", kLong);
              setText(tab.get(), "habbosText3", kLong);
@@ -260,8 +260,8 @@ const std::vector<SavePath>& savePaths()
          "habbos\\alice\\pass.txt"},
         {"GuestRooms", false,
          [](FixtureTree& tree) {
-             auto tab = shown<GuestTab>(contextOf(tree));
-             tab->LoadGuestRoomsTab();
+             auto tab = shown<GuestRoomsTab>(contextOf(tree));
+             tab->load();
              doubleClickRow(child<QAbstractItemView>(tab.get(), "guestroomList1"), "7)");
              setText(tab.get(), "guestroomText3", kLong);
              return Scene{{tab}, [w = tab.get()] { click(w, "guestroomCommand1"); }, {}};
@@ -269,8 +269,8 @@ const std::vector<SavePath>& savePaths()
          "privaterooms\\7\\name.txt"},
         {"Categories", false,
          [](FixtureTree& tree) {
-             auto tab = shown<GuestTab>(contextOf(tree));
-             tab->LoadGuestRoomsTab();
+             auto tab = shown<GuestRoomsTab>(contextOf(tree));
+             tab->load();
              click(tab.get(), "guestLabel2");
              child<QListWidget>(tab.get(), "catprop(0)")->setCurrentRow(2);
              setText(tab.get(), "catname(0)", kLong);
@@ -593,7 +593,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         ui::DialogRecorder dialogs;
         UsersTab tab(context);
         tab.show();
-        tab.LoadUsersTab();
+        tab.load();
         doubleClickRow(child<QAbstractItemView>(&tab, "habbosList1"), "alice");
         setText(&tab, "habbosText2", "new pass");
         setText(&tab, "habbosText3", longText);
@@ -629,7 +629,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         ui::DialogRecorder dialogs;
         UsersTab tab(context);
         tab.show();
-        tab.LoadUsersTab();
+        tab.load();
         doubleClickRow(child<QAbstractItemView>(&tab, "habbosList1"), "alice");
         setText(&tab, "habbosText3", longText);
         click(&tab, "habbosCommand1");

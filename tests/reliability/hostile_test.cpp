@@ -20,11 +20,11 @@
 #include "editor/filtertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
-#include "editor/guesttab.h"
-#include "editor/habbostab.h"
+#include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
+#include "editor/userstab.h"
 #include "reliability/hotel.h"
 #include "rpeditor/Form1.h"
 #include "rpeditor/Form2.h"
@@ -32,6 +32,7 @@
 #include "rpeditor/Form4.h"
 #include "store/codepage.h"
 #include "store/paths.h"
+#include "support/find.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 
@@ -253,12 +254,13 @@ struct Scene {
 // Every window a case opened is closed and deleted before the snapshot.
 void settle() { QApplication::processEvents(); }
 
-void doubleClickRow(QListWidget* list, int row)
+void doubleClickRow(QAbstractItemView* list, int row)
 {
-    if (row >= list->count())
+    if (row >= list->model()->rowCount())
         return;
-    list->setCurrentRow(row);
-    emit list->itemDoubleClicked(list->item(row));
+    const QModelIndex entry = list->model()->index(row, 0);
+    list->setCurrentIndex(entry);
+    emit list->doubleClicked(entry);
 }
 
 // ---- the actions, one per window or panel and what the operator does there
@@ -365,12 +367,12 @@ const std::vector<Action>& actions()
          [](Scene& s) {
              UsersTab tab(s.context());
              tab.show();
-             tab.LoadUsersTab();
-             doubleClickRow(tab.habbosList1, 0);
-             tab.habbosText2->setText("newpass");
-             tab.habbosText6->setText("250");
-             tab.habbosCommand1->click();
-             tab.habbosCommand2->click();
+             tab.load();
+             doubleClickRow(find<QAbstractItemView>(tab, "habbosList1"), 0);
+             find<QLineEdit>(tab, "habbosText2")->setText("newpass");
+             find<QLineEdit>(tab, "habbosText6")->setText("250");
+             find<QPushButton>(tab, "habbosCommand1")->click();
+             find<QPushButton>(tab, "habbosCommand2")->click();
          },
          {"database/habbos/[^/]+/(pass|mission|consolemission|badges|credits|tickets|rank)\\.txt"},
          {"database/habbos/alice/name.txt", "database/habbos/alice/pass.txt",
@@ -385,13 +387,13 @@ const std::vector<Action>& actions()
          {}},
         {"GuestRoomsChooseSaveRestore",
          [](Scene& s) {
-             GuestTab tab(s.context());
+             GuestRoomsTab tab(s.context());
              tab.show();
-             tab.LoadGuestRoomsTab();
-             doubleClickRow(tab.guestroomList1, 0);
-             tab.guestroomText3->setText("Alice's new cafe");
-             tab.guestroomCommand1->click();
-             tab.guestroomCommand2->click();
+             tab.load();
+             doubleClickRow(find<QAbstractItemView>(tab, "guestroomList1"), 0);
+             find<QLineEdit>(tab, "guestroomText3")->setText("Alice's new cafe");
+             find<QPushButton>(tab, "guestroomCommand1")->click();
+             find<QPushButton>(tab, "guestroomCommand2")->click();
          },
          {"database/privaterooms/[^/]+/(name|description|pass)\\.txt"},
          {"database/privaterooms/1/name.txt", "database/privaterooms/1/owner.txt",
@@ -403,16 +405,15 @@ const std::vector<Action>& actions()
          {}},
         {"RoomCategoriesSaveAndRestore",
          [](Scene& s) {
-             GuestTab tab(s.context());
+             GuestRoomsTab tab(s.context());
              tab.show();
-             tab.LoadGuestRoomsTab();
-             emit tab.guestLabel2->clicked();
-             CategoriesPanel& panel = *tab.Pictab_guestcategories;
-             panel.catname[0]->setText("Cafes");
-             panel.allowtraden[1]->setChecked(true);
-             panel.allowtraden[0]->setChecked(false);
-             panel.guestcategoriesCommand1->click();
-             panel.guestcategoriesCommand2->click();
+             tab.load();
+             emit find<ui::ClickableLabel>(tab, "guestLabel2")->clicked();
+             find<QLineEdit>(tab, "catname(0)")->setText("Cafes");
+             find<QCheckBox>(tab, "allowtraden(1)")->setChecked(true);
+             find<QCheckBox>(tab, "allowtraden(0)")->setChecked(false);
+             find<QPushButton>(tab, "guestcategoriesCommand1")->click();
+             find<QPushButton>(tab, "guestcategoriesCommand2")->click();
          },
          {"database/room_categories/categories\\.ini", "database/room_categories/allowtrade_[^/]+\\.txt",
           "locale/([^/]+/)?locale\\.txt"},
@@ -808,10 +809,10 @@ const std::vector<TypedAction>& typedActions()
          [](Scene& s, const QString& name) {
              UsersTab tab(s.context());
              tab.show();
-             tab.LoadUsersTab();
-             doubleClickRow(tab.habbosList1, 0);
-             tab.habbosText5->setText(name);
-             tab.habbosCommand1->click();
+             tab.load();
+             doubleClickRow(find<QAbstractItemView>(tab, "habbosList1"), 0);
+             find<QLineEdit>(tab, "habbosText5")->setText(name);
+             find<QPushButton>(tab, "habbosCommand1")->click();
          },
          {"database/habbos/[^/]+/(pass|mission|consolemission|badges|credits|tickets|rank)\\.txt"}},
     };
