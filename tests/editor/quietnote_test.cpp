@@ -1,0 +1,37 @@
+// The quiet note after a save that shows no box: what was saved and when,
+// over the foot of the window, gone after its time.
+#include "ui/quietnote.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QuietNote, SaysWhatWasSavedAndWhen)
+{
+    const QTime at(11, 32);
+    EXPECT_EQ(ui::savedNote({"configuration\\settings.ini"}, at),
+              "Saved configuration/settings.ini at 11:32");
+    EXPECT_EQ(ui::savedNote({"a.txt", "b.txt", "c.txt", "d.txt"}, at),
+              "Saved a.txt, b.txt and 2 more at 11:32");
+}
+
+TEST(QuietNote, ShowsOverTheFootOfTheWindowAndGoes)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ui::showQuietNote(&window, "Saved configuration/settings.ini at 11:32", 100);
+    auto* note = window.findChild<QLabel*>("quietNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_GT(note->y(), window.height() / 2);
+    ui::showQuietNote(&window, "Saved again", 100); // the same note, not a second one
+    EXPECT_EQ(window.findChildren<QLabel*>("quietNote").size(), 1);
+    QTest::qWait(250);
+    EXPECT_FALSE(note->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include "ui/quietnote.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace ui {
+
+QString savedNote(const QStringList& files, const QTime& at)
+{
+    QStringList shown = files;
+    for (QString& file : shown)
+        file.replace('\\', '/');
+    QString what = shown.mid(0, 2).join(", ");
+    if (shown.size() > 2)
+        what += QString(" and %1 more").arg(shown.size() - 2);
+    return QString("Saved %1 at %2").arg(what, at.toString("HH:mm"));
+}
+
+void showQuietNote(QWidget* window, const QString& text, int milliseconds)
+{
+    auto* note = window->findChild<QLabel*>("quietNote", Qt::FindDirectChildrenOnly);
+    if (!note) {
+        note = new QLabel(window);
+        note->setObjectName("quietNote");
+        note->setAutoFillBackground(true);
+        note->setMargin(4);
+        note->setFocusPolicy(Qt::NoFocus);
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+        note->setPalette(palette);
+        auto* timer = new QTimer(note);
+        timer->setObjectName("quietNoteTimer");
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, note, &QWidget::hide);
+    }
+    note->setText(text);
+    note->adjustSize();
+    note->move((window->width() - note->width()) / 2, window->height() - note->height() - 4);
+    note->show();
+    note->raise();
+    note->findChild<QTimer*>("quietNoteTimer")->start(milliseconds);
+}
+
+} // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+// After a save that shows no message box, a quiet note over the foot of the
+// window says what was saved and when ("Saved configuration/settings.ini at
+// 11:32") and goes after a few seconds. It takes no click and no focus.
+#include <QStringList>
+#include <QTime>
+
+class QWidget;
+
+namespace ui {
+
+// The note's text for the files saved (relative to the database root).
+QString savedNote(const QStringList& files, const QTime& at);
+
+// Shows text over the foot of window for milliseconds (objectName "quietNote").
+void showQuietNote(QWidget* window, const QString& text, int milliseconds = 4000);
+
+} // namespace ui
