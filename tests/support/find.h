@@ -5,6 +5,7 @@
 // or not of the asked type, fails the running test.
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 template <class Control>
 Control* find(const QWidget* window, const QString& name)
@@ -20,4 +21,11 @@ template <class Control>
 Control* find(const QWidget& window, const QString& name)
 {
     return find<Control>(&window, name);
+}
+
+// A window a test holds in a std::unique_ptr.
+template <class Control, class Window>
+Control* find(const std::unique_ptr<Window>& window, const QString& name)
+{
+    return find<Control>(window.get(), name);
 }

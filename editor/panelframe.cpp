@@ -1,0 +1,89 @@
+#include "editor/panelframe.h"
+
+#include "store/history.h"
+#include "store/locale.h"
+#include "ui/busyguard.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// The kinds whose caption is an interface text the loader sets.
+bool captioned(ui::Kind kind)
+{
+    switch (kind) {
+    case ui::Kind::Label:
+    case ui::Kind::ClickableLabel:
+    case ui::Kind::CheckBox:
+    case ui::Kind::Button:
+    case ui::Kind::PictureButton: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+PanelFrame::PanelFrame(TabContext context, QString saveName, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)), saveName_(std::move(saveName))
+{
+}
+
+ui::Controls PanelFrame::build(ui::Declaration declaration, const char* save, const char* restore)
+{
+    declaration_ = declaration;
+    controls_ = ui::build(this, declaration);
+    saveButton_ = controls_.get<QPushButton>(save);
+    connect(saveButton_, &QPushButton::clicked, this, &PanelFrame::save);
+    if (restore) {
+        restoreButton_ = controls_.get<QPushButton>(restore);
+        connect(restoreButton_, &QPushButton::clicked, this, &PanelFrame::restore);
+    }
+    return controls_;
+}
+
+QString PanelFrame::text(const QString& key) const
+{
+    return store::LocaleText(context_.programFolder, key);
+}
+
+void PanelFrame::load()
+{
+    if (context_.activate)
+        context_.activate();
+    for (const ui::Declared& row : declaration_) {
+        if (!row.caption || !captioned(row.kind))
+            continue;
+        QWidget* control = controls_.widget(QString::fromUtf8(row.name));
+        const QString caption = text(QString::fromUtf8(row.caption));
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(caption);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(caption);
+    }
+    loadFields();
+}
+
+void PanelFrame::save()
+{
+    SaveReport report;
+    {
+        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+        const store::history::Save entry(saveName_);
+        saveFields(report);
+    }
+    afterSave();
+    report.tell(this);
+}
+
+void PanelFrame::restore()
+{
+    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+    restoreFields();
+}
+
+void PanelFrame::restoreFields()
+{
+    load();
+}
