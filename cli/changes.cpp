@@ -166,6 +166,8 @@ std::optional<Failure> Changes::apply(Session& session, const QString& what) con
     for (const Done& file : done)
         session.out << verb(file.before, file.written, false) << ' '
                     << session.shown(file.change->path) << '\n';
+    if (done.empty())
+        session.out << "No file changed: each already holds what was given.\n";
     return std::nullopt;
 }
 
