@@ -1,6 +1,7 @@
 #include "store/history.h"
 
 #include "store/diskio.h"
+#include "store/treeguard.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -388,13 +389,21 @@ QString hostOf(const QString& programFolder, const FileChange& file)
 {
     return withoutTrailingSeparator(programFolder) + '/' + file.path;
 }
+
+// The file as a path of the tree (the program folder, a backslash, then the
+// path in it), so that reading and putting it back go through the tree's
+// boundary: a link put there since the save does not lead the undo out.
+QString treePathOf(const QString& programFolder, const FileChange& file)
+{
+    return withoutTrailingSeparator(programFolder) + '\\' + file.path;
+}
 } // namespace
 
 QStringList changedSince(const QString& programFolder, const Entry& entry)
 {
     QStringList changed;
     for (const FileChange& file : entry.files) {
-        const std::optional<QByteArray> now = diskio::readBytes(hostOf(programFolder, file));
+        const std::optional<QByteArray> now = diskio::readBytes(treePathOf(programFolder, file));
         const bool same = file.deleted ? !now && !QFileInfo::exists(hostOf(programFolder, file))
                                        : now && digest(*now) == file.newDigest;
         if (!same)
@@ -426,7 +435,9 @@ Written undo(const QString& programFolder, const Entry& entry, bool force)
     for (std::size_t i = 0; i < entry.files.size(); ++i) {
         const FileChange& file = entry.files[i];
         const QString host = hostOf(programFolder, file);
-        if (file.existed) {
+        if (const auto out = treeguard::leadsOut(treePathOf(programFolder, file), host)) {
+            failed << file.path + ": " + *out;
+        } else if (file.existed) {
             if (Written written = diskio::replaceAtomically(host, *kept[i]); !written)
                 failed << file.path + ": " + written.reason;
         } else if (QFileInfo::exists(host)) {

@@ -150,17 +150,19 @@ public:
     }
 
     // Every entry of the folder outside, with its bytes and permissions.
-    std::map<QString, QByteArray> elsewhere() const
+    std::map<std::string, std::string> elsewhere() const
     {
-        std::map<QString, QByteArray> entries;
+        std::map<std::string, std::string> entries;
         QDirIterator it(host("elsewhere"),
                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
-            entries[path] = QByteArray::number(int(QFile::permissions(path))) + ':' +
-                            (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            entries[path.toStdString()] =
+                (QByteArray::number(int(QFile::permissions(path))) + ':' +
+                 (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()))
+                    .toStdString();
         }
         return entries;
     }

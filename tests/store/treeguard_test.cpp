@@ -5,6 +5,7 @@
 // Links that stay inside work as any other path.
 #include "store/diskio.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/paths.h"
 #include "store/profile.h"
 
@@ -74,9 +75,9 @@ public:
 
     // Every entry below a folder with its bytes (links as their text, not
     // followed): for before-and-after comparisons.
-    std::map<QString, QByteArray> snapshot(const QString& relative) const
+    std::map<std::string, std::string> snapshot(const QString& relative) const
     {
-        std::map<QString, QByteArray> entries;
+        std::map<std::string, std::string> entries;
         QDirIterator it(host(relative),
                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
@@ -90,7 +91,7 @@ public:
                 content = "folder";
             else if (QFile file(path); file.open(QIODevice::ReadOnly))
                 content = file.readAll();
-            entries[path] = content;
+            entries[path.toStdString()] = content.toStdString();
         }
         return entries;
     }
@@ -280,7 +281,8 @@ TEST(LinkInTheTree, ClimbingOutWithDotsIsRefusedToo)
     EXPECT_FALSE(store::readAll(climbing));
     EXPECT_FALSE(store::isFile(climbing));
     EXPECT_FALSE(store::writeExisting(climbing, "x"));
-    EXPECT_EQ(place.snapshot("prog").at(place.host("prog/secret.txt")), "beside the tree");
+    EXPECT_EQ(place.snapshot("prog").at(place.host("prog/secret.txt").toStdString()),
+              "beside the tree");
     // Dots that stay inside are harmless.
     EXPECT_EQ(store::readAll(place.data("database/habbos/alice/../bob/name.txt")), "bob");
 }
@@ -291,6 +293,39 @@ TEST(LinkInTheTree, APlainHostPathIsNotChecked)
     // database or locale folder) have a folder to stay in.
     Place place;
     EXPECT_EQ(store::readAll(place.host("outside/credits.txt")), "outside credits");
+}
+
+// A link put in the tree after a save does not lead its undo out, forced or
+// not: the file outside keeps its bytes and the undo names the link.
+TEST(LinkInTheTree, AnUndoIsNotLedOutByALinkMadeSinceTheSave)
+{
+    Place place;
+    QTemporaryDir historyFolder;
+    qputenv("HOTEL_HISTORY_DIR", historyFolder.path().toUtf8());
+    store::history::open(place.program(), "Editor", store::history::Limits{});
+    {
+        const store::history::Save save("Users");
+        ASSERT_TRUE(store::writeExisting(place.data("database/habbos/alice/credits.txt"), "250"));
+    }
+    const std::vector<store::history::Entry> entries = store::history::entries(place.program());
+    ASSERT_EQ(entries.size(), 1u);
+    // The user folder becomes a link to a folder outside that holds the
+    // bytes the save wrote, so that the file looks unchanged.
+    place.write("outside/mallory/credits.txt", "250");
+    place.link("prog/database/habbos/alice", place.host("outside/mallory"));
+    const auto outside = place.snapshot("outside");
+
+    for (const bool force : {false, true}) {
+        const store::Written undone = store::history::undo(place.program(), entries[0], force);
+        EXPECT_FALSE(undone);
+        if (force) {
+            EXPECT_TRUE(undone.reason.contains("leads out of the tree"))
+                << undone.reason.toStdString();
+        }
+    }
+    EXPECT_EQ(place.snapshot("outside"), outside);
+    store::history::close();
+    qunsetenv("HOTEL_HISTORY_DIR");
 }
 
 // The database folder a link to the live tree, as operators set it up, by
@@ -314,7 +349,9 @@ TEST_P(LinkedDatabase, WorksAsAFolderAndStillKeepsLinksOut)
     EXPECT_EQ(store::subFolderNames(database + "habbos"), QStringList{"carol"});
     EXPECT_TRUE(store::writeExisting(database + "habbos\\carol\\credits.txt", "6"));
     EXPECT_TRUE(store::WriteIni("server", "port", "3", store::SettingsPath(place.program())));
-    EXPECT_EQ(place.snapshot("live").at(place.host("live/database/habbos/carol/credits.txt")), "6");
+    EXPECT_EQ(place.snapshot("live").at(
+                  place.host("live/database/habbos/carol/credits.txt").toStdString()),
+              "6");
 
     // A link inside the linked tree, by its path through the program folder.
     place.link("live/database/habbos/dave", place.host("prog/database/habbos/carol"));
@@ -330,7 +367,8 @@ TEST_P(LinkedDatabase, WorksAsAFolderAndStillKeepsLinksOut)
     EXPECT_FALSE(store::writeExisting(database + "habbos\\carol\\credits.txt", "9"));
     EXPECT_FALSE(store::subFolderNames(database + "habbos")->contains("mallory"));
     EXPECT_EQ(place.snapshot("outside"), outside);
-    EXPECT_EQ(place.snapshot("prog").at(place.host("prog/secret.txt")), "beside the tree");
+    EXPECT_EQ(place.snapshot("prog").at(place.host("prog/secret.txt").toStdString()),
+              "beside the tree");
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, LinkedDatabase, ::testing::Bool(),
