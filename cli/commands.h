@@ -40,6 +40,11 @@ void botSet(Session& session, const QStringList& operands);
 // The tree's check.
 void check(Session& session, const QStringList& operands);
 
+// The history of saves: the list, one save's diff, its undo.
+void historyList(Session& session, const QStringList& operands);
+void historyShow(Session& session, const QStringList& operands);
+void historyUndo(Session& session, const QStringList& operands);
+
 // Lookups the reads and the writes share.
 
 // The settings value as its panel shows it (a switch's digit, a badge

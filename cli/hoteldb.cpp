@@ -50,6 +50,9 @@ const std::vector<Command>& commands()
         {{"bot", "show"}, {"json"}, false, botShow},
         {{"bot", "set"}, {"dry-run"}, true, botSet},
         {{"check"}, {"json"}, false, check},
+        {{"history"}, {"json"}, false, historyList},
+        {{"show"}, {"json"}, false, historyShow},
+        {{"undo"}, {"dry-run", "force"}, true, historyUndo},
     };
     return list;
 }
@@ -91,6 +94,12 @@ Reads (each takes --json):
   bot show ROOM                   a guest room's bot
   check                           what the server or the windows would trip
                                   over, one line a finding; exit 1 if any
+  history                         the saves of this tree by any of the three
+                                  programs, newest first: entry, time,
+                                  program, what was saved, the files with
+                                  their sizes before and after
+  show [ENTRY]                    one save's line diff (ENTRY: as history
+                                  lists it, or "last", the default)
 
 Writes (each takes --dry-run: show which files would change, and how):
   settings set NAME VALUE [NAME VALUE ...]
@@ -125,6 +134,10 @@ Writes (each takes --dry-run: show which files would change, and how):
                                   id from the job counter
   bot set ROOM FIELD VALUE ...    name mission figure posx posy talk1 talk2
                                   enabled
+  undo [ENTRY] [--force]          puts back the files of a save (the last by
+                                  default) as they were before it; refuses a
+                                  file changed since, naming it, unless
+                                  --force; the undo is a save of its own
 
 Output: plain aligned text; with --json, JSON. Long listings print as they
 are read. A value's control characters show as \r, \n, \t, \xNN.
@@ -199,6 +212,8 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             options.json = true;
         } else if (name == "dry-run") {
             options.dryRun = true;
+        } else if (name == "force") {
+            // read from options.given by the command that takes it
         } else if (name == "sort") {
             options.sort = true;
         } else if (name == "help") {
