@@ -133,7 +133,7 @@ void runCase(const QString& tree, const QString& name, int repetitions, bool col
     QTemporaryDir scratch;
     const QString out = scratch.filePath("result.json");
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its messages (Google Benchmark's context among them) are shown only when it fails.
     child.setStandardOutputFile(QProcess::nullDevice());
     QStringList arguments = {
         "--tree=" + tree,
@@ -148,6 +148,7 @@ void runCase(const QString& tree, const QString& name, int repetitions, bool col
         arguments << "--cold";
     child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s", child.readAllStandardError().constData());
         into.error = QStringLiteral("the case did not run (exit %1)").arg(child.exitCode());
         return;
     }
@@ -366,11 +367,14 @@ void Table::warmTree(const QString& tree)
         for (int round = 0; round < rounds; ++round) {
             std::fprintf(stderr, "  %s, %s: round %d of %d\n", path.label,
                          QDir(tree).dirName().toLocal8Bit().constData(), round + 1, rounds);
+            // The parallel floor first: its warming run fills the page cache
+            // fastest where the tree was not in it (a tree of a million entries
+            // does not stay there whole), so every case's timed runs find it warm.
+            if (path.parallel)
+                runCase(tree, path.parallel, repetitions, false, parallel);
             runCase(tree, path.real, repetitions, false, real);
             if (path.floor)
                 runCase(tree, path.floor, repetitions, false, floor);
-            if (path.parallel)
-                runCase(tree, path.parallel, repetitions, false, parallel);
         }
         const QString shownSize = QByteArray(path.sizeKey) == "words"
                                       ? wordListText(tree, sizes)
@@ -526,9 +530,16 @@ void Table::coldTree(ColdDisk& disk)
                  .arg(path.coldGoal)
                  .arg(verdict(met)),
              megabytes(real.counter("peak_kb"))});
-        if (real.counters.count("stall_ms"))
-            note(QStringLiteral("Longest event-loop stall, %1, cold: %2.")
-                     .arg(path.label, formatMillis(real.counter("stall_ms"))));
+        if (real.counters.count("stall_ms")) {
+            const double stall = real.counter("stall_ms");
+            judge(stall < kStallGoalMs);
+            row({QStringLiteral("Longest event-loop stall, %1").arg(path.label), shownSize, "cold",
+                 formatMillis(stall), "", "", "", "",
+                 QStringLiteral("under %1 ms: %2")
+                     .arg(kStallGoalMs)
+                     .arg(verdict(stall < kStallGoalMs)),
+                 ""});
+        }
     }
 }
 

@@ -53,7 +53,10 @@ std::unique_ptr<frmSettings> openEditor()
 void firstFill(benchmark::State& state, const char* label, const char* list)
 {
     std::unique_ptr<frmSettings> window;
-    double emptyKb = 0, stallMs = 0;
+    // The first window of the process, before any list is filled: Google
+    // Benchmark may call the case more than once, after loads of its own.
+    static double emptyKb = 0;
+    double stallMs = 0;
     bool missing = false;
     auto load = [&](bool timed) {
         window.reset(); // one window at a time, as one program holds one

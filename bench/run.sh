@@ -11,6 +11,7 @@
 #   BENCH_BUILD=DIR                the build folder (default: build-bench beside bench/)
 #   BENCH_ROUNDS=N                 runs of each case, real and floors taking turns (default 3)
 #   BENCH_THREADS=N                threads of the parallel floors (default: the hardware threads)
+#   BENCH_JOBS=N                   compile jobs of the build (default: the hardware threads)
 #   BENCH_COLD=0                   no cold runs
 #   BENCH_COLD_ROUNDS=N            cold runs of each case (default 1)
 #   BENCH_MILLION=1                also a tree of 1,000,000 users, rooms and filter words
@@ -31,8 +32,9 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BENCH_BUILD:-$source_dir/build-bench}
 rounds=${BENCH_ROUNDS:-3}
 cold_rounds=${BENCH_COLD_ROUNDS:-1}
-jobs=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
-threads=${BENCH_THREADS:-$jobs}
+cores=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 4)
+jobs=${BENCH_JOBS:-$cores}
+threads=${BENCH_THREADS:-$cores}
 
 # What the build needs, Google Benchmark included: installed only when missing.
 bash -c '. "$1/scripts/packages.sh" && install_missing cmake g++ make qt6-base-dev qt6-svg-dev \

@@ -129,7 +129,7 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     }
     ui::place(Pictab_club, kOffViewLeft, kPanelTop, 7335, 4935);
 
-    connect(Label1, &ui::ClickableLabel::clicked, Pictab_main, &MainTab::LoadMainTab);
+    connect(Label1, &ui::ClickableLabel::clicked, Pictab_main, &MainTab::load);
     connect(Label2, &ui::ClickableLabel::clicked, Pictab_limits, &LimitsTab::LoadLimitsTab);
     connect(Label3, &ui::ClickableLabel::clicked, Pictab_filter, &FilterTab::LoadFilterTab);
     connect(Label4, &ui::ClickableLabel::clicked, Pictab_habbos, &UsersTab::load);
@@ -162,7 +162,7 @@ bool frmSettings::Form_Load()
         return false;
     }
     LoadTabCaptions();
-    Pictab_main->LoadMainTab();
+    Pictab_main->load();
     // The mark of the settings format this editor writes; a file that already
     // carries it is not touched. A mark that cannot be stored (a full disk)
     // leaves the file as it was; the operator hears of it and the start-up

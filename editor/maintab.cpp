@@ -1,128 +1,108 @@
 #include "editor/maintab.h"
 
-#include "editor/savereport.h"
-#include "store/locale.h"
+#include "rules/settings.h"
 #include "store/profile.h"
-#include "ui/busyguard.h"
+#include "store/treelayout.h"
 #include "ui/checkbox.h"
-#include "ui/controls.h"
-#include "ui/keyboard.h"
-#include "ui/pictures.h"
 #include "ui/textbox.h"
-#include "ui/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, Qt::Alignment alignment, int left, int top,
-              int width, int height)
-{
-    auto* control = new QLabel(name, parent);
-    control->setObjectName(name);
-    control->setAlignment(alignment | Qt::AlignTop);
-    ui::place(control, left, top, width, height);
-    return control;
-}
+using ui::Kind;
 
-QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width)
-{
-    auto* control = new QLineEdit(parent);
-    control->setObjectName(name);
-    ui::makeProfileTextBox(control);
-    ui::place(control, left, top, width, 285);
-    return control;
-}
-
-ui::CheckBox* checkBox(QWidget* parent, const char* name, int top)
-{
-    auto* control = new ui::CheckBox(name, parent);
-    control->setObjectName(name);
-    ui::place(control, 720, top, 3735, 255);
-    return control;
-}
-
-QPushButton* pictureButton(QWidget* parent, const char* name, const char* picture, int left)
-{
-    return ui::pictureButton(parent, name, picture, left, 4080, 1815, 615);
-}
+const ui::Declared kMainTab[] = {
+    {"mainLabel1", Kind::Label, {0, 240, 7575, 615}, "mainLabel1"},
+    {"mainLabel2", Kind::Label, {480, 840, 1935, 255}, "mainLabel2", 0, "mainText1"},
+    {"mainText1", Kind::TextBox, {2640, 840, 1935, 285}, nullptr, 1}, // [server] port
+    {"mainLabel3", Kind::Label, {480, 1200, 1935, 255}, "mainLabel3", 0, "mainText2"},
+    {"mainText2", Kind::TextBox, {2640, 1200, 1935, 285}, nullptr, 2}, // [server] connection_limit
+    {"mainCheck5",
+     Kind::CheckBox,
+     {720, 1800, 3735, 255},
+     "mainCheck5",
+     3}, // [config] freehcclothes
+    {"mainCheck1",
+     Kind::CheckBox,
+     {720, 2160, 3735, 255},
+     "mainCheck1",
+     4}, // [config] bobba_filter
+    {"mainCheck2", Kind::CheckBox, {720, 2520, 3735, 255}, "mainCheck2", 5}, // [config] console
+    {"mainCheck3", Kind::CheckBox, {720, 2880, 3735, 255}, "mainCheck3", 6}, // [server] ipscan
+    // [config] welcome_message: its flag, and its text, which has no label:
+    // the check box over it names it.
+    {"mainCheck4", Kind::CheckBox, {720, 3240, 3735, 255}, "mainCheck4", 7, "mainText3"},
+    {"mainText3", Kind::TextBox, {720, 3600, 6255, 285}, "mainText3", 8},
+    PanelFrame::saveButtonRow("mainCommand1", 9),
+    PanelFrame::restoreButtonRow("mainCommand2", 10),
+};
 
 } // namespace
 
-MainTab::MainTab(TabContext context, QWidget* parent)
-    : QWidget(parent), context_(std::move(context))
+ui::Declaration MainTab::declaration()
 {
-    setObjectName("Pictab_main");
-
-    mainLabel1 = label(this, "mainLabel1", Qt::AlignHCenter, 0, 240, 7575, 615);
-    mainLabel1->setWordWrap(true);
-    mainLabel2 = label(this, "mainLabel2", Qt::AlignRight, 480, 840, 1935, 255);
-    mainText1 = textBox(this, "mainText1", 2640, 840, 1935);
-    mainLabel3 = label(this, "mainLabel3", Qt::AlignRight, 480, 1200, 1935, 255);
-    mainLabel3->setEnabled(false);
-    mainText2 = textBox(this, "mainText2", 2640, 1200, 1935);
-    mainText2->setEnabled(false);
-    mainCheck5 = checkBox(this, "mainCheck5", 1800);
-    mainCheck1 = checkBox(this, "mainCheck1", 2160);
-    mainCheck2 = checkBox(this, "mainCheck2", 2520);
-    mainCheck3 = checkBox(this, "mainCheck3", 2880);
-    mainCheck3->setEnabled(false);
-    mainCheck4 = checkBox(this, "mainCheck4", 3240);
-    mainText3 = textBox(this, "mainText3", 720, 3600, 6255);
-    mainText3->setText("mainText3");
-    mainCommand1 = pictureButton(this, "mainCommand1", "floppy", 1920);
-    mainCommand2 = pictureButton(this, "mainCommand2", "restore", 3840);
-
-    // The welcome text has no label: the check box over it names it.
-    ui::nameAfter(mainText3, mainCheck4);
-
-    // The field follows its flag also when the loader sets the flag.
-    connect(mainCheck4, &QCheckBox::stateChanged, this, &MainTab::mainCheck4_Click);
-    connect(mainCommand1, &QPushButton::clicked, this, &MainTab::mainCommand1_Click);
-    connect(mainCommand2, &QPushButton::clicked, this, &MainTab::mainCommand2_Click);
+    return kMainTab;
 }
 
-void MainTab::LoadMainTab()
+MainTab::MainTab(TabContext context, QWidget* parent)
+    : PanelFrame(std::move(context), "Main settings", parent)
 {
-    context_.activate();
+    setObjectName("Pictab_main");
+    const ui::Controls controls = build(kMainTab, "mainCommand1", "mainCommand2");
 
-    const QString& folder = context_.programFolder;
-    mainLabel1->setText(store::LocaleText(folder, "mainLabel1"));
-    mainLabel2->setText(store::LocaleText(folder, "mainLabel2"));
-    mainLabel3->setText(store::LocaleText(folder, "mainLabel3"));
-    mainCheck1->setText(store::LocaleText(folder, "mainCheck1"));
-    mainCheck2->setText(store::LocaleText(folder, "mainCheck2"));
-    mainCheck3->setText(store::LocaleText(folder, "mainCheck3"));
-    mainCheck4->setText(store::LocaleText(folder, "mainCheck4"));
-    mainCheck5->setText(store::LocaleText(folder, "mainCheck5"));
-    mainCommand1->setText(store::LocaleText(folder, "savebutton"));
-    mainCommand2->setText(store::LocaleText(folder, "restorebutton"));
+    auto* heading = controls.get<QLabel>("mainLabel1");
+    heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    heading->setWordWrap(true);
+    portLabel_ = controls.get<QLabel>("mainLabel2");
+    portBox_ = controls.get<QLineEdit>("mainText1");
+    connectionLimitLabel_ = controls.get<QLabel>("mainLabel3");
+    connectionLimitBox_ = controls.get<QLineEdit>("mainText2");
+    freeClubClothesBox_ = controls.get<ui::CheckBox>("mainCheck5");
+    wordFilterBox_ = controls.get<ui::CheckBox>("mainCheck1");
+    consoleBox_ = controls.get<ui::CheckBox>("mainCheck2");
+    ipScanBox_ = controls.get<ui::CheckBox>("mainCheck3");
+    welcomeBox_ = controls.get<ui::CheckBox>("mainCheck4");
+    welcomeTextBox_ = controls.get<QLineEdit>("mainText3");
 
+    for (QLabel* label : {portLabel_, connectionLimitLabel_})
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    for (QLineEdit* box : {portBox_, connectionLimitBox_, welcomeTextBox_})
+        ui::makeProfileTextBox(box);
+    // The connection limit and the IP scan are shown, never edited.
+    connectionLimitLabel_->setEnabled(false);
+    connectionLimitBox_->setEnabled(false);
+    ipScanBox_->setEnabled(false);
+
+    // The text follows its flag also when the loader sets the flag.
+    connect(welcomeBox_, &QCheckBox::stateChanged, this,
+            [this] { welcomeTextBox_->setEnabled(welcomeBox_->checkState() == Qt::Checked); });
+}
+
+void MainTab::loadFields()
+{
+    const QString settingsFile = context().SettingsPath;
+    // The console switch is read through the database root.
+    const QString consoleFile = store::tree::at(context().DatabasePath, store::tree::kSettings);
     loaded_.clear();
     for (const Setting& setting : settings()) {
         if (!setting.field)
-            continue; // mainCheck3 (ipscan) is not loaded: it stays unticked
-        // The console switch is read through the database root.
-        const QString file = QByteArray(setting.key) == "console"
-                                 ? context_.DatabasePath + "configuration\\settings.ini"
-                                 : context_.SettingsPath;
+            continue; // the IP scan is not loaded: it stays unticked
+        const QString& file = QByteArray(setting.key) == "console" ? consoleFile : settingsFile;
         loaded_.load(*setting.field, store::ReadIni(setting.section, setting.key, file));
     }
 }
 
 void MainTab::showWelcomeMessage(const QString& value)
 {
-    // "flag,text": the flag is the field before the first comma; every
-    // further comma belongs to the text. A value without a comma leaves the
-    // field's text as it is; an empty value counts as switched on.
-    const qsizetype comma = value.indexOf(',');
-    const bool on = value.isEmpty() || value.left(comma < 0 ? value.size() : comma) == "1";
-    if (comma >= 0)
-        mainText3->setText(value.mid(comma + 1));
-    mainText3->setEnabled(on);
-    mainCheck4->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    // A value without a comma leaves the text as it is; an empty value
+    // counts as switched on.
+    const settings::Welcome welcome = settings::welcome(value);
+    if (welcome.text)
+        welcomeTextBox_->setText(*welcome.text);
+    welcomeTextBox_->setEnabled(welcome.on);
+    welcomeBox_->setCheckState(welcome.on ? Qt::Checked : Qt::Unchecked);
 }
 
 std::vector<MainTab::Setting> MainTab::settings()
@@ -138,48 +118,32 @@ std::vector<MainTab::Setting> MainTab::settings()
             [box](const QString& value) { ui::setCheckStateFromText(box, value); }};
     };
     const LoadedValues::Field welcome{
-        "welcome_message", mainCheck4->text(),
-        [this] { return ui::checkDigit(mainCheck4) + ',' + mainText3->text(); },
+        "welcome_message", welcomeBox_->text(),
+        [this] { return ui::checkDigit(welcomeBox_) + ',' + welcomeTextBox_->text(); },
         [this](const QString& value) { showWelcomeMessage(value); }};
-    return {{"server", "port", text("port", mainLabel2, mainText1)},
-            {"server", "connection_limit", text("connection_limit", mainLabel3, mainText2)},
-            {"config", "bobba_filter", check("bobba_filter", mainCheck1)},
-            {"config", "console", check("console", mainCheck2)},
+    return {{"server", "port", text("port", portLabel_, portBox_)},
+            {"server", "connection_limit",
+             text("connection_limit", connectionLimitLabel_, connectionLimitBox_)},
+            {"config", "bobba_filter", check("bobba_filter", wordFilterBox_)},
+            {"config", "console", check("console", consoleBox_)},
             {"server", "ipscan", std::nullopt},
             {"config", "welcome_message", welcome},
-            {"config", "freehcclothes", check("freehcclothes", mainCheck5)}};
+            {"config", "freehcclothes", check("freehcclothes", freeClubClothesBox_)}};
 }
 
-void MainTab::mainCheck4_Click()
+void MainTab::saveFields(SaveReport& report)
 {
-    mainText3->setEnabled(mainCheck4->checkState() == Qt::Checked);
-}
-
-void MainTab::mainCommand1_Click()
-{
-    SaveReport report;
-    {
-        ui::BusyGuard busy(window(), {mainCommand1, mainCommand2});
-        const QString& file = context_.SettingsPath;
-        for (const Setting& setting : settings()) {
-            const auto write = [&](const QString& value) {
-                return store::WriteIni(setting.section, setting.key, value, file);
-            };
-            // A value another program stored since the load is not written
-            // over unless the operator changed it too and chooses to.
-            const store::Written written =
-                setting.field
-                    ? loaded_.save(this, *setting.field,
-                                   store::ReadIni(setting.section, setting.key, file), write)
-                    : write(ui::checkDigit(mainCheck3));
-            report.note(written, "configuration\\settings.ini");
-        }
+    const QString& file = context().SettingsPath;
+    for (const Setting& setting : settings()) {
+        const auto write = [&](const QString& value) {
+            return store::WriteIni(setting.section, setting.key, value, file);
+        };
+        // A value another program stored since the load is not written
+        // over unless the operator changed it too and chooses to.
+        const store::Written written =
+            setting.field ? loaded_.save(this, *setting.field,
+                                         store::ReadIni(setting.section, setting.key, file), write)
+                          : write(ui::checkDigit(ipScanBox_));
+        report.note(written, store::tree::kSettings);
     }
-    report.tell(this);
-}
-
-void MainTab::mainCommand2_Click()
-{
-    ui::BusyGuard busy(window(), {mainCommand1, mainCommand2});
-    LoadMainTab();
 }

@@ -2,45 +2,28 @@
 // The main settings tab: the port, the connection limit, the switches and
 // the welcome message of configuration\settings.ini.
 #include "editor/freshsave.h"
-#include "editor/tabcontext.h"
+#include "editor/panelframe.h"
 
-#include <QWidget>
 #include <optional>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 namespace ui {
 class CheckBox;
 }
 
-class MainTab : public QWidget {
+class MainTab : public PanelFrame {
     Q_OBJECT
 public:
     explicit MainTab(TabContext context, QWidget* parent = nullptr);
 
-    // Brings the tab into view and fills it from the settings file.
-    void LoadMainTab();
-
-    QLabel* mainLabel1;
-    QLabel* mainLabel2;
-    QLineEdit* mainText1; // [server] port
-    QLabel* mainLabel3;
-    QLineEdit* mainText2;      // [server] connection_limit, shown only
-    ui::CheckBox* mainCheck5;  // [config] freehcclothes
-    ui::CheckBox* mainCheck1;  // [config] bobba_filter
-    ui::CheckBox* mainCheck2;  // [config] console
-    ui::CheckBox* mainCheck3;  // [server] ipscan, never ticked
-    ui::CheckBox* mainCheck4;  // [config] welcome_message, its flag
-    QLineEdit* mainText3;      // [config] welcome_message, its text
-    QPushButton* mainCommand1; // save
-    QPushButton* mainCommand2; // restore
+    // Every control of the tab: its place, caption key and Tab position.
+    static ui::Declaration declaration();
 
 private:
-    void mainCommand1_Click();
-    void mainCommand2_Click();
-    void mainCheck4_Click();
+    void loadFields() override;
+    void saveFields(SaveReport& report) override;
     void showWelcomeMessage(const QString& value);
 
     // One key the tab saves, in the order it saves them; a key it writes
@@ -52,6 +35,15 @@ private:
     };
     std::vector<Setting> settings();
 
-    TabContext context_;
+    QLabel* portLabel_;
+    QLineEdit* portBox_;
+    QLabel* connectionLimitLabel_;
+    QLineEdit* connectionLimitBox_; // shown only
+    ui::CheckBox* freeClubClothesBox_;
+    ui::CheckBox* wordFilterBox_;
+    ui::CheckBox* consoleBox_;
+    ui::CheckBox* ipScanBox_; // never ticked, never loaded
+    ui::CheckBox* welcomeBox_;
+    QLineEdit* welcomeTextBox_;
     LoadedValues loaded_;
 };

@@ -16,6 +16,7 @@
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "support/find.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,11 +105,11 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              MainTab tab(contextOf(tree));
              tab.show();
-             tab.LoadMainTab();
-             typeInto(tab.mainText1, "4000");
-             click(tab.mainCheck1);
-             typeInto(tab.mainText3, "Hello, all, and welcome");
-             click(tab.mainCommand1);
+             tab.load();
+             typeInto(find<QLineEdit>(tab, "mainText1"), "4000");
+             click(find<ui::CheckBox>(tab, "mainCheck1"));
+             typeInto(find<QLineEdit>(tab, "mainText3"), "Hello, all, and welcome");
+             click(find<QPushButton>(tab, "mainCommand1"));
          },
          {"settings", "set", "port", "4000", "bobba_filter", "0", "welcome_text",
           "Hello, all, and welcome"}},
@@ -116,9 +117,9 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              MainTab tab(contextOf(tree));
              tab.show();
-             tab.LoadMainTab();
-             click(tab.mainCheck4);
-             click(tab.mainCommand1);
+             tab.load();
+             click(find<ui::CheckBox>(tab, "mainCheck4"));
+             click(find<QPushButton>(tab, "mainCommand1"));
          },
          {"settings", "set", "welcome_message", "0"}},
         {"limits",

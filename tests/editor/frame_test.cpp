@@ -10,6 +10,7 @@
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "support/find.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -205,7 +206,7 @@ TEST(Frame, StartUpHandsOverToTheMainWindowOnTheMainTab)
     EXPECT_EQ(visibleWindows(), QStringList{"frmSettings"});
     EXPECT_TRUE(settings->Pictab_main->isVisible());
     EXPECT_EQ(settings->title->text(), "Main");
-    EXPECT_EQ(settings->Pictab_main->mainText1->text(), "30000");
+    EXPECT_EQ(find<QLineEdit>(settings, "mainText1")->text(), "30000");
 }
 
 TEST(Frame, WelcomeWaitsTwoSecondsWhileItsButtonWorks)
@@ -334,8 +335,8 @@ TEST(Frame, CaptionsShowTheirKeysWithoutALocaleFile)
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(loaded.window->navigationLabels()[i]->text(), expected[i]);
     EXPECT_EQ(loaded.window->title->text(), "tab_main");
-    EXPECT_EQ(loaded.window->Pictab_main->mainLabel1->text(), "mainLabel1");
-    EXPECT_EQ(loaded.window->Pictab_main->mainCommand1->text(), "savebutton");
+    EXPECT_EQ(find<QLabel>(loaded.window, "mainLabel1")->text(), "mainLabel1");
+    EXPECT_EQ(find<QPushButton>(loaded.window, "mainCommand1")->text(), "savebutton");
 }
 
 struct TabCase {
@@ -400,12 +401,12 @@ TEST(Frame, ClickingTheTabInViewReloadsIt)
 {
     LoadedWindow loaded;
     MainTab& tab = *loaded.window->Pictab_main;
-    tab.mainText1->clear();
-    QTest::keyClicks(tab.mainText1, "1234");
+    find<QLineEdit>(tab, "mainText1")->clear();
+    QTest::keyClicks(find<QLineEdit>(tab, "mainText1"), "1234");
 
     QTest::mouseClick(loaded.window->Label1, Qt::LeftButton);
 
-    EXPECT_EQ(tab.mainText1->text(), "30000");
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText1")->text(), "30000");
     EXPECT_TRUE(tab.isVisible());
 }
 
@@ -413,10 +414,10 @@ TEST(Frame, ATabSwitchDropsUnsavedEdits)
 {
     LoadedWindow loaded;
     MainTab& tab = *loaded.window->Pictab_main;
-    QTest::keyClicks(tab.mainText1, "99");
+    QTest::keyClicks(find<QLineEdit>(tab, "mainText1"), "99");
     QTest::mouseClick(loaded.window->Label2, Qt::LeftButton);
     QTest::mouseClick(loaded.window->Label1, Qt::LeftButton);
-    EXPECT_EQ(tab.mainText1->text(), "30000");
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText1")->text(), "30000");
     EXPECT_EQ(loaded.tree.read("configuration/settings.ini"), kSettings);
 }
 

@@ -274,7 +274,7 @@ std::unique_ptr<QWidget> openMain(const TabContext& context)
 {
     auto tab = std::make_unique<MainTab>(context);
     tab->show();
-    tab->LoadMainTab();
+    tab->load();
     return tab;
 }
 
@@ -374,27 +374,27 @@ const std::vector<PanelCase>& panels()
         {"MainPortAndMessenger", openMain, "mainCommand1",
          text(
              kSettings, "port", "30100", "30200",
-             [mainTab](QWidget& w) { return mainTab(w).mainText1; }, "Server port:"),
+             [mainTab](QWidget& w) { return find<QLineEdit>(mainTab(w), "mainText1"); }, "Server port:"),
          check(
              kSettings, "console", "1", "0",
-             [mainTab](QWidget& w) { return mainTab(w).mainCheck2; }, "Messenger on"),
+             [mainTab](QWidget& w) { return find<ui::CheckBox>(mainTab(w), "mainCheck2"); }, "Messenger on"),
          kSettings, "rival=1\r\n"},
         {"MainWelcomeAndClubClothes", openMain, "mainCommand1",
          FieldCase{kSettings, "welcome_message", "0,Bye, all",
-                   [mainTab](QWidget& w) { mainTab(w).mainText3->setText("Hello"); }, "1,Hello",
+                   [mainTab](QWidget& w) { find<QLineEdit>(mainTab(w), "mainText3")->setText("Hello"); }, "1,Hello",
                    [mainTab](QWidget& w) {
-                       return ui::checkDigit(mainTab(w).mainCheck4) + ',' +
-                              mainTab(w).mainText3->text();
+                       return ui::checkDigit(find<ui::CheckBox>(mainTab(w), "mainCheck4")) + ',' +
+                              find<QLineEdit>(mainTab(w), "mainText3")->text();
                    },
                    "Show this welcome message:"},
          check(
              kSettings, "freehcclothes", "1", "0",
-             [mainTab](QWidget& w) { return mainTab(w).mainCheck5; }, "Free club clothes"),
+             [mainTab](QWidget& w) { return find<ui::CheckBox>(mainTab(w), "mainCheck5"); }, "Free club clothes"),
          kSettings, "rival=1\r\n"},
         {"MainConnectionLimitShownOnly", openMain, "mainCommand1", std::nullopt,
          text(
              kSettings, "connection_limit", "250", "",
-             [mainTab](QWidget& w) { return mainTab(w).mainText2; }, "Connection limit:"),
+             [mainTab](QWidget& w) { return find<QLineEdit>(mainTab(w), "mainText2"); }, "Connection limit:"),
          kSettings, "rival=1\r\n"},
         {"Limits", openLimits, "limitsCommand1",
          text(
@@ -699,10 +699,10 @@ TEST(FreshSaveEdges, ASwitchStoredAsNoStateCountsAsLoadedWhileTheBoxIsLeftAlone)
         auto tab =
             openMain({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
         MainTab& main = as<MainTab>(*tab);
-        ASSERT_EQ(main.mainCheck2->checkState(), Qt::Unchecked);
+        ASSERT_EQ(find<ui::CheckBox>(main, "mainCheck2")->checkState(), Qt::Unchecked);
         tree.write(kSettings,
                    "[server]\r\nport=1\r\n[config]\r\nconsole=" + QByteArray(later) + "\r\n");
-        main.mainCommand1->click();
+        find<QPushButton>(main, "mainCommand1")->click();
         // Nobody else wrote it: written as before ("0"); another program's
         // "8" stays.
         EXPECT_EQ(store::ReadIni("config", "console", tree.settingsPath()),
@@ -722,10 +722,10 @@ TEST(FreshSaveEdges, EachFieldBothChangedIsAskedInTurnAndEachAnswerStands)
     settings.replace("port=30000", "port=30100")
         .replace("welcome_message=1,Hi, all", "welcome_message=1,Server says hi");
     tree.write(kSettings, settings);
-    main.mainText1->setText("30200");
-    main.mainText3->setText("I say hi");
+    find<QLineEdit>(main, "mainText1")->setText("30200");
+    find<QLineEdit>(main, "mainText3")->setText("I say hi");
     recorder.answers = {ui::Answer::KeepStored, ui::Answer::KeepMine};
-    main.mainCommand1->click();
+    find<QPushButton>(main, "mainCommand1")->click();
 
     ASSERT_EQ(recorder.boxes.size(), 2u);
     EXPECT_TRUE(recorder.boxes[0].text.startsWith("Server port:"))
@@ -734,8 +734,8 @@ TEST(FreshSaveEdges, EachFieldBothChangedIsAskedInTurnAndEachAnswerStands)
         << recorder.boxes[1].text.toStdString();
     EXPECT_EQ(tree.read(kSettings), QByteArray(settings).replace("welcome_message=1,Server says hi",
                                                                  "welcome_message=1,I say hi"));
-    EXPECT_EQ(main.mainText1->text(), "30100");
-    EXPECT_EQ(main.mainText3->text(), "I say hi");
+    EXPECT_EQ(find<QLineEdit>(main, "mainText1")->text(), "30100");
+    EXPECT_EQ(find<QLineEdit>(main, "mainText3")->text(), "I say hi");
 }
 
 TEST(FreshSaveEdges, AnEditThatCouldNotBeWrittenStaysAnEdit)

@@ -313,14 +313,14 @@ TEST(KeyboardKeys, SpaceTicksACheckBoxAndSpaceOrEnterClicksAButton)
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         EditorWindow editor;
         MainTab* main = editor.window->Pictab_main;
-        ASSERT_EQ(main->mainCheck1->checkState(), Qt::Checked);
+        ASSERT_EQ(find<ui::CheckBox>(main, "mainCheck1")->checkState(), Qt::Checked);
 
-        main->mainCheck1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(main->mainCheck1, Qt::Key_Space);
-        EXPECT_EQ(main->mainCheck1->checkState(), Qt::Unchecked);
+        find<ui::CheckBox>(main, "mainCheck1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(find<ui::CheckBox>(main, "mainCheck1"), Qt::Key_Space);
+        EXPECT_EQ(find<ui::CheckBox>(main, "mainCheck1")->checkState(), Qt::Unchecked);
 
-        main->mainCommand1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(main->mainCommand1, key);
+        find<QPushButton>(main, "mainCommand1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(find<QPushButton>(main, "mainCommand1"), key);
         EXPECT_TRUE(editor.tree.read("configuration/settings.ini").contains("bobba_filter=0\r\n"))
             << "key " << key << " did not save";
     }

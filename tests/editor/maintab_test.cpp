@@ -1,6 +1,7 @@
 // The main settings tab against the bytes of configuration\settings.ini.
 #include "editor/maintab.h"
 #include "store/profile.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/checkbox.h"
 #include "ui/dialogs.h"
@@ -46,7 +47,7 @@ struct Fixture {
     {
         return store::ReadIni(section, key, tree.settingsPath());
     }
-    void save() { QTest::mouseClick(tab->mainCommand1, Qt::LeftButton); }
+    void save() { QTest::mouseClick(find<QPushButton>(tab, "mainCommand1"), Qt::LeftButton); }
 
     ui::DialogRecorder recorder;
     FixtureTree tree;
@@ -67,29 +68,30 @@ TEST(MainTab, LoadsTheSettingsAndCaptions)
     f.tree.write("configuration/locale.ini",
                  "[locale]\r\nmainLabel1=General\r\nmainLabel2=Port:\r\nmainCheck3=Scan\r\n"
                  "savebutton=Save\r\nrestorebutton=Restore\r\n");
-    f.tab->LoadMainTab();
+    f.tab->load();
     MainTab& tab = *f.tab;
 
     EXPECT_EQ(f.activations, 1);
-    EXPECT_EQ(tab.mainLabel1->text(), "General");
-    EXPECT_EQ(tab.mainLabel2->text(), "Port:");
-    EXPECT_EQ(tab.mainLabel3->text(), "mainLabel3"); // missing from the file: its key
-    EXPECT_EQ(tab.mainCheck3->text(), "Scan");
-    EXPECT_EQ(tab.mainCommand1->text(), "Save");
-    EXPECT_EQ(tab.mainCommand2->text(), "Restore");
-    EXPECT_EQ(tab.mainText1->text(), "30000");
-    EXPECT_EQ(tab.mainText2->text(), "100");
-    EXPECT_EQ(tab.mainCheck1->checkState(), Qt::Checked);
-    EXPECT_EQ(tab.mainCheck2->checkState(), Qt::Unchecked);
-    EXPECT_EQ(tab.mainCheck3->checkState(), Qt::Unchecked);
-    EXPECT_EQ(tab.mainCheck4->checkState(), Qt::Checked);
-    EXPECT_EQ(tab.mainText3->text(), "Welcome, traveller, to the hotel!");
-    EXPECT_TRUE(tab.mainText3->isEnabled());
-    EXPECT_EQ(tab.mainCheck5->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(find<QLabel>(tab, "mainLabel1")->text(), "General");
+    EXPECT_EQ(find<QLabel>(tab, "mainLabel2")->text(), "Port:");
+    EXPECT_EQ(find<QLabel>(tab, "mainLabel3")->text(),
+              "mainLabel3"); // missing from the file: its key
+    EXPECT_EQ(find<ui::CheckBox>(tab, "mainCheck3")->text(), "Scan");
+    EXPECT_EQ(find<QPushButton>(tab, "mainCommand1")->text(), "Save");
+    EXPECT_EQ(find<QPushButton>(tab, "mainCommand2")->text(), "Restore");
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText1")->text(), "30000");
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText2")->text(), "100");
+    EXPECT_EQ(find<ui::CheckBox>(tab, "mainCheck1")->checkState(), Qt::Checked);
+    EXPECT_EQ(find<ui::CheckBox>(tab, "mainCheck2")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(find<ui::CheckBox>(tab, "mainCheck3")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(find<ui::CheckBox>(tab, "mainCheck4")->checkState(), Qt::Checked);
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText3")->text(), "Welcome, traveller, to the hotel!");
+    EXPECT_TRUE(find<QLineEdit>(tab, "mainText3")->isEnabled());
+    EXPECT_EQ(find<ui::CheckBox>(tab, "mainCheck5")->checkState(), Qt::PartiallyChecked);
     // The connection limit and the IP scan are shown, never edited.
-    EXPECT_FALSE(tab.mainText2->isEnabled());
-    EXPECT_FALSE(tab.mainLabel3->isEnabled());
-    EXPECT_FALSE(tab.mainCheck3->isEnabled());
+    EXPECT_FALSE(find<QLineEdit>(tab, "mainText2")->isEnabled());
+    EXPECT_FALSE(find<QLabel>(tab, "mainLabel3")->isEnabled());
+    EXPECT_FALSE(find<ui::CheckBox>(tab, "mainCheck3")->isEnabled());
     EXPECT_EQ(f.settings(), kFull); // a load writes nothing
 }
 
@@ -98,15 +100,15 @@ TEST(MainTab, DesignedPlacesAndPictures)
     Fixture f;
     MainTab& tab = *f.tab;
     EXPECT_EQ(tab.objectName(), "Pictab_main");
-    EXPECT_EQ(tab.mainLabel1->geometry(), QRect(0, 16, 505, 41));
-    EXPECT_EQ(tab.mainText1->geometry(), QRect(176, 56, 129, 19));
-    EXPECT_EQ(tab.mainCheck4->geometry(), QRect(48, 216, 249, 17));
-    EXPECT_EQ(tab.mainText3->geometry(), QRect(48, 240, 417, 19));
-    EXPECT_EQ(tab.mainCommand1->geometry(), QRect(128, 272, 121, 41));
-    EXPECT_EQ(tab.mainCommand2->geometry(), QRect(256, 272, 121, 41));
-    EXPECT_FALSE(tab.mainCommand1->icon().isNull());
-    EXPECT_FALSE(tab.mainCommand2->icon().isNull());
-    EXPECT_EQ(tab.mainText3->text(), "mainText3"); // its design text
+    EXPECT_EQ(find<QLabel>(tab, "mainLabel1")->geometry(), QRect(0, 16, 505, 41));
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText1")->geometry(), QRect(176, 56, 129, 19));
+    EXPECT_EQ(find<ui::CheckBox>(tab, "mainCheck4")->geometry(), QRect(48, 216, 249, 17));
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText3")->geometry(), QRect(48, 240, 417, 19));
+    EXPECT_EQ(find<QPushButton>(tab, "mainCommand1")->geometry(), QRect(128, 272, 121, 41));
+    EXPECT_EQ(find<QPushButton>(tab, "mainCommand2")->geometry(), QRect(256, 272, 121, 41));
+    EXPECT_FALSE(find<QPushButton>(tab, "mainCommand1")->icon().isNull());
+    EXPECT_FALSE(find<QPushButton>(tab, "mainCommand2")->icon().isNull());
+    EXPECT_EQ(find<QLineEdit>(tab, "mainText3")->text(), "mainText3"); // its design text
     for (const char* name : {"mainLabel1", "mainLabel2", "mainText1", "mainLabel3", "mainText2",
                              "mainCheck1", "mainCheck2", "mainCheck3", "mainCheck4", "mainCheck5",
                              "mainText3", "mainCommand1", "mainCommand2"})
@@ -116,11 +118,11 @@ TEST(MainTab, DesignedPlacesAndPictures)
 TEST(MainTab, CaptionsShowTheirKeysWithoutALocaleFile)
 {
     Fixture f;
-    f.tab->LoadMainTab();
-    EXPECT_EQ(f.tab->mainLabel1->text(), "mainLabel1");
-    EXPECT_EQ(f.tab->mainCheck5->text(), "mainCheck5");
-    EXPECT_EQ(f.tab->mainCommand1->text(), "savebutton");
-    EXPECT_EQ(f.tab->mainCommand2->text(), "restorebutton");
+    f.tab->load();
+    EXPECT_EQ(find<QLabel>(f.tab, "mainLabel1")->text(), "mainLabel1");
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck5")->text(), "mainCheck5");
+    EXPECT_EQ(find<QPushButton>(f.tab, "mainCommand1")->text(), "savebutton");
+    EXPECT_EQ(find<QPushButton>(f.tab, "mainCommand2")->text(), "restorebutton");
 }
 
 struct WelcomeCase {
@@ -138,11 +140,12 @@ TEST_P(MainTabWelcome, FlagAndTextAndTheirSave)
     const WelcomeCase& c = GetParam();
     Fixture f(c.stored ? withValue("welcome_message", *c.stored)
                        : QByteArray("[server]\r\nport=1\r\n[config]\r\nconsole=1\r\n"));
-    f.tab->LoadMainTab();
+    f.tab->load();
 
-    EXPECT_EQ(f.tab->mainCheck4->checkState(), c.ticked ? Qt::Checked : Qt::Unchecked);
-    EXPECT_EQ(f.tab->mainText3->isEnabled(), c.ticked);
-    EXPECT_EQ(f.tab->mainText3->text(), c.text);
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck4")->checkState(),
+              c.ticked ? Qt::Checked : Qt::Unchecked);
+    EXPECT_EQ(find<QLineEdit>(f.tab, "mainText3")->isEnabled(), c.ticked);
+    EXPECT_EQ(find<QLineEdit>(f.tab, "mainText3")->text(), c.text);
 
     f.save();
     EXPECT_EQ(f.stored("config", "welcome_message"), c.saved);
@@ -166,12 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MainTab, WelcomeWithoutCommaKeepsTheTextOfTheLastLoad)
 {
     Fixture f(withValue("welcome_message", "0,Old text"));
-    f.tab->LoadMainTab();
+    f.tab->load();
     f.tree.write("configuration/settings.ini", withValue("welcome_message", "1"));
-    f.tab->LoadMainTab();
-    EXPECT_EQ(f.tab->mainCheck4->checkState(), Qt::Checked);
-    EXPECT_TRUE(f.tab->mainText3->isEnabled());
-    EXPECT_EQ(f.tab->mainText3->text(), "Old text");
+    f.tab->load();
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck4")->checkState(), Qt::Checked);
+    EXPECT_TRUE(find<QLineEdit>(f.tab, "mainText3")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>(f.tab, "mainText3")->text(), "Old text");
 }
 
 struct SwitchCase {
@@ -188,20 +191,19 @@ TEST_P(MainTabSwitches, StoredValueSetsTheStateOrKeepsIt)
     // through the database root, the others through the settings path.
     struct Switch {
         const char* key;
-        ui::CheckBox* MainTab::*box;
+        const char* box;
     };
-    const Switch switches[] = {{"bobba_filter", &MainTab::mainCheck1},
-                               {"console", &MainTab::mainCheck2},
-                               {"freehcclothes", &MainTab::mainCheck5}};
+    const Switch switches[] = {
+        {"bobba_filter", "mainCheck1"}, {"console", "mainCheck2"}, {"freehcclothes", "mainCheck5"}};
     for (const Switch& s : switches) {
         // Greyed from the first load, so a kept state is told from a set one.
         Fixture f(withValue(s.key, "2"));
-        f.tab->LoadMainTab();
-        ui::CheckBox* box = (*f.tab).*s.box;
+        f.tab->load();
+        ui::CheckBox* box = find<ui::CheckBox>(f.tab, s.box);
         ASSERT_EQ(box->checkState(), Qt::PartiallyChecked) << s.key;
 
         f.tree.write("configuration/settings.ini", withValue(s.key, GetParam().stored));
-        f.tab->LoadMainTab();
+        f.tab->load();
         EXPECT_EQ(box->checkState(), GetParam().state.value_or(Qt::PartiallyChecked)) << s.key;
     }
 }
@@ -228,19 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MainTab, MissingSwitchKeysLoadUnticked)
 {
     Fixture f("[server]\r\nport=1\r\n");
-    f.tab->mainCheck1->setCheckState(Qt::Checked);
-    f.tab->LoadMainTab();
-    EXPECT_EQ(f.tab->mainCheck1->checkState(), Qt::Unchecked);
-    EXPECT_EQ(f.tab->mainCheck2->checkState(), Qt::Unchecked);
-    EXPECT_EQ(f.tab->mainCheck5->checkState(), Qt::Unchecked);
-    EXPECT_EQ(f.tab->mainText2->text(), "");
+    find<ui::CheckBox>(f.tab, "mainCheck1")->setCheckState(Qt::Checked);
+    f.tab->load();
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck1")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck2")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck5")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(find<QLineEdit>(f.tab, "mainText2")->text(), "");
 }
 
 TEST(MainTab, GreyedIsSavedAsTwoAndClicksNeverReachIt)
 {
     Fixture f;
-    f.tab->LoadMainTab();
-    ui::CheckBox* box = f.tab->mainCheck5;
+    f.tab->load();
+    ui::CheckBox* box = find<ui::CheckBox>(f.tab, "mainCheck5");
     ASSERT_EQ(box->checkState(), Qt::PartiallyChecked);
     f.save();
     EXPECT_EQ(f.stored("config", "freehcclothes"), "2");
@@ -259,7 +261,7 @@ TEST(MainTab, GreyedIsSavedAsTwoAndClicksNeverReachIt)
 TEST(MainTab, UnchangedSaveKeepsEveryByte)
 {
     Fixture f;
-    f.tab->LoadMainTab();
+    f.tab->load();
     f.save();
     EXPECT_EQ(f.settings(), kFull);
     EXPECT_TRUE(f.recorder.boxes.empty()); // no message confirms a save
@@ -268,9 +270,9 @@ TEST(MainTab, UnchangedSaveKeepsEveryByte)
 TEST(MainTab, SaveWritesTheKeysInOrderAsTyped)
 {
     Fixture f("[server]\r\nport=30000\r\n");
-    f.tab->LoadMainTab();
-    f.tab->mainText1->clear();
-    QTest::keyClicks(f.tab->mainText1, "no port");
+    f.tab->load();
+    find<QLineEdit>(f.tab, "mainText1")->clear();
+    QTest::keyClicks(find<QLineEdit>(f.tab, "mainText1"), "no port");
     f.save();
     // New keys go to the end of their section in the order they are written;
     // the connection limit is written empty when the file had none.
@@ -282,10 +284,11 @@ TEST(MainTab, SaveWritesTheKeysInOrderAsTyped)
 TEST(MainTab, IpScanIsAlwaysSavedOff)
 {
     Fixture f("[server]\r\nport=1\r\nipscan=1\r\n[config]\r\n");
-    f.tab->LoadMainTab();
-    EXPECT_EQ(f.tab->mainCheck3->checkState(), Qt::Unchecked);
-    QTest::mouseClick(f.tab->mainCheck3, Qt::LeftButton); // disabled: no effect
-    EXPECT_EQ(f.tab->mainCheck3->checkState(), Qt::Unchecked);
+    f.tab->load();
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck3")->checkState(), Qt::Unchecked);
+    QTest::mouseClick(find<ui::CheckBox>(f.tab, "mainCheck3"),
+                      Qt::LeftButton); // disabled: no effect
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck3")->checkState(), Qt::Unchecked);
     f.save();
     EXPECT_EQ(f.stored("server", "ipscan"), "0");
 }
@@ -293,17 +296,17 @@ TEST(MainTab, IpScanIsAlwaysSavedOff)
 TEST(MainTab, UntickingTheWelcomeDisablesItsFieldAndKeepsItsText)
 {
     Fixture f;
-    f.tab->LoadMainTab();
-    QTest::mouseClick(f.tab->mainCheck4, Qt::LeftButton);
-    EXPECT_EQ(f.tab->mainCheck4->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(f.tab->mainText3->isEnabled());
+    f.tab->load();
+    QTest::mouseClick(find<ui::CheckBox>(f.tab, "mainCheck4"), Qt::LeftButton);
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck4")->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(find<QLineEdit>(f.tab, "mainText3")->isEnabled());
     f.save();
     EXPECT_EQ(f.stored("config", "welcome_message"), "0,Welcome, traveller, to the hotel!");
 
-    QTest::mouseClick(f.tab->mainCheck4, Qt::LeftButton);
-    EXPECT_TRUE(f.tab->mainText3->isEnabled());
-    f.tab->mainText3->clear();
-    QTest::keyClicks(f.tab->mainText3, "Hi, all");
+    QTest::mouseClick(find<ui::CheckBox>(f.tab, "mainCheck4"), Qt::LeftButton);
+    EXPECT_TRUE(find<QLineEdit>(f.tab, "mainText3")->isEnabled());
+    find<QLineEdit>(f.tab, "mainText3")->clear();
+    QTest::keyClicks(find<QLineEdit>(f.tab, "mainText3"), "Hi, all");
     f.save();
     EXPECT_EQ(f.stored("config", "welcome_message"), "1,Hi, all");
 }
@@ -311,46 +314,46 @@ TEST(MainTab, UntickingTheWelcomeDisablesItsFieldAndKeepsItsText)
 TEST(MainTab, RestoreBringsBackTheStoredValues)
 {
     Fixture f;
-    f.tab->LoadMainTab();
-    f.tab->mainText1->clear();
-    QTest::keyClicks(f.tab->mainText1, "1");
-    QTest::mouseClick(f.tab->mainCheck1, Qt::LeftButton);
-    QTest::mouseClick(f.tab->mainCheck4, Qt::LeftButton);
+    f.tab->load();
+    find<QLineEdit>(f.tab, "mainText1")->clear();
+    QTest::keyClicks(find<QLineEdit>(f.tab, "mainText1"), "1");
+    QTest::mouseClick(find<ui::CheckBox>(f.tab, "mainCheck1"), Qt::LeftButton);
+    QTest::mouseClick(find<ui::CheckBox>(f.tab, "mainCheck4"), Qt::LeftButton);
 
-    QTest::mouseClick(f.tab->mainCommand2, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(f.tab, "mainCommand2"), Qt::LeftButton);
 
     EXPECT_EQ(f.activations, 2);
-    EXPECT_EQ(f.tab->mainText1->text(), "30000");
-    EXPECT_EQ(f.tab->mainCheck1->checkState(), Qt::Checked);
-    EXPECT_EQ(f.tab->mainCheck4->checkState(), Qt::Checked);
-    EXPECT_TRUE(f.tab->mainText3->isEnabled());
+    EXPECT_EQ(find<QLineEdit>(f.tab, "mainText1")->text(), "30000");
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck1")->checkState(), Qt::Checked);
+    EXPECT_EQ(find<ui::CheckBox>(f.tab, "mainCheck4")->checkState(), Qt::Checked);
+    EXPECT_TRUE(find<QLineEdit>(f.tab, "mainText3")->isEnabled());
     EXPECT_EQ(f.settings(), kFull);
     // The busy state is over: both buttons work again, the pointer is the default.
-    EXPECT_TRUE(f.tab->mainCommand1->isEnabled());
-    EXPECT_TRUE(f.tab->mainCommand2->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(f.tab, "mainCommand1")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(f.tab, "mainCommand2")->isEnabled());
     EXPECT_EQ(f.tab->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(MainTab, SaveIntoAReadOnlyFileChangesNothing)
 {
     Fixture f;
-    f.tab->LoadMainTab();
+    f.tab->load();
     f.tree.makeReadOnly("configuration/settings.ini");
-    f.tab->mainText1->clear();
-    QTest::keyClicks(f.tab->mainText1, "1");
+    find<QLineEdit>(f.tab, "mainText1")->clear();
+    QTest::keyClicks(find<QLineEdit>(f.tab, "mainText1"), "1");
     f.save();
     EXPECT_EQ(f.settings(), kFull);
-    EXPECT_TRUE(f.tab->mainCommand1->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(f.tab, "mainCommand1")->isEnabled());
 }
 
 TEST(MainTab, APastedLineBreakCannotAddLinesToTheFile)
 {
     Fixture f;
-    f.tab->LoadMainTab();
-    f.tab->mainText3->clear();
+    f.tab->load();
+    find<QLineEdit>(f.tab, "mainText3")->clear();
     QGuiApplication::clipboard()->setText("Hi\r\n[server]\r\nport=1\n\nbye");
-    f.tab->mainText3->paste();
-    EXPECT_EQ(f.tab->mainText3->text(), "Hi [server] port=1 bye");
+    find<QLineEdit>(f.tab, "mainText3")->paste();
+    EXPECT_EQ(find<QLineEdit>(f.tab, "mainText3")->text(), "Hi [server] port=1 bye");
     f.save();
 
     QByteArray expected = kFull;
@@ -364,8 +367,8 @@ TEST(MainTab, ALongWelcomeMessageIsSavedWhole)
 {
     const QByteArray text(40000, 'w');
     Fixture f(withValue("welcome_message", "1," + text));
-    f.tab->LoadMainTab();
-    EXPECT_EQ(f.tab->mainText3->text().size(), text.size());
+    f.tab->load();
+    EXPECT_EQ(find<QLineEdit>(f.tab, "mainText3")->text().size(), text.size());
     f.save();
     EXPECT_EQ(f.stored("config", "welcome_message"), "1," + text);
 }

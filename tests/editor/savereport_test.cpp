@@ -65,7 +65,7 @@ TEST_P(ReadOnlySettings, SaveSaysTheFileWasNotSaved)
 INSTANTIATE_TEST_SUITE_P(
     Panels, ReadOnlySettings,
     ::testing::Values(
-        Case{"main", make<MainTab>(), [](QWidget* w) { static_cast<MainTab*>(w)->LoadMainTab(); },
+        Case{"main", make<MainTab>(), [](QWidget* w) { static_cast<MainTab*>(w)->load(); },
              "mainCommand1"},
         Case{"limits", make<LimitsTab>(),
              [](QWidget* w) { static_cast<LimitsTab*>(w)->LoadLimitsTab(); }, "limitsCommand1"},

@@ -102,7 +102,7 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     UsersTab usersTab(context);
     mainTab.show();
     usersTab.show();
-    mainTab.LoadMainTab();
+    mainTab.load();
     usersTab.load();
     auto* users = find<QAbstractItemView>(usersTab, "habbosList1");
     ASSERT_EQ(users->model()->rowCount(), 1);
@@ -140,8 +140,8 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     };
 
     for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
-        mainTab.mainText1->setText(QString::number(40000 + round));
-        mainTab.mainCommand1->click();
+        find<QLineEdit>(mainTab, "mainText1")->setText(QString::number(40000 + round));
+        find<QPushButton>(mainTab, "mainCommand1")->click();
         find<QLineEdit>(usersTab, "habbosText2")->setText(QString("pass.txt-%1").arg(round));
         find<QLineEdit>(usersTab, "habbosText3")->setText(QString("mission.txt-%1").arg(round));
         find<QLineEdit>(usersTab, "habbosText6")->setText(QString("credits.txt-%1").arg(round));
@@ -181,13 +181,13 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
         tree.write(QString("habbos/alice/") + file, rivalRecord(file, last));
     recorder.boxes.clear();
     recorder.answers = {ui::Answer::KeepMine};
-    mainTab.mainText1->setText("41234");
-    mainTab.mainCommand1->click();
+    find<QLineEdit>(mainTab, "mainText1")->setText("41234");
+    find<QPushButton>(mainTab, "mainCommand1")->click();
     recorder.answers = {ui::Answer::KeepStored};
     find<QLineEdit>(usersTab, "habbosText2")->setText("final");
     find<QPushButton>(usersTab, "habbosCommand1")->click();
     ASSERT_EQ(recorder.boxes.size(), 2u);
-    EXPECT_TRUE(recorder.boxes[0].text.startsWith(mainTab.mainLabel2->text() + " was changed"))
+    EXPECT_TRUE(recorder.boxes[0].text.startsWith(find<QLabel>(mainTab, "mainLabel2")->text() + " was changed"))
         << recorder.boxes[0].text.toStdString();
     EXPECT_TRUE(recorder.boxes[1].text.startsWith(find<QLabel>(usersTab, "habbosLabel2")->text() +
                                                   " was changed"))
@@ -416,15 +416,15 @@ TEST(EditorAgainstTheServer, MainTabLosesNoKeyTheServerAddsOrChanges)
     ui::DialogRecorder recorder;
     MainTab tab(editorContext(tree));
     tab.show();
-    tab.LoadMainTab();
+    tab.load();
     std::unique_ptr<QProcess> rival = startEditorRival(tree, "settings");
     ASSERT_TRUE(rival);
 
     EditorRun run{"main tab"};
     for (int round = 0; round < kEditorRounds; ++round) {
         const QByteArray port = QByteArray::number(40000 + round);
-        tab.mainText1->setText(QString::fromLatin1(port));
-        tab.mainCommand1->click();
+        find<QLineEdit>(tab, "mainText1")->setText(QString::fromLatin1(port));
+        find<QPushButton>(tab, "mainCommand1")->click();
         ++run.saves;
 
         const std::optional<ParsedProfile> settings =

@@ -212,7 +212,7 @@ const std::vector<SavePath>& savePaths()
         {"MainTab", false,
          [](FixtureTree& tree) {
              auto tab = shown<MainTab>(contextOf(tree));
-             tab->LoadMainTab();
+             tab->load();
              setText(tab.get(), "mainText1", "31000");
              return Scene{{tab}, [w = tab.get()] { click(w, "mainCommand1"); }, {}};
          },
@@ -582,7 +582,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         ui::DialogRecorder dialogs;
         MainTab tab(context);
         tab.show();
-        tab.LoadMainTab();
+        tab.load();
         setText(&tab, "mainText1", "31000");
         click(&tab, "mainCommand1");
         EXPECT_EQ(filesUnder(program), full);

@@ -317,10 +317,10 @@ const std::vector<Action>& actions()
          [](Scene& s) {
              MainTab tab(s.context());
              tab.show();
-             tab.LoadMainTab();
-             tab.mainText1->setText("30001");
-             tab.mainCommand1->click();
-             tab.mainCommand2->click();
+             tab.load();
+             find<QLineEdit>(tab, "mainText1")->setText("30001");
+             find<QPushButton>(tab, "mainCommand1")->click();
+             find<QPushButton>(tab, "mainCommand2")->click();
          },
          {"database/configuration/settings\\.ini"},
          {"database/configuration/settings.ini", "database/configuration/locale.ini"},
