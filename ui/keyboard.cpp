@@ -140,12 +140,14 @@ void gatherUnits(QWidget* container, QWidget* within, const QList<QWidget*>& ski
 
 QList<QWidget*> orderedUnits(QWidget* container)
 {
-    const QList<QWidget*> all = units(container);
     QList<QWidget*> ordered;
     const QVariant given = container->property(kTabUnits);
+    // A given unit is a child of the container, or a control standing on a
+    // background picture of it.
     for (QObject* object : given.value<QList<QObject*>>()) {
         auto* widget = qobject_cast<QWidget*>(object);
-        if (widget && all.contains(widget) && !ordered.contains(widget))
+        if (widget && container->isAncestorOf(widget) && holdsControls(widget) &&
+            !ordered.contains(widget))
             ordered.append(widget);
     }
     QList<Unit> rest;

@@ -28,8 +28,9 @@ void setUpKeyboard(QWidget* root);
 
 // Gives a container an explicit reading order where the geometric one is
 // not the visual one (a column read whole before the column beside it).
-// Each unit is a control or a sub-panel, read whole. Units left out follow
-// in geometric order. Takes effect with setUpKeyboard.
+// Each unit is a control or a sub-panel, read whole, or a control standing
+// on a background picture of the container. Units left out follow in
+// geometric order. Takes effect with setUpKeyboard.
 void setTabUnits(QWidget* container, const QList<QWidget*>& units);
 
 // Names a control after the caption of another widget (a label or a

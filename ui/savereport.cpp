@@ -1,0 +1,53 @@
+#include "ui/savereport.h"
+
+#include <utility>
+
+namespace ui {
+
+SaveReport::SaveReport(QString title) : title_(std::move(title)) {}
+
+bool SaveReport::note(const store::Written& written, const QString& file)
+{
+    if (!written && !files_.contains(file)) {
+        files_.append(file);
+        // A failure always has a reason; should one come without, the file
+        // is still named.
+        reasons_.append(written.reason.isEmpty() ? QStringLiteral("It could not be written.")
+                                                 : written.reason);
+    }
+    return written;
+}
+
+void SaveReport::fail(const QString& text, const QString& title)
+{
+    if (sentences_.isEmpty())
+        sentenceTitle_ = title;
+    sentences_.append(text);
+}
+
+void SaveReport::confirm(const QString& text, const QString& title, Icon icon)
+{
+    confirmation_ = text;
+    confirmationTitle_ = title;
+    confirmationIcon_ = icon;
+}
+
+void SaveReport::tell(QWidget* parent) const
+{
+    if (!failed()) {
+        if (!confirmation_.isEmpty())
+            messageBox(parent, confirmation_, confirmationTitle_, confirmationIcon_);
+        return;
+    }
+    QStringList parts = sentences_;
+    if (!files_.isEmpty()) {
+        QString list = QStringLiteral("These files could not be saved:");
+        for (qsizetype i = 0; i < files_.size(); ++i)
+            list += '\n' + files_[i] + QStringLiteral(": ") + reasons_[i];
+        parts.append(list);
+    }
+    const QString title = sentenceTitle_.isEmpty() ? title_ : sentenceTitle_;
+    messageBox(parent, parts.join('\n'), title, Icon::Critical);
+}
+
+} // namespace ui
