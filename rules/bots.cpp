@@ -1,9 +1,13 @@
 #include "rules/bots.h"
 
 #include "rules/textlines.h"
+#include "store/diskio.h"
 #include "store/files.h"
 #include "store/paths.h"
+#include "store/profile.h"
 #include "store/treelayout.h"
+
+#include <utility>
 
 namespace bots {
 
@@ -45,6 +49,20 @@ std::optional<QString> roomFolder(const QString& databasePath, const QString& ro
     if (!store::isFolder(folder))
         return std::nullopt;
     return folder;
+}
+
+store::Written writeKeys(const QString& botFile, const std::vector<KeyWrite>& keys)
+{
+    return store::diskio::updateAtomically(
+        store::diskio::resolvedForWrite(botFile), [&](const std::optional<QByteArray>& current) {
+            QByteArray bytes = current.value_or(QByteArray());
+            for (const KeyWrite& key : keys) {
+                if (key.untouched && store::profileValue(bytes, "bot", key.key) != *key.untouched)
+                    continue;
+                bytes = store::withProfileValue(std::move(bytes), "bot", key.key, key.value);
+            }
+            return bytes;
+        });
 }
 
 QString roomMissing()

@@ -1,6 +1,7 @@
 #include "rules/jobs.h"
 
 #include "rules/textlines.h"
+#include "store/diskio.h"
 #include "store/files.h"
 #include "store/paths.h"
 #include "store/profile.h"
@@ -81,6 +82,33 @@ QString boxWithLineBreak(const Job& job)
                                           {"Wage", job.wage},
                                           {"RoomID", job.roomId},
                                           {"Badge", job.badge}});
+}
+
+store::Written advanceCounter(const QString& settingsFile, const QString& loadedCounter,
+                              const QString& shownId, QString& id)
+{
+    // Made on the content the rename replaces: when another writer changes
+    // the file in between, the change is made again on its fresh counter.
+    return store::diskio::updateAtomically(
+        store::diskio::resolvedForWrite(settingsFile),
+        [&](const std::optional<QByteArray>& current) {
+            const QByteArray bytes = current.value_or(QByteArray());
+            const QString stored = store::profileValue(bytes, "server", "jobs");
+            id = stored == loadedCounter ? shownId : nextJobId(stored);
+            return store::withProfileValue(bytes, "server", "jobs", id);
+        });
+}
+
+store::Written writeJobFile(const QString& path, const QString& text)
+{
+    if (store::isFile(path))
+        return store::writeExisting(path, text);
+    if (store::Written created = store::createEmpty(path); !created)
+        return created;
+    const store::Written written = store::writeExisting(path, text);
+    if (!written)
+        store::deleteFile(path);
+    return written;
 }
 
 QString nameRefusal(const QString& name, const QString& problem)

@@ -3,6 +3,7 @@
 // (jobs\{name}.ini, section job), and the counter [server] jobs of the
 // settings file, which holds the last id handed out.
 #include "rules/numbers.h"
+#include "store/written.h"
 
 #include <QString>
 #include <array>
@@ -60,6 +61,20 @@ QString fileText(const Job& job);
 // The caption of the first box of the job (Description, Wage, RoomID,
 // Badge) whose text holds a line break; empty when none does.
 QString boxWithLineBreak(const Job& job);
+
+// Advances the job counter of the settings file for the job being created,
+// in one replacement of the file. The shown id is handed out while the
+// counter still holds what it held when the window showed that id
+// (loadedCounter); when the server handed out ids meanwhile, the id follows
+// the counter as it is then, so that no job takes an id in use. The id
+// written goes to id.
+store::Written advanceCounter(const QString& settingsFile, const QString& loadedCounter,
+                              const QString& shownId, QString& id);
+
+// Writes the job file whole, replacing a job file of the same name. A file
+// that cannot be written whole leaves an earlier job file as it was and no
+// new, empty one behind.
+store::Written writeJobFile(const QString& path, const QString& text);
 
 // What the job creator tells the operator.
 QString nameRefusal(const QString& name, const QString& problem);

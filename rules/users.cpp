@@ -2,6 +2,7 @@
 
 #include "rules/textlines.h"
 #include "store/codepage.h"
+#include "store/diskio.h"
 #include "store/files.h"
 #include "store/parallel.h"
 #include "store/paths.h"
@@ -126,6 +127,94 @@ store::Written writeRecord(const QString& userFolder, const QString& file, const
     return store::writeExisting(recordFile(userFolder, file), text);
 }
 
+std::optional<QStringList> lorimenListNames(const QString& databasePath,
+                                            std::atomic<qsizetype>* done)
+{
+    const std::optional<std::vector<ListedUser>> listed = listUsers(databasePath, done);
+    if (!listed)
+        return std::nullopt;
+    QStringList names;
+    names.reserve(qsizetype(listed->size()));
+    for (const ListedUser& user : *listed) {
+        if (user.name)
+            names.append(*user.name);
+        // Only a name file that reads as nothing is asked whether it is there.
+        else if (hasRecord(store::tree::userFolder(databasePath, user.folder),
+                           store::tree::user::kName))
+            names.append(QString());
+    }
+    return names;
+}
+
+std::optional<QString> lorimenUserFolder(const QString& databasePath, const QString& name)
+{
+    if (!store::isPlainName(name))
+        return std::nullopt;
+    return store::tree::userFolder(databasePath, name);
+}
+
+QString lorimenSaveRefusal(const QString& databasePath, const QString& name)
+{
+    const std::optional<QString> folder = lorimenUserFolder(databasePath, name);
+    if (!folder)
+        return lorimenNotAName(name);
+    if (!exists(*folder))
+        return lorimenNoFolder(name);
+    QStringList missing;
+    for (const Record& record : lorimenRecords())
+        if (!hasRecord(*folder, record.file))
+            missing << record.file;
+    if (!missing.isEmpty())
+        return lorimenMissingFiles(name, missing);
+    // The save stores all six files; one that refuses every write is found
+    // before any is written, also when its field is unchanged.
+    QStringList readOnly;
+    for (const Record& record : lorimenRecords())
+        if (store::diskio::isReadOnly(
+                store::diskio::resolvedForWrite(recordFile(*folder, record.file))))
+            readOnly << record.file;
+    if (!readOnly.isEmpty())
+        return lorimenReadOnlyFiles(name, readOnly);
+    return {};
+}
+
+WholeWrite writeRecordsWhole(const QString& userFolder, const std::vector<RecordWrite>& writes)
+{
+    // A file the disk cannot take (no room left, a failing disk) is only
+    // found out by writing.
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const store::Written written = writeRecord(userFolder, writes[i].file, writes[i].text);
+        if (written)
+            continue;
+        WholeWrite failed{writes[i].file, written.reason, {}};
+        for (std::size_t j = 0; j < i; ++j)
+            if (!writeRecord(userFolder, writes[j].file, writes[j].before))
+                failed.notRestored << writes[j].file;
+        return failed;
+    }
+    return {};
+}
+
+QString lorimenNoUsersFolder()
+{
+    return QStringLiteral(
+        "The folder habbos of the database does not exist, so no user can be listed.");
+}
+
+QString lorimenUserNotFound(const QString& name)
+{
+    return QString("The folder of the user \"%1\" was not found in habbos, so the fields are left "
+                   "empty.")
+        .arg(name);
+}
+
+QString lorimenMissingOnLoad(const QString& name, const QStringList& files)
+{
+    return QString("These files of the user \"%1\" are missing, so their fields are left empty: "
+                   "%2.")
+        .arg(name, files.join(", "));
+}
+
 QString lorimenNotAName(const QString& name)
 {
     return QString("\"%1\" is not a user name that names a folder (it is empty, \".\" or \"..\", "
@@ -150,6 +239,20 @@ QString lorimenNotWritten(const QString& file, const QString& name, const QStrin
 {
     return QString("The file %1 of the user \"%2\" could not be written: %3 Nothing was saved.")
         .arg(file, name, textlines::sentence(reason));
+}
+
+QString lorimenReadOnlyFiles(const QString& name, const QStringList& files)
+{
+    return QString("These files of the user \"%1\" are read-only: %2. Nothing was saved.")
+        .arg(name, files.join(", "));
+}
+
+QString lorimenNotPutBack(const QString& file, const QString& name, const QString& reason,
+                          const QStringList& notRestored)
+{
+    return QString("The file %1 of the user \"%2\" could not be written: %3 These files already "
+                   "saved could not be put back: %4.")
+        .arg(file, name, textlines::sentence(reason), notRestored.join(", "));
 }
 
 QString lorimenSaved()

@@ -78,11 +78,59 @@ bool hasRecord(const QString& userFolder, const QString& file);
 // nothing; a missing one is not created, a read-only one not forced.
 store::Written writeRecord(const QString& userFolder, const QString& file, const QString& text);
 
-// What Lorimen's user editor tells the operator before it writes.
+// The entries of Lorimen's user list, in the order the file system lists
+// the folders: each name.txt whole, an empty one as an empty entry, as is
+// one that is there but cannot be read; a folder without name.txt lists
+// nothing. Nothing when there is no habbos folder. done as for listUsers.
+std::optional<QStringList> lorimenListNames(const QString& databasePath,
+                                            std::atomic<qsizetype>* done = nullptr);
+
+// The user folder (data form) Lorimen's user editor reads and writes for a
+// name: the name as it stands under habbos (the folder's letter case aside).
+// Nothing when the name is no plain folder name.
+std::optional<QString> lorimenUserFolder(const QString& databasePath, const QString& name);
+
+// Why Lorimen's user editor saves nothing for the user of that name, checked
+// before it writes a file: the name names no folder, there is no such
+// folder, one of the six record files is missing or read-only. Empty when
+// the save may go on.
+QString lorimenSaveRefusal(const QString& databasePath, const QString& name);
+
+// One record file a save writes: the text for it, and the text it held
+// before, which it gets back when a later file cannot be written.
+struct RecordWrite {
+    QString file;
+    QString text;
+    QString before;
+};
+
+// How writing a user's record files whole went: true when every file was
+// written; else the first file that could not be, why, and those written
+// before it that could not be put back.
+struct WholeWrite {
+    QString failedFile;
+    QString reason;
+    QStringList notRestored;
+    explicit operator bool() const { return failedFile.isEmpty(); }
+};
+
+// Writes the record files in their order, all or none: when one cannot be
+// written, the ones written before it get their earlier text back.
+WholeWrite writeRecordsWhole(const QString& userFolder, const std::vector<RecordWrite>& writes);
+
+// What Lorimen's user editor tells the operator when it loads.
+QString lorimenNoUsersFolder();
+QString lorimenUserNotFound(const QString& name);
+QString lorimenMissingOnLoad(const QString& name, const QStringList& files);
+
+// What Lorimen's user editor tells the operator when it saves.
 QString lorimenNotAName(const QString& name);
 QString lorimenNoFolder(const QString& name);
 QString lorimenMissingFiles(const QString& name, const QStringList& files);
+QString lorimenReadOnlyFiles(const QString& name, const QStringList& files);
 QString lorimenNotWritten(const QString& file, const QString& name, const QString& reason);
+QString lorimenNotPutBack(const QString& file, const QString& name, const QString& reason,
+                          const QStringList& notRestored);
 QString lorimenSaved(); // "Information Saved!"
 
 } // namespace users
