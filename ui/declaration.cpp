@@ -2,6 +2,7 @@
 
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
+#include "ui/drawnbutton.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -59,6 +60,7 @@ QWidget* make(QWidget* parent, const Declared& row)
         button->setIcon(pictureIcon(text(row.picture)));
         return button;
     }
+    case Kind::DrawnButton: return new DrawnButton(text(row.picture), text(row.caption), parent);
     case Kind::Frame: return new QFrame(parent);
     case Kind::Panel: return new QWidget(parent);
     }
@@ -72,6 +74,7 @@ Controls build(QWidget* root, Declaration declaration)
     Controls controls;
     // The Tab stops of each container, by their positions.
     QMap<QWidget*, QMap<int, QWidget*>> stops;
+    QList<QWidget*> backgrounds; // the pictures built
     for (const Declared& row : declaration) {
         QWidget* parent = row.parent ? controls.widget(QString::fromUtf8(row.parent)) : root;
         Q_ASSERT_X(parent, "ui::build", row.name);
@@ -79,8 +82,13 @@ Controls build(QWidget* root, Declaration declaration)
         widget->setObjectName(QString::fromUtf8(row.name));
         place(widget, row.at.left, row.at.top, row.at.width, row.at.height);
         controls.byName_.insert(widget->objectName(), widget);
+        if (row.kind == Kind::Picture)
+            backgrounds.append(widget);
+        QWidget* container = parent;
+        while (container != root && backgrounds.contains(container))
+            container = container->parentWidget();
         if (row.tab > 0)
-            stops[parent].insert(row.tab, widget);
+            stops[container].insert(row.tab, widget);
     }
     for (auto container = stops.cbegin(); container != stops.cend(); ++container)
         setTabUnits(container.key(), container.value().values());

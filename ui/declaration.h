@@ -32,6 +32,7 @@ enum class Kind {
     ListBox,        // QListWidget
     Button,         // QPushButton
     PictureButton,  // QPushButton showing one of our pictures beside its caption
+    DrawnButton,    // ui::DrawnButton: the picture is its face; the caption names it
     Frame,          // QFrame: a line or a box around other controls
     Panel,          // QWidget: a part of the window that holds controls
 };
@@ -51,7 +52,10 @@ struct Declared {
     int tab = 0;                   // the position in the Tab order, from 1; 0: no stop of its own
     const char* names = nullptr;   // a label's: the control it names
     const char* picture = nullptr; // Picture and PictureButton: our picture's name
-    const char* parent = nullptr;  // the Panel or Frame it stands in; nullptr: the window
+    // The Panel, Frame or Picture it stands in; nullptr: the window. A
+    // picture that controls stand on is a background, no block of its own:
+    // their tab positions count among those of the picture's container.
+    const char* parent = nullptr;
 };
 
 using Declaration = std::span<const Declared>;

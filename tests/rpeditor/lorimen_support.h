@@ -1,25 +1,17 @@
 #pragma once
-// What the Lorimen window tests share: finding controls by name and
-// driving them as the operator does.
+// What the Lorimen window tests share: driving the controls as the operator
+// does. Controls are found by name with find<T>(window, name).
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
 #include <vector>
-
-// The control of the window with that object name; fails the test when the
-// window has none of that kind.
-template <class Control> Control* find(QWidget* window, const char* name)
-{
-    auto* control = window->findChild<Control*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << "no control " << name;
-    return control;
-}
 
 // Chooses the entry of a combo box as the operator does with the arrow key
 // (the combo reports it as activated).

@@ -1,12 +1,17 @@
 // The user editor: listing the users, choosing one, the job box and saving.
-#include "rpeditor/Form1.h"
+#include "rpeditor/usereditor.h"
 
 #include "lorimen_support.h"
 #include "store/faults.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 
 namespace {
@@ -45,9 +50,9 @@ protected:
     void SetUp() override { QCoreApplication::setApplicationName("Lorimen"); }
 
     // Opens the window on the tree, as the start menu does.
-    std::unique_ptr<Form1> open()
+    std::unique_ptr<lorimen::UserEditor> open()
     {
-        auto form = std::make_unique<Form1>(tree.programFolder());
+        auto form = std::make_unique<lorimen::UserEditor>(tree.programFolder());
         form->show();
         return form;
     }
@@ -64,15 +69,16 @@ TEST_F(UserEditor, ListsTheNameFilesOfTheUserFoldersAndPassesOverTheOthers)
     tree.write("habbos/empty/name.txt", "");
     auto form = open();
 
-    QStringList listed = entries(form->Combo1);
+    QStringList listed = entries(find<QComboBox>(*form, "Combo1"));
     listed.sort();
     EXPECT_EQ(listed, QStringList({"", "Alice"})); // an empty name file gives an empty entry
-    EXPECT_EQ(form->Combo1->currentText(), "Select a name!");
-    EXPECT_EQ(form->Label1->text(), "User Editor");
-    for (QLineEdit* box :
-         {form->Text1, form->Text2, form->Text3, form->Text4, form->Text5, form->Text7})
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->currentText(), "Select a name!");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "User Editor");
+    for (QLineEdit* box : {find<QLineEdit>(*form, "Text1"), find<QLineEdit>(*form, "Text2"),
+                           find<QLineEdit>(*form, "Text3"), find<QLineEdit>(*form, "Text4"),
+                           find<QLineEdit>(*form, "Text5"), find<QLineEdit>(*form, "Text7")})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    EXPECT_EQ(form->Combo2->currentText(), "");
+    EXPECT_EQ(find<QComboBox>(*form, "Combo2")->currentText(), "");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -81,15 +87,16 @@ TEST_F(UserEditor, TheRankListIsEmptyWithoutUsersAndHoldsTheThreeRanksOnceWithAn
     tree.makeFolder("habbos/nobody");
     {
         auto form = open();
-        EXPECT_EQ(form->Combo2->count(), 0);
-        EXPECT_EQ(form->Combo1->count(), 0);
-        EXPECT_EQ(form->Combo1->currentText(), "Select a name!");
+        EXPECT_EQ(find<QComboBox>(*form, "Combo2")->count(), 0);
+        EXPECT_EQ(find<QComboBox>(*form, "Combo1")->count(), 0);
+        EXPECT_EQ(find<QComboBox>(*form, "Combo1")->currentText(), "Select a name!");
     }
     for (const char* name : {"a", "b", "c", "d"})
         writeUser(tree, name, name);
     auto form = open();
-    EXPECT_EQ(form->Combo1->count(), 4);
-    EXPECT_EQ(entries(form->Combo2), QStringList({"admin", "moderator", "Derod"}));
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->count(), 4);
+    EXPECT_EQ(entries(find<QComboBox>(*form, "Combo2")),
+              QStringList({"admin", "moderator", "Derod"}));
 }
 
 TEST_F(UserEditor, KeepsTheOrderTheFileSystemListsTheFoldersIn)
@@ -103,13 +110,126 @@ TEST_F(UserEditor, KeepsTheOrderTheFileSystemListsTheFoldersIn)
         expected << QFileInfo(it.next()).fileName().toUpper();
 
     auto form = open();
-    EXPECT_EQ(entries(form->Combo1), expected);
+    EXPECT_EQ(entries(find<QComboBox>(*form, "Combo1")), expected);
+}
+
+TEST_F(UserEditor, ListsNamesAsStoredInTheCodePageWithTheirCaseInFolderOrder)
+{
+    // The list keeps what each name file holds: mixed case, accented
+    // letters of the code page, a line end, and an empty file as an empty
+    // entry; folders without a name file are passed over.
+    const struct {
+        const char* folder;
+        QByteArray name;
+        bool hasName; // false: the folder has no name file
+    } users[] = {
+        {"jose", "Jos\xe9", true},      {"zoe", "ZO\xcb", true},
+        {"ann", "aNN", true},           {"blank", "", true},
+        {"nameless", "", false},        {"line", "Line\r\n", true},
+        {"mueller", "M\xfcller", true},
+    };
+    for (const auto& user : users) {
+        tree.makeFolder(QString("habbos/") + user.folder);
+        if (user.hasName)
+            tree.write(QString("habbos/%1/name.txt").arg(user.folder), user.name);
+    }
+    const std::map<QString, QString> shown{
+        {"jose", QString::fromUtf8("Jos\u00e9")},
+        {"zoe", QString::fromUtf8("ZO\u00cb")},
+        {"ann", "aNN"},
+        {"blank", ""},
+        {"line", "Line\r\n"},
+        {"mueller", QString::fromUtf8("M\u00fcller")},
+    };
+    QStringList expected;
+    QDirIterator it(tree.hostPath("habbos"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const auto entry = shown.find(QFileInfo(it.next()).fileName());
+        if (entry != shown.end())
+            expected << entry->second;
+    }
+
+    auto form = open();
+    EXPECT_EQ(entries(find<QComboBox>(*form, "Combo1")), expected);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(UserEditor, TypingInTheUserListShowsTheNamesHoldingTheTextAndChoosesOne)
+{
+    for (const char* name : {"Alice", "Bob", "Malina", "carol", "ALINA"})
+        writeUser(tree, QString(name).toLower(), name);
+    auto form = open();
+    auto* list = find<QComboBox>(*form, "Combo1");
+    QCompleter* search = list->completer();
+    ASSERT_NE(search, nullptr);
+
+    typeIntoCombo(list, "LI");
+
+    // Letter case aside, anywhere in the name, in the list's order.
+    QStringList found;
+    for (int row = 0; search->setCurrentRow(row); ++row)
+        found << search->currentCompletion();
+    QStringList expected;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i).contains("li", Qt::CaseInsensitive))
+            expected << list->itemText(i);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(found.size(), 3);
+    ASSERT_TRUE(search->popup()->isVisible());
+
+    // Down and Enter in the shown names choose one, as the list's own choice does.
+    QTest::keyClick(search->popup(), Qt::Key_Down);
+    QTest::keyClick(search->popup(), Qt::Key_Return);
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), expected.first());
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->text(), "secret");
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    // The list itself still holds every user.
+    EXPECT_EQ(list->count(), 5);
+}
+
+TEST_F(UserEditor, TheWindowGoesOnPaintingWhileAHundredThousandUsersAreRead)
+{
+    // A tree of its own, in memory where the machine has a memory file
+    // system: 100,000 folders are made and removed much faster there.
+    const QString shared = QStringLiteral("/dev/shm");
+    QTemporaryDir program(QFileInfo(shared).isWritable() ? shared + "/lorimen-XXXXXX"
+                                                         : QDir::tempPath() + "/lorimen-XXXXXX");
+    ASSERT_TRUE(program.isValid());
+    constexpr int kUsers = 100000;
+    const QString users = program.path() + "/database/habbos/";
+    QDir folders;
+    ASSERT_TRUE(folders.mkpath(users));
+    for (int i = 0; i < kUsers; ++i) {
+        const QString folder = users + 'u' + QString::number(i);
+        ASSERT_TRUE(folders.mkdir(folder));
+        QFile name(folder + "/name.txt");
+        ASSERT_TRUE(name.open(QIODevice::WriteOnly));
+        name.write("U" + QByteArray::number(i));
+    }
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    lorimen::UserEditor form(program.path());
+
+    timer.stop();
+    EXPECT_GT(ticks, 0); // the event loop turned while the names were read
+    auto* list = find<QComboBox>(form, "Combo1");
+    ASSERT_EQ(list->count(), kUsers);
+    QSet<QString> listed;
+    for (int i = 0; i < kUsers; ++i)
+        listed.insert(list->itemText(i));
+    EXPECT_EQ(listed.size(), kUsers);
+    EXPECT_TRUE(listed.contains("U99999"));
 }
 
 TEST_F(UserEditor, WithoutTheUsersFolderSaysSoAndListsNothing)
 {
     auto form = open();
-    EXPECT_EQ(form->Combo1->count(), 0);
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->count(), 0);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains("habbos"));
 }
@@ -126,20 +246,21 @@ TEST_F(UserEditor, ChoosingAUserShowsTheRecordFilesAndTheJobInParentheses)
                {"strength.txt", "12"}});
     writeJob(tree, "Guard.ini", "3", "Guard");
     auto form = open();
-    const int index = form->Combo1->findText("Alice");
+    const int index = find<QComboBox>(*form, "Combo1")->findText("Alice");
     ASSERT_GE(index, 0);
 
-    chooseEntry(form->Combo1, index);
+    chooseEntry(find<QComboBox>(*form, "Combo1"), index);
 
-    EXPECT_EQ(form->Text1->text(), "Alice");
-    EXPECT_EQ(form->Text2->text(), "pw1");
-    EXPECT_EQ(form->Text2->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form->Text3->text(), "Be kind");
-    EXPECT_EQ(form->Text4->text(), "3");
-    EXPECT_EQ(form->Text5->text(), "250");
-    EXPECT_EQ(form->Combo2->currentText(), "gold"); // not one of the offered three
-    EXPECT_EQ(form->Text7->text(), "12");
-    EXPECT_EQ(form->Label1->text(), "(Guard)");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "Alice");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->text(), "pw1");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(find<QLineEdit>(*form, "Text3")->text(), "Be kind");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text4")->text(), "3");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text5")->text(), "250");
+    EXPECT_EQ(find<QComboBox>(*form, "Combo2")->currentText(),
+              "gold"); // not one of the offered three
+    EXPECT_EQ(find<QLineEdit>(*form, "Text7")->text(), "12");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "(Guard)");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -149,23 +270,23 @@ TEST_F(UserEditor, TheJobBoxNamesTheJobBareWhileTyping)
     writeJob(tree, "Guard.ini", "3", "Guard");
     writeJob(tree, "Medic.ini", "12", "Medic");
     auto form = open();
-    chooseEntry(form->Combo1, 0);
-    EXPECT_EQ(form->Label1->text(), "()"); // no job has the id 99
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "()"); // no job has the id 99
 
-    typeInto(form->Text4, "3");
-    EXPECT_EQ(form->Label1->text(), "Guard");
-    typeInto(form->Text4, "1");
-    EXPECT_EQ(form->Label1->text(), "");
-    QTest::keyClicks(form->Text4, "2");
-    EXPECT_EQ(form->Label1->text(), "Medic");
+    typeInto(find<QLineEdit>(*form, "Text4"), "3");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "Guard");
+    typeInto(find<QLineEdit>(*form, "Text4"), "1");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text4"), "2");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "Medic");
 }
 
 TEST_F(UserEditor, FindsTheUserFolderWhateverTheCaseOfTheName)
 {
     writeUser(tree, "alice", "ALICE", {{"credits.txt", "77"}});
     auto form = open();
-    chooseEntry(form->Combo1, 0);
-    EXPECT_EQ(form->Text5->text(), "77");
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
+    EXPECT_EQ(find<QLineEdit>(*form, "Text5")->text(), "77");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -175,14 +296,14 @@ TEST_F(UserEditor, AnEmptyRecordFileIsAnEmptyFieldAndAMissingOneIsNamed)
     QFile::remove(tree.hostPath("habbos/alice/credits.txt"));
     QFile::remove(tree.hostPath("habbos/alice/strength.txt"));
     auto form = open();
-    form->Text5->setText("left over");
+    find<QLineEdit>(*form, "Text5")->setText("left over");
 
-    chooseEntry(form->Combo1, 0);
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
 
-    EXPECT_EQ(form->Text2->text(), "secret");
-    EXPECT_EQ(form->Text3->text(), "");
-    EXPECT_EQ(form->Text5->text(), "");
-    EXPECT_EQ(form->Text7->text(), "");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->text(), "secret");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text3")->text(), "");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text5")->text(), "");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text7")->text(), "");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     const QString message = dialogs.boxes[0].text;
     EXPECT_TRUE(message.contains("credits.txt"));
@@ -194,12 +315,12 @@ TEST_F(UserEditor, ANameWithALineEndIsListedWithItAndNamesNoFolder)
 {
     writeUser(tree, "alice", "alice\r\n");
     auto form = open();
-    ASSERT_EQ(form->Combo1->count(), 1);
-    EXPECT_EQ(form->Combo1->itemText(0), "alice\r\n");
+    ASSERT_EQ(find<QComboBox>(*form, "Combo1")->count(), 1);
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->itemText(0), "alice\r\n");
 
-    chooseEntry(form->Combo1, 0);
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
 
-    EXPECT_EQ(form->Text2->text(), ""); // the folder "alice\r\n" does not exist
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->text(), ""); // the folder "alice\r\n" does not exist
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
 }
@@ -209,8 +330,8 @@ TEST_F(UserEditor, ANameThatIsNoPlainFolderNameReadsNothingOutsideTheUsersFolder
     writeUser(tree, "alice", "..\\secrets");
     tree.write("secrets/pass.txt", "not a user's");
     auto form = open();
-    chooseEntry(form->Combo1, 0);
-    EXPECT_EQ(form->Text2->text(), "");
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->text(), "");
     EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
@@ -218,15 +339,15 @@ TEST_F(UserEditor, SavingWritesTheSixFilesExactlyAndConfirms)
 {
     writeUser(tree, "alice", "Alice");
     auto form = open();
-    chooseEntry(form->Combo1, 0);
-    typeInto(form->Text2, "new pass");
-    typeInto(form->Text3, "");
-    typeInto(form->Text4, "x7");
-    typeInto(form->Text5, "1e3");
-    form->Combo2->setEditText("gold");
-    typeInto(form->Text7, " 9 ");
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
+    typeInto(find<QLineEdit>(*form, "Text2"), "new pass");
+    typeInto(find<QLineEdit>(*form, "Text3"), "");
+    typeInto(find<QLineEdit>(*form, "Text4"), "x7");
+    typeInto(find<QLineEdit>(*form, "Text5"), "1e3");
+    find<QComboBox>(*form, "Combo2")->setEditText("gold");
+    typeInto(find<QLineEdit>(*form, "Text7"), " 9 ");
 
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(*form, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "new pass");
     EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "");
@@ -239,7 +360,7 @@ TEST_F(UserEditor, SavingWritesTheSixFilesExactlyAndConfirms)
     EXPECT_EQ(dialogs.boxes[0].text, "Information Saved!");
     EXPECT_EQ(dialogs.boxes[0].title, "Information Saved");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
-    EXPECT_EQ(form->Text2->text(), "new pass"); // the fields keep their texts
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->text(), "new pass"); // the fields keep their texts
 }
 
 TEST_F(UserEditor, ARankTypedIsSavedAsTypedEvenWhenItBeginsAnOfferedOne)
@@ -247,13 +368,14 @@ TEST_F(UserEditor, ARankTypedIsSavedAsTypedEvenWhenItBeginsAnOfferedOne)
     for (const char* typed : {"mod", "a", "Dero", "ADMIN", "gold"}) {
         FixtureTree caseTree;
         writeUser(caseTree, "alice", "alice");
-        Form1 form(caseTree.programFolder());
+        lorimen::UserEditor form(caseTree.programFolder());
         form.show();
-        chooseEntry(form.Combo1, 0);
+        chooseEntry(find<QComboBox>(form, "Combo1"), 0);
 
-        typeIntoCombo(form.Combo2, typed);
-        QTest::keyClick(form.Combo2, Qt::Key_Return); // nor matched to one in another case
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        typeIntoCombo(find<QComboBox>(form, "Combo2"), typed);
+        QTest::keyClick(find<QComboBox>(form, "Combo2"),
+                        Qt::Key_Return); // nor matched to one in another case
+        QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
 
         EXPECT_EQ(caseTree.read("habbos/alice/rank.txt"), typed);
     }
@@ -264,9 +386,9 @@ TEST_F(UserEditor, ALongRecordIsShownAndSavedBackWhole)
     const QByteArray mission(40000, 'm');
     writeUser(tree, "alice", "alice", {{"mission.txt", mission}});
     auto form = open();
-    chooseEntry(form->Combo1, 0);
-    EXPECT_EQ(form->Text3->text().size(), 40000);
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
+    EXPECT_EQ(find<QLineEdit>(*form, "Text3")->text().size(), 40000);
+    QTest::mouseClick(find<QPushButton>(*form, "Command1"), Qt::LeftButton);
     EXPECT_EQ(tree.read("habbos/alice/mission.txt"), mission);
 }
 
@@ -275,12 +397,13 @@ TEST_F(UserEditor, SavingUnderATypedNameWritesThatUsersFilesOnly)
     writeUser(tree, "alice", "Alice");
     writeUser(tree, "bob", "Bob", {{"pass.txt", "bobs"}});
     auto form = open();
-    chooseEntry(form->Combo1, form->Combo1->findText("Alice"));
+    chooseEntry(find<QComboBox>(*form, "Combo1"),
+                find<QComboBox>(*form, "Combo1")->findText("Alice"));
     const auto aliceBefore = tree.read("habbos/alice/pass.txt");
-    typeInto(form->Text1, "BOB");
-    typeInto(form->Text2, "changed");
+    typeInto(find<QLineEdit>(*form, "Text1"), "BOB");
+    typeInto(find<QLineEdit>(*form, "Text2"), "changed");
 
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(*form, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(tree.read("habbos/bob/pass.txt"), "changed");
     EXPECT_EQ(tree.read("habbos/bob/mission.txt"), "Hello");
@@ -288,7 +411,7 @@ TEST_F(UserEditor, SavingUnderATypedNameWritesThatUsersFilesOnly)
     EXPECT_EQ(tree.read("habbos/alice/pass.txt"), aliceBefore);
     EXPECT_EQ(tree.read("habbos/alice/name.txt"), "Alice");
     EXPECT_EQ(texts(dialogs), std::vector<QString>{"Information Saved!"});
-    EXPECT_EQ(form->Combo1->count(), 2);
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->count(), 2);
 }
 
 TEST_F(UserEditor, RefusesASaveThatCouldNotBeWhole)
@@ -313,13 +436,13 @@ TEST_F(UserEditor, RefusesASaveThatCouldNotBeWhole)
         if (c.missingFile)
             QFile::remove(caseTree.hostPath(QString("habbos/alice/") + c.missingFile));
         const auto before = caseTree.snapshot();
-        Form1 form(caseTree.programFolder());
+        lorimen::UserEditor form(caseTree.programFolder());
         form.show();
         dialogs.boxes.clear();
-        form.Text1->setText(c.name);
-        form.Text2->setText("overwritten?");
+        find<QLineEdit>(form, "Text1")->setText(c.name);
+        find<QLineEdit>(form, "Text2")->setText("overwritten?");
 
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
 
         EXPECT_EQ(caseTree.snapshot(), before) << c.what;
         ASSERT_EQ(dialogs.boxes.size(), 1u) << c.what;
@@ -336,12 +459,12 @@ TEST_F(UserEditor, AFileThatCannotBeWrittenIsReportedNotConfirmed)
     writeUser(tree, "alice", "alice", {{"mission.txt", ""}});
     tree.makeReadOnly("habbos/alice/job.txt");
     auto form = open();
-    chooseEntry(form->Combo1, 0);
-    typeInto(form->Text2, "new pass");
-    typeInto(form->Text3, "new mission");
-    typeInto(form->Text4, "5");
+    chooseEntry(find<QComboBox>(*form, "Combo1"), 0);
+    typeInto(find<QLineEdit>(*form, "Text2"), "new pass");
+    typeInto(find<QLineEdit>(*form, "Text3"), "new mission");
+    typeInto(find<QLineEdit>(*form, "Text4"), "5");
 
-    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(*form, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(tree.read("habbos/alice/job.txt"), "1");
     // The files written before it are put back: the save is whole or nothing.
@@ -371,19 +494,19 @@ struct ServerChange {
 
 class UserEditorAndServer : public ::testing::TestWithParam<ServerChange> {};
 
-QLineEdit* fieldOf(Form1& form, const QString& file)
+QLineEdit* fieldOf(lorimen::UserEditor& form, const QString& file)
 {
     if (file == "pass.txt")
-        return form.Text2;
+        return find<QLineEdit>(form, "Text2");
     if (file == "mission.txt")
-        return form.Text3;
+        return find<QLineEdit>(form, "Text3");
     if (file == "job.txt")
-        return form.Text4;
+        return find<QLineEdit>(form, "Text4");
     if (file == "credits.txt")
-        return form.Text5;
+        return find<QLineEdit>(form, "Text5");
     if (file == "rank.txt")
-        return form.Combo2->lineEdit();
-    return form.Text7;
+        return find<QComboBox>(form, "Combo2")->lineEdit();
+    return find<QLineEdit>(form, "Text7");
 }
 
 TEST_P(UserEditorAndServer, ASaveWritesBackNoValueTheOperatorDidNotSee)
@@ -394,15 +517,15 @@ TEST_P(UserEditorAndServer, ASaveWritesBackNoValueTheOperatorDidNotSee)
     writeUser(tree, "alice", "alice");
     ui::DialogRecorder dialogs;
     dialogs.answers.push_back(c.answer);
-    Form1 form(tree.programFolder());
+    lorimen::UserEditor form(tree.programFolder());
     form.show();
-    chooseEntry(form.Combo1, 0);
-    typeInto(form.Text7, "9"); // an edit of another field, saved in any case
+    chooseEntry(find<QComboBox>(form, "Combo1"), 0);
+    typeInto(find<QLineEdit>(form, "Text7"), "9"); // an edit of another field, saved in any case
     if (c.typed)
         typeInto(fieldOf(form, c.file), c.typed);
 
     tree.write(QString("habbos/alice/") + c.file, c.stored); // the server, meanwhile
-    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(tree.read(QString("habbos/alice/") + c.file), c.after);
     EXPECT_EQ(fieldOf(form, c.file)->text(), c.shown);
@@ -448,19 +571,19 @@ TEST(UserEditorAndServerAgain, AfterASaveTheSavedValuesAreWhatTheNextSaveCompare
     FixtureTree tree;
     writeUser(tree, "alice", "alice");
     ui::DialogRecorder dialogs;
-    Form1 form(tree.programFolder());
+    lorimen::UserEditor form(tree.programFolder());
     form.show();
-    chooseEntry(form.Combo1, 0);
-    typeInto(form.Text3, "first");
-    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    chooseEntry(find<QComboBox>(form, "Combo1"), 0);
+    typeInto(find<QLineEdit>(form, "Text3"), "first");
+    QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
     tree.write("habbos/alice/credits.txt", "250"); // the server, after that save
 
-    typeInto(form.Text3, "second");
-    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    typeInto(find<QLineEdit>(form, "Text3"), "second");
+    QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
 
     EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "second");
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "250");
-    EXPECT_EQ(form.Text5->text(), "250");
+    EXPECT_EQ(find<QLineEdit>(form, "Text5")->text(), "250");
     EXPECT_EQ(texts(dialogs), std::vector<QString>(2, "Information Saved!"));
 }
 
@@ -473,17 +596,17 @@ TEST(UserEditorOnAFullDisk, ARecordThatDoesNotFitPutsBackTheOnesWrittenBefore)
     const QByteArray mission(12 * 1024, 'm');
     writeUser(tree, "alice", "alice", {{"mission.txt", mission}});
     ui::DialogRecorder dialogs;
-    Form1 form(tree.programFolder());
+    lorimen::UserEditor form(tree.programFolder());
     form.show();
-    chooseEntry(form.Combo1, 0);
-    typeInto(form.Text2, "new pass");
-    form.Text3->setText(QString(12 * 1024, 'n'));
+    chooseEntry(find<QComboBox>(form, "Combo1"), 0);
+    typeInto(find<QLineEdit>(form, "Text2"), "new pass");
+    find<QLineEdit>(form, "Text3")->setText(QString(12 * 1024, 'n'));
     const auto before = tree.snapshot();
 
     {
         // 8 KiB left: the password fits, the mission does not.
         store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 8 * 1024, 0});
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
     }
 
     EXPECT_EQ(tree.snapshot(), before); // the password is put back, nothing is left beside
@@ -493,7 +616,7 @@ TEST(UserEditorOnAFullDisk, ARecordThatDoesNotFitPutsBackTheOnesWrittenBefore)
               "device. Nothing was saved.");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical);
     EXPECT_EQ(dialogs.boxes[0].title, "Lorimen");
-    EXPECT_EQ(form.Text2->text(), "new pass"); // the edits stay for another try
+    EXPECT_EQ(find<QLineEdit>(form, "Text2")->text(), "new pass"); // the edits stay for another try
 }
 
 TEST(UserEditorOnAFullDisk, ARecordThatCannotBePutBackIsNamed)
@@ -502,16 +625,16 @@ TEST(UserEditorOnAFullDisk, ARecordThatCannotBePutBackIsNamed)
     FixtureTree tree;
     writeUser(tree, "alice", "alice");
     ui::DialogRecorder dialogs;
-    Form1 form(tree.programFolder());
+    lorimen::UserEditor form(tree.programFolder());
     form.show();
-    chooseEntry(form.Combo1, 0);
-    typeInto(form.Text2, "new pass");
-    typeInto(form.Text3, "new mission");
+    chooseEntry(find<QComboBox>(form, "Combo1"), 0);
+    typeInto(find<QLineEdit>(form, "Text2"), "new pass");
+    typeInto(find<QLineEdit>(form, "Text3"), "new mission");
 
     {
         // The disk fills up right after the password was written.
         store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 0, 1});
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
     }
 
     EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "new pass");

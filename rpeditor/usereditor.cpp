@@ -1,0 +1,273 @@
+#include "rpeditor/usereditor.h"
+
+#include "rpeditor/windowstyle.h"
+#include "rules/jobs.h"
+#include "rules/users.h"
+#include "store/freshness.h"
+#include "store/paths.h"
+#include "ui/alive.h"
+#include "ui/dialogs.h"
+#include "ui/entrylist.h"
+#include "ui/savereport.h"
+
+#include <QCompleter>
+#include <QListView>
+#include <QPainter>
+#include <atomic>
+
+namespace lorimen {
+namespace {
+
+using ui::Kind;
+
+const ui::Declared kUserEditor[] = {
+    {"Picture1",
+     Kind::Picture,
+     {1080, 360, 2535, 480},
+     nullptr,
+     0,
+     nullptr,
+     "lorimen_banner_usereditor"},
+    // The user list; typing into it shows the entries holding the text.
+    {"Label9", Kind::Label, {240, 960, 2055, 375}, "Select a name:", 0, "Combo1"},
+    {"Combo1", Kind::ComboBox, {1920, 960, 2175, 315}, nullptr, 1},
+    // The name box: the folder a save writes to.
+    {"Label2", Kind::Label, {480, 1680, 855, 255}, "Name:", 0, "Text1"},
+    {"Text1", Kind::TextBox, {1680, 1680, 1335, 285}, nullptr, 2},
+    // The six fields, one record file each.
+    {"Label6", Kind::Label, {480, 2040, 855, 255}, "Pass:", 0, "Text2"},
+    {"Text2", Kind::TextBox, {1680, 2040, 1335, 285}, nullptr, 3},
+    {"Label5", Kind::Label, {480, 2400, 855, 255}, "Mission:", 0, "Text3"},
+    {"Text3", Kind::TextBox, {1680, 2400, 1335, 285}, nullptr, 4},
+    {"Label4", Kind::Label, {480, 2760, 855, 255}, "Job:", 0, "Text4"},
+    {"Text4", Kind::TextBox, {1680, 2760, 495, 285}, nullptr, 5},
+    // The name of the job whose id the job box holds.
+    {"Label1", Kind::Label, {2280, 2760, 1455, 255}, "User Editor"},
+    {"Label3", Kind::Label, {480, 3120, 855, 255}, "Credits:", 0, "Text5"},
+    {"Text5", Kind::TextBox, {1680, 3120, 1335, 285}, nullptr, 6},
+    {"Label7", Kind::Label, {480, 3480, 735, 255}, "Rank:", 0, "Combo2"},
+    {"Combo2", Kind::ComboBox, {1680, 3480, 1335, 315}, nullptr, 7},
+    {"Label8", Kind::Label, {480, 3840, 1095, 495}, "Strength:", 0, "Text7"},
+    {"Text7", Kind::TextBox, {1680, 3840, 1335, 285}, nullptr, 8},
+    // The save button.
+    {"Command1",
+     Kind::DrawnButton,
+     {1560, 4200, 2175, 495},
+     "EDIT USER",
+     9,
+     nullptr,
+     "lorimen_button_edituser"},
+};
+
+// The user list: an editable combo box over a model of our own, unsorted.
+// Typing shows, under the box, the entries that hold the typed text without
+// regard to letter case; choosing one of them chooses that user, as the
+// list does.
+ui::EntryListModel* makeUserList(QComboBox* list)
+{
+    auto* users = new ui::EntryListModel(list);
+    list->setModel(users);
+    if (auto* view = qobject_cast<QListView*>(list->view()))
+        view->setUniformItemSizes(true);
+    auto* search = new QCompleter(users, list);
+    search->setCaseSensitivity(Qt::CaseInsensitive);
+    search->setFilterMode(Qt::MatchContains);
+    search->setCompletionMode(QCompleter::PopupCompletion);
+    search->setModelSorting(QCompleter::UnsortedModel);
+    list->setCompleter(search);
+    if (auto* view = qobject_cast<QListView*>(search->popup()))
+        view->setUniformItemSizes(true);
+    return users;
+}
+
+} // namespace
+
+ui::Declaration UserEditor::declaration()
+{
+    return kUserEditor;
+}
+
+UserEditor::UserEditor(const QString& programFolder, QWidget* parent)
+    : QWidget(parent), programFolder_(programFolder)
+{
+    windowstyle::setUpWindow(this, "Form1", "Form1", 4725, 4860);
+    const ui::Controls controls = windowstyle::build(this, kUserEditor);
+    userList_ = controls.get<QComboBox>("Combo1");
+    nameBox_ = controls.get<QLineEdit>("Text1");
+    passwordBox_ = controls.get<QLineEdit>("Text2");
+    missionBox_ = controls.get<QLineEdit>("Text3");
+    jobBox_ = controls.get<QLineEdit>("Text4");
+    jobNameLabel_ = controls.get<QLabel>("Label1");
+    creditsBox_ = controls.get<QLineEdit>("Text5");
+    rankBox_ = controls.get<QComboBox>("Combo2");
+    strengthBox_ = controls.get<QLineEdit>("Text7");
+    saveButton_ = controls.get<QPushButton>("Command1");
+
+    users_ = makeUserList(userList_);
+    passwordBox_->setEchoMode(QLineEdit::Password);
+    jobNameLabel_->setFont(windowstyle::sansSerif(8.25, false));
+    jobNameLabel_->setWordWrap(false);
+    background_ = windowstyle::picture("lorimen_background", size());
+
+    connect(userList_, &QComboBox::activated, this, &UserEditor::showUser);
+    connect(jobBox_, &QLineEdit::textChanged, this, &UserEditor::showJobName);
+    connect(saveButton_, &QPushButton::clicked, this, &UserEditor::save);
+
+    windowstyle::finish(this);
+    load();
+}
+
+void UserEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), background_);
+}
+
+std::array<UserEditor::Field, 6> UserEditor::fields() const
+{
+    return {{{"Pass", passwordBox_},
+             {"Mission", missionBox_},
+             {"Job", jobBox_},
+             {"Credits", creditsBox_},
+             {"Rank", rankBox_->lineEdit()},
+             {"Strength", strengthBox_}}};
+}
+
+void UserEditor::load()
+{
+    databasePath_ = store::DatabasePath(programFolder_);
+    loadedFolder_.clear();
+    loaded_ = {};
+
+    std::atomic<qsizetype> read{0};
+    const std::optional<QStringList> names = ui::runAliveFor<std::optional<QStringList>>(
+        this, {QStringLiteral("Reading the users"), &read, 0},
+        [&] { return users::lorimenListNames(databasePath_, &read); });
+    users_->setEntries(names.value_or(QStringList()), false);
+    // The rank list holds the three ranks once some user is listed.
+    rankBox_->clear();
+    if (names && !names->isEmpty())
+        rankBox_->addItems(users::lorimenRankChoices());
+
+    // An editable combo box takes its first entry as its text; the window
+    // shows the prompt and an empty rank until a user is chosen.
+    userList_->setCurrentIndex(-1);
+    userList_->setEditText("Select a name!");
+    rankBox_->setCurrentIndex(-1);
+    rankBox_->setEditText(QString());
+    for (QLineEdit* box : {nameBox_, passwordBox_, missionBox_, jobBox_, creditsBox_, strengthBox_})
+        box->clear();
+    jobNameLabel_->setText("User Editor");
+
+    if (!names)
+        ui::messageBox(this, users::lorimenNoUsersFolder(), {}, ui::Icon::Warning);
+}
+
+void UserEditor::showUser(int entry)
+{
+    if (entry < 0)
+        return;
+    const QString name = userList_->itemText(entry);
+    windowstyle::setBoxText(nameBox_, name);
+
+    // A name that cannot stand as one folder name names no user folder; it is
+    // never joined into a path.
+    const std::optional<QString> folder = users::lorimenUserFolder(databasePath_, name);
+    const bool folderFound = folder && users::exists(*folder);
+    QStringList missing;
+    // Setting the job box names the job at once.
+    for (std::size_t i = 0; i < fields().size(); ++i) {
+        const char* file = users::lorimenRecords()[i].file;
+        if (folderFound && users::hasRecord(*folder, file)) {
+            windowstyle::setBoxText(fields()[i].box, users::readRecord(*folder, file));
+        } else {
+            windowstyle::setBoxText(fields()[i].box, QString());
+            missing << file;
+        }
+    }
+    jobNameLabel_->setText("(" + JobName(databasePath_, jobBox_->text()) + ")");
+
+    // What the fields were loaded from, for the save to compare with.
+    loadedFolder_ = folderFound ? store::hostPath(*folder) : QString();
+    for (std::size_t i = 0; i < loaded_.size(); ++i)
+        loaded_[i] = fields()[i].box->text();
+
+    if (!folderFound)
+        ui::messageBox(this, users::lorimenUserNotFound(name), {}, ui::Icon::Warning);
+    else if (!missing.isEmpty())
+        ui::messageBox(this, users::lorimenMissingOnLoad(name, missing), {}, ui::Icon::Warning);
+}
+
+void UserEditor::showJobName()
+{
+    jobNameLabel_->setText(JobName(databasePath_, jobBox_->text()));
+}
+
+void UserEditor::save()
+{
+    ui::SaveReport report;
+    saveInto(report);
+    report.tell(this);
+}
+
+void UserEditor::saveInto(ui::SaveReport& report)
+{
+    const QString name = nameBox_->text();
+    // Everything is checked before the first file is written, so that a
+    // save either writes all six files or none.
+    if (const QString refusal = users::lorimenSaveRefusal(databasePath_, name);
+        !refusal.isEmpty()) {
+        report.fail(refusal);
+        return;
+    }
+    const QString folder = *users::lorimenUserFolder(databasePath_, name);
+    const std::array<Field, 6> shownFields = fields();
+
+    // The server writes these files too. For the user the fields were loaded
+    // from, a record that changed on disk since is left to the disk (and
+    // shown) unless the operator changed it as well, and then the operator
+    // chooses. Under a typed name of another user every field is written.
+    const bool sameUser = !loadedFolder_.isEmpty() && store::hostPath(folder) == loadedFolder_;
+    std::vector<users::RecordWrite> writes;
+    for (std::size_t i = 0; i < shownFields.size(); ++i) {
+        const Field& field = shownFields[i];
+        const char* file = users::lorimenRecords()[i].file;
+        const QString stored = users::readRecord(folder, file);
+        const QString shown = field.box->text();
+        bool keepMine = true;
+        if (sameUser) {
+            switch (store::fieldSave(loaded_[i], shown, stored)) {
+            case store::FieldSave::Write: break;
+            case store::FieldSave::KeepStored: keepMine = false; break;
+            case store::FieldSave::Ask:
+                keepMine = ui::askWhichToKeep(this, field.caption, shown, stored,
+                                              field.box == passwordBox_) == ui::Answer::KeepMine;
+                break;
+            }
+        }
+        if (!keepMine) {
+            windowstyle::setBoxText(field.box, stored);
+            loaded_[i] = stored;
+        }
+        // A record that already holds the field's text is not written again:
+        // that would only open a moment in which the server's write is lost.
+        if (keepMine && stored != shown)
+            writes.push_back({file, shown, stored});
+    }
+
+    if (const users::WholeWrite written = users::writeRecordsWhole(folder, writes); !written) {
+        report.fail(written.notRestored.isEmpty()
+                        ? users::lorimenNotWritten(written.failedFile, name, written.reason)
+                        : users::lorimenNotPutBack(written.failedFile, name, written.reason,
+                                                   written.notRestored));
+        return;
+    }
+
+    // The disk now holds what the fields show, in the folder of that name.
+    loadedFolder_ = store::hostPath(folder);
+    for (std::size_t i = 0; i < shownFields.size(); ++i)
+        loaded_[i] = shownFields[i].box->text();
+    report.confirm(users::lorimenSaved(), "Information Saved", ui::Icon::Warning);
+}
+
+} // namespace lorimen
