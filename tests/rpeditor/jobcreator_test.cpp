@@ -1,6 +1,6 @@
 // The job creator: the next id from the counter, the job file and its
 // refusals.
-#include "rpeditor/Form2.h"
+#include "rpeditor/jobcreator.h"
 
 #include "lorimen_support.h"
 #include "store/faults.h"
@@ -19,14 +19,17 @@ protected:
         tree.makeFolder("jobs");
     }
 
-    std::unique_ptr<Form2> open()
+    std::unique_ptr<lorimen::JobCreator> open()
     {
-        auto form = std::make_unique<Form2>(tree.programFolder());
+        auto form = std::make_unique<lorimen::JobCreator>(tree.programFolder());
         form->show();
         return form;
     }
 
-    void create(Form2& form) { QTest::mouseClick(form.Command1, Qt::LeftButton); }
+    void create(lorimen::JobCreator& form)
+    {
+        QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
+    }
 
     FixtureTree tree;
     ui::DialogRecorder dialogs;
@@ -50,8 +53,9 @@ TEST_F(JobCreator, OffersTheCounterPlusOne)
         FixtureTree caseTree;
         if (c.settings)
             caseTree.write("configuration/settings.ini", c.settings);
-        Form2 form(caseTree.programFolder());
-        EXPECT_EQ(form.Label1->text(), c.offered) << (c.settings ? c.settings : "no file");
+        lorimen::JobCreator form(caseTree.programFolder());
+        EXPECT_EQ(find<QLabel>(form, "Label1")->text(), c.offered)
+            << (c.settings ? c.settings : "no file");
     }
 }
 
@@ -59,13 +63,15 @@ TEST_F(JobCreator, TheFormStartsEmptyWithThePositionsOffered)
 {
     auto form = open();
     EXPECT_EQ(form->windowTitle(), "Job Creator");
-    EXPECT_EQ(form->Combo1->currentText(), "");
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->currentText(), "");
     QStringList offered;
-    for (int i = 0; i < form->Combo1->count(); ++i)
-        offered << form->Combo1->itemText(i);
+    for (int i = 0; i < find<QComboBox>(*form, "Combo1")->count(); ++i)
+        offered << find<QComboBox>(*form, "Combo1")->itemText(i);
     EXPECT_EQ(offered, QStringList({"1", "2", "3", "4", "5", "10", "20", "30", "50", "100"}));
-    for (QCheckBox* box : {form->Check1, form->Check2, form->Check3, form->Check4, form->Check5,
-                           form->Check6, form->Check7})
+    for (QCheckBox* box : {find<QCheckBox>(*form, "Check1"), find<QCheckBox>(*form, "Check2"),
+                           find<QCheckBox>(*form, "Check3"), find<QCheckBox>(*form, "Check4"),
+                           find<QCheckBox>(*form, "Check5"), find<QCheckBox>(*form, "Check6"),
+                           find<QCheckBox>(*form, "Check7")})
         EXPECT_FALSE(box->isChecked());
 }
 
@@ -73,15 +79,15 @@ TEST_F(JobCreator, WritesTheNineLinesByteForByteAndTheCounterFirst)
 {
     tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\njobs=7abc\r\nlang=en\r\n");
     auto form = open();
-    ASSERT_EQ(form->Label1->text(), "8");
-    QTest::keyClicks(form->Text1, "Guard");
-    QTest::keyClicks(form->Text2, "Keeps the lobby safe");
-    QTest::keyClicks(form->Text3, "25");
-    QTest::keyClicks(form->Combo1->lineEdit(), "12abc");
-    QTest::keyClicks(form->Text4, "7");
-    QTest::mouseClick(form->Check1, Qt::LeftButton);
-    QTest::mouseClick(form->Check5, Qt::LeftButton);
-    QTest::keyClicks(form->Text6, "GRD");
+    ASSERT_EQ(find<QLabel>(*form, "Label1")->text(), "8");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Guard");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text2"), "Keeps the lobby safe");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text3"), "25");
+    QTest::keyClicks(find<QComboBox>(*form, "Combo1")->lineEdit(), "12abc");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text4"), "7");
+    QTest::mouseClick(find<QCheckBox>(*form, "Check1"), Qt::LeftButton);
+    QTest::mouseClick(find<QCheckBox>(*form, "Check5"), Qt::LeftButton);
+    QTest::keyClicks(find<QLineEdit>(*form, "Text6"), "GRD");
 
     create(*form);
 
@@ -95,28 +101,30 @@ TEST_F(JobCreator, WritesTheNineLinesByteForByteAndTheCounterFirst)
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::None);
 
     // The form is reset for the next job.
-    EXPECT_EQ(form->Label1->text(), "9");
-    for (QLineEdit* box : {form->Text1, form->Text2, form->Text3, form->Text4, form->Text6})
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "9");
+    for (QLineEdit* box : {find<QLineEdit>(*form, "Text1"), find<QLineEdit>(*form, "Text2"),
+                           find<QLineEdit>(*form, "Text3"), find<QLineEdit>(*form, "Text4"),
+                           find<QLineEdit>(*form, "Text6")})
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
-    EXPECT_EQ(form->Combo1->currentText(), "0");
-    EXPECT_FALSE(form->Check1->isChecked());
-    EXPECT_FALSE(form->Check5->isChecked());
-    EXPECT_TRUE(form->Command1->isEnabled());
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->currentText(), "0");
+    EXPECT_FALSE(find<QCheckBox>(*form, "Check1")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>(*form, "Check5")->isChecked());
+    EXPECT_TRUE(find<QPushButton>(*form, "Command1")->isEnabled());
 }
 
 TEST_F(JobCreator, WithoutACounterTheFirstJobGetsOneAndTheNextTwo)
 {
     auto form = open();
-    EXPECT_EQ(form->Label1->text(), "1");
-    QTest::keyClicks(form->Text1, "Cook");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "1");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Cook");
     create(*form);
 
     EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=1\r\n");
     EXPECT_TRUE(tree.read("jobs/Cook.ini").startsWith("[job]\r\nid=1\r\nname=Cook\r\n"));
-    EXPECT_EQ(form->Label1->text(), "2");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "2");
 
     // The positions box keeps its 0 for the next job.
-    QTest::keyClicks(form->Text1, "Chef");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Chef");
     create(*form);
     EXPECT_TRUE(tree.read("jobs/Chef.ini").contains("\r\nid=2\r\n"));
     EXPECT_TRUE(tree.read("jobs/Chef.ini").contains("\r\npositions=0\r\n"));
@@ -138,7 +146,7 @@ TEST_F(JobCreator, TheCommandLineFollowsTheFixedOrderOfTheBoxes)
         auto form = open();
         for (const char* name : c.ticked)
             QTest::mouseClick(find<QCheckBox>(form.get(), name), Qt::LeftButton);
-        QTest::keyClicks(form->Text1, "Job");
+        QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Job");
         create(*form);
         EXPECT_TRUE(tree.read("jobs/Job.ini").contains(QByteArray("\r\n") + c.line)) << c.line;
     }
@@ -153,8 +161,8 @@ TEST_F(JobCreator, ThePositionsAreTheLeadingNumberOfTheBox)
                  {" 5", "5"},     {"2.50", "2.5"}, {"100", "100"}};
     for (const auto& c : cases) {
         auto form = open();
-        QTest::keyClicks(form->Combo1->lineEdit(), c.typed);
-        QTest::keyClicks(form->Text1, "Job");
+        QTest::keyClicks(find<QComboBox>(*form, "Combo1")->lineEdit(), c.typed);
+        QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Job");
         create(*form);
         EXPECT_TRUE(
             tree.read("jobs/Job.ini").contains(QByteArray("\r\npositions=") + c.written + "\r\n"))
@@ -167,8 +175,8 @@ TEST_F(JobCreator, AnExistingJobFileIsReplacedWithTheNewId)
     tree.write("configuration/settings.ini", "[server]\r\njobs=4\r\n");
     tree.write("jobs/Guard.ini", "[job]\r\nid=2\r\nname=Guard\r\nwage=99\r\nextra=old line\r\n");
     auto form = open();
-    QTest::keyClicks(form->Text1, "Guard");
-    QTest::keyClicks(form->Text3, "10");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Guard");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text3"), "10");
     create(*form);
     EXPECT_EQ(tree.read("jobs/Guard.ini"),
               "[job]\r\nid=5\r\nname=Guard\r\ndescription=\r\nwage=10\r\npositions=0\r\n"
@@ -197,15 +205,15 @@ TEST_F(JobCreator, RefusesANameThatCannotNameAJobFileAndWritesNothing)
         const auto before = tree.snapshot();
         auto form = open();
         dialogs.boxes.clear();
-        form->Text1->setText(name);
+        find<QLineEdit>(*form, "Text1")->setText(name);
         create(*form);
         EXPECT_EQ(tree.snapshot(), before) << name;
         ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
         EXPECT_NE(dialogs.boxes[0].text, "Job Created") << name;
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical) << name;
-        EXPECT_EQ(form->Text1->text(), name); // the operator can mend it
-        EXPECT_EQ(form->Label1->text(), "4");
-        EXPECT_TRUE(form->Command1->isEnabled());
+        EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), name); // the operator can mend it
+        EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "4");
+        EXPECT_TRUE(find<QPushButton>(*form, "Command1")->isEnabled());
     }
 }
 
@@ -216,7 +224,7 @@ TEST_F(JobCreator, RefusesALineBreakInAnyLineOfTheJobFile)
     for (const char* box : {"Text2", "Text3", "Text4", "Text6"}) {
         auto form = open();
         dialogs.boxes.clear();
-        form->Text1->setText("Guard");
+        find<QLineEdit>(*form, "Text1")->setText("Guard");
         find<QLineEdit>(form.get(), box)->setText("a\nb"); // as a paste brings it
         create(*form);
         EXPECT_EQ(tree.snapshot(), before) << box;
@@ -229,7 +237,7 @@ TEST_F(JobCreator, AcceptsNamesThatAreOrdinaryFileNames)
 {
     for (const char* name : {"Night guard", "Chef-2", "Café", ".hidden", "a.b"}) {
         auto form = open();
-        form->Text1->setText(QString::fromUtf8(name));
+        find<QLineEdit>(*form, "Text1")->setText(QString::fromUtf8(name));
         create(*form);
         EXPECT_TRUE(tree.exists("jobs/" + QString::fromUtf8(name) + ".ini")) << name;
     }
@@ -241,9 +249,9 @@ TEST_F(JobCreator, WithoutTheJobsFolderNothingIsWrittenCounterIncluded)
     FixtureTree bare;
     bare.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
     const auto before = bare.snapshot();
-    Form2 form(bare.programFolder());
+    lorimen::JobCreator form(bare.programFolder());
     form.show();
-    form.Text1->setText("Guard");
+    find<QLineEdit>(form, "Text1")->setText("Guard");
     create(form);
     EXPECT_EQ(bare.snapshot(), before);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -259,17 +267,17 @@ TEST_F(JobCreator, AJobFileThatCannotBeWrittenIsReportedNotConfirmed)
     auto form = open();
     for (const char* name : {"Guard", "Medic"}) {
         dialogs.boxes.clear();
-        form->Text1->setText(name);
+        find<QLineEdit>(*form, "Text1")->setText(name);
         create(*form);
         ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
         EXPECT_NE(dialogs.boxes[0].text, "Job Created") << name;
-        EXPECT_EQ(form->Text1->text(), name); // nothing is reset
-        EXPECT_TRUE(form->Command1->isEnabled());
+        EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), name); // nothing is reset
+        EXPECT_TRUE(find<QPushButton>(*form, "Command1")->isEnabled());
     }
     EXPECT_EQ(tree.read("jobs/Medic.ini"), "[job]\r\nid=1\r\nname=Medic");
     // The counter goes first, so it holds the id the failed job was to get;
     // a second try hands out the same id again.
-    EXPECT_EQ(form->Label1->text(), "4");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "4");
     EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=4\r\n");
 }
 
@@ -278,7 +286,7 @@ TEST_F(JobCreator, ASettingsFileThatCannotBeWrittenCreatesNoJob)
     tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
     tree.makeReadOnly("configuration/settings.ini");
     auto form = open();
-    form->Text1->setText("Guard");
+    find<QLineEdit>(*form, "Text1")->setText("Guard");
     create(*form);
     EXPECT_FALSE(tree.exists("jobs/Guard.ini"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -289,17 +297,17 @@ TEST_F(JobCreator, ACounterTheServerAdvancedMeanwhileGivesTheNextFreeIdWithoutAs
 {
     tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\njobs=3\r\n");
     auto form = open();
-    ASSERT_EQ(form->Label1->text(), "4");
+    ASSERT_EQ(find<QLabel>(*form, "Label1")->text(), "4");
     // The server hands out ids 4 to 10 while the window shows 4.
     tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\njobs=10\r\nlang=en\r\n");
-    QTest::keyClicks(form->Text1, "Guard");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Guard");
     create(*form);
 
     EXPECT_TRUE(tree.read("jobs/Guard.ini").startsWith("[job]\r\nid=11\r\nname=Guard\r\n"));
     EXPECT_EQ(tree.read("configuration/settings.ini"),
               "[server]\r\nport=30000\r\njobs=11\r\nlang=en\r\n");
     EXPECT_EQ(texts(dialogs), std::vector<QString>{"Job Created"});
-    EXPECT_EQ(form->Label1->text(), "12");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "12");
 }
 
 TEST_F(JobCreator, ACounterThatDoesNotFitCreatesNoJobAndSaysWhy)
@@ -307,7 +315,7 @@ TEST_F(JobCreator, ACounterThatDoesNotFitCreatesNoJobAndSaysWhy)
     const QByteArray settings = "[server]\r\nport=30000\r\njobs=3\r\n";
     tree.write("configuration/settings.ini", settings);
     auto form = open();
-    form->Text1->setText("Guard");
+    find<QLineEdit>(*form, "Text1")->setText("Guard");
     const auto before = tree.snapshot();
     {
         store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 0, 0});
@@ -319,15 +327,15 @@ TEST_F(JobCreator, ACounterThatDoesNotFitCreatesNoJobAndSaysWhy)
               "The job counter could not be written to configuration\\settings.ini: No space left "
               "on device. No job was created.");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical);
-    EXPECT_EQ(form->Label1->text(), "4");
-    EXPECT_EQ(form->Text1->text(), "Guard");
+    EXPECT_EQ(find<QLabel>(*form, "Label1")->text(), "4");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "Guard");
 }
 
 TEST_F(JobCreator, AJobFileThatDoesNotFitLeavesNoFileAndTheNextTryTheSameId)
 {
     tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
     auto form = open();
-    form->Text1->setText("Guard");
+    find<QLineEdit>(*form, "Text1")->setText("Guard");
     {
         // The counter still fits; the job file, made afterwards, does not.
         store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 16, 1});

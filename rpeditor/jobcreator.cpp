@@ -1,0 +1,196 @@
+#include "rpeditor/jobcreator.h"
+
+#include "rpeditor/windowstyle.h"
+#include "rules/jobs.h"
+#include "store/files.h"
+#include "store/paths.h"
+#include "store/profile.h"
+#include "store/treelayout.h"
+#include "ui/busyguard.h"
+#include "ui/savereport.h"
+
+#include <QPainter>
+
+namespace lorimen {
+namespace {
+
+using ui::Kind;
+
+const ui::Declared kJobCreator[] = {
+    {"Picture1",
+     Kind::Picture,
+     {1200, 480, 2535, 375},
+     nullptr,
+     0,
+     nullptr,
+     "lorimen_banner_jobcreator"},
+    // The id the next job gets.
+    {"Label2", Kind::Label, {480, 1200, 975, 255}, "ID:"},
+    {"Label1", Kind::Label, {2160, 1200, 1095, 495}},
+    {"Label3", Kind::Label, {480, 1800, 615, 375}, "Name:", 0, "Text1"},
+    {"Text1", Kind::TextBox, {2160, 1800, 1575, 285}, nullptr, 1},
+    {"Label4", Kind::Label, {480, 2280, 1215, 255}, "Description:", 0, "Text2"},
+    {"Text2", Kind::TextBox, {2160, 2280, 1815, 285}, nullptr, 2},
+    {"Label5", Kind::Label, {480, 2760, 855, 255}, "Wage:", 0, "Text3"},
+    {"Text3", Kind::TextBox, {2160, 2760, 495, 285}, nullptr, 3},
+    {"Label6", Kind::Label, {480, 3240, 1095, 255}, "Positions", 0, "Combo1"},
+    {"Combo1", Kind::ComboBox, {2160, 3240, 735, 315}, nullptr, 4},
+    {"Label7", Kind::Label, {480, 3720, 1215, 375}, "RoomID:", 0, "Text4"},
+    {"Text4", Kind::TextBox, {2160, 3720, 495, 285}, nullptr, 5},
+    // The roleplay commands the job allows, two to a row.
+    {"Label9", Kind::Label, {480, 4200, 1335, 255}, "Commands:"},
+    {"Check1", Kind::CheckBox, {2160, 4200, 1095, 255}, "Arrest", 6},
+    {"Check2", Kind::CheckBox, {3360, 4200, 1215, 255}, "Release", 7},
+    {"Check4", Kind::CheckBox, {2160, 4560, 1215, 255}, "backup", 8},
+    {"Check3", Kind::CheckBox, {3360, 4560, 2415, 255}, "Get 911 calls", 9},
+    {"Check5", Kind::CheckBox, {2160, 4920, 1335, 255}, "Stun", 10},
+    {"Check6", Kind::CheckBox, {3360, 4920, 1335, 255}, "Unstun", 11},
+    {"Check7", Kind::CheckBox, {2160, 5280, 1455, 255}, "Healuser", 12},
+    {"Label10", Kind::Label, {600, 5640, 855, 375}, "Badge:", 0, "Text6"},
+    {"Text6", Kind::TextBox, {2160, 5640, 735, 285}, nullptr, 13},
+    // The create button.
+    {"Command1",
+     Kind::DrawnButton,
+     {1320, 6240, 2535, 615},
+     "CREATE JOB",
+     14,
+     nullptr,
+     "lorimen_button_createjob"},
+};
+
+// A command box on its blue ground, its caption in the window-text colour.
+void paintBlueGround(QCheckBox* box)
+{
+    QPalette palette = box->palette();
+    const QColor windowText = palette.color(QPalette::WindowText);
+    box->setBackgroundRole(QPalette::Window);
+    box->setForegroundRole(QPalette::WindowText);
+    palette.setColor(QPalette::Window, QColor(0x65, 0xA4, 0xC8));
+    palette.setColor(QPalette::WindowText, windowText);
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+}
+
+} // namespace
+
+ui::Declaration JobCreator::declaration()
+{
+    return kJobCreator;
+}
+
+JobCreator::JobCreator(const QString& programFolder, QWidget* parent)
+    : QWidget(parent), programFolder_(programFolder)
+{
+    windowstyle::setUpWindow(this, "Form2", "Job Creator", 4695, 7065);
+    const ui::Controls controls = windowstyle::build(this, kJobCreator);
+    idLabel_ = controls.get<QLabel>("Label1");
+    nameBox_ = controls.get<QLineEdit>("Text1");
+    descriptionBox_ = controls.get<QLineEdit>("Text2");
+    wageBox_ = controls.get<QLineEdit>("Text3");
+    positionsBox_ = controls.get<QComboBox>("Combo1");
+    roomBox_ = controls.get<QLineEdit>("Text4");
+    // Check1 to Check7 allow the commands in their order.
+    for (int i = 0; i < jobs::kCommandCount; ++i) {
+        commandBoxes_[size_t(i)] = controls.get<QCheckBox>(QString("Check%1").arg(i + 1));
+        paintBlueGround(commandBoxes_[size_t(i)]);
+    }
+    badgeBox_ = controls.get<QLineEdit>("Text6");
+    createButton_ = controls.get<QPushButton>("Command1");
+    background_ = windowstyle::picture("lorimen_background", size());
+
+    connect(createButton_, &QPushButton::clicked, this, &JobCreator::create);
+
+    windowstyle::finish(this);
+    load();
+}
+
+void JobCreator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), background_);
+}
+
+void JobCreator::showNextId()
+{
+    loadedCounter_ =
+        store::ReadIni("server", "jobs", store::tree::at(databasePath_, store::tree::kSettings));
+    idLabel_->setText(jobs::nextJobId(loadedCounter_));
+}
+
+void JobCreator::load()
+{
+    databasePath_ = store::DatabasePath(programFolder_);
+    showNextId();
+    positionsBox_->clear();
+    for (const char* positions : jobs::kPositionChoices)
+        positionsBox_->addItem(positions);
+    positionsBox_->setCurrentIndex(-1);
+    positionsBox_->setEditText(QString());
+}
+
+void JobCreator::create()
+{
+    ui::SaveReport report;
+    {
+        ui::BusyGuard busy(nullptr, {createButton_});
+        createInto(report);
+    }
+    report.tell(this);
+}
+
+void JobCreator::createInto(ui::SaveReport& report)
+{
+    jobs::Job job;
+    job.name = nameBox_->text();
+    job.description = descriptionBox_->text();
+    job.wage = wageBox_->text();
+    job.positions = positionsBox_->currentText();
+    job.roomId = roomBox_->text();
+    for (int i = 0; i < jobs::kCommandCount; ++i)
+        job.commands[size_t(i)] = commandBoxes_[size_t(i)]->checkState() == Qt::Checked;
+    job.badge = badgeBox_->text();
+
+    if (const QString problem = jobs::nameProblem(job.name); !problem.isEmpty()) {
+        report.fail(jobs::nameRefusal(job.name, problem));
+        return;
+    }
+    if (const QString broken = jobs::boxWithLineBreak(job); !broken.isEmpty()) {
+        report.fail(jobs::lineBreakRefusal(broken));
+        return;
+    }
+    if (!store::isFolder(store::tree::at(databasePath_, store::tree::kJobs))) {
+        report.fail(jobs::noJobsFolder());
+        return;
+    }
+
+    // The counter goes first: it then holds the id of the job being created.
+    const store::Written advanced =
+        jobs::advanceCounter(store::tree::at(databasePath_, store::tree::kSettings), loadedCounter_,
+                             idLabel_->text(), job.id);
+    if (!advanced) {
+        report.fail(jobs::counterNotWritten(advanced.reason));
+        return;
+    }
+    // The id the job got, which differs from the one shown when the server
+    // handed out ids meanwhile; the counter holds it now.
+    idLabel_->setText(job.id);
+    loadedCounter_ = job.id;
+
+    if (const store::Written written =
+            jobs::writeJobFile(store::tree::jobFile(databasePath_, job.name), jobs::fileText(job));
+        !written) {
+        report.fail(jobs::fileNotWritten(job.name, job.id, written.reason));
+        return;
+    }
+
+    // Ready for the next job; the positions box keeps a 0.
+    for (QLineEdit* box : {nameBox_, descriptionBox_, wageBox_, roomBox_, badgeBox_})
+        box->clear();
+    positionsBox_->setEditText("0");
+    for (QCheckBox* box : commandBoxes_)
+        box->setChecked(false);
+    showNextId();
+    report.confirm(jobs::created());
+}
+
+} // namespace lorimen
