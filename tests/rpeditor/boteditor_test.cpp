@@ -1,6 +1,6 @@
 // The bot editor: the room check while typing, loading and saving the bot
 // section of a room's data.ini.
-#include "rpeditor/Form4.h"
+#include "rpeditor/boteditor.h"
 
 #include "lorimen_support.h"
 #include "store/faults.h"
@@ -21,19 +21,22 @@ protected:
         tree.makeFolder("privaterooms");
     }
 
-    std::unique_ptr<Form4> open()
+    std::unique_ptr<lorimen::BotEditor> open()
     {
-        auto form = std::make_unique<Form4>(tree.programFolder());
+        auto form = std::make_unique<lorimen::BotEditor>(tree.programFolder());
         form->show();
         return form;
     }
 
-    static std::vector<QLineEdit*> fields(Form4& form)
+    static std::vector<QLineEdit*> fields(lorimen::BotEditor& form)
     {
-        return {form.Text1, form.Text2, form.Text3, form.Text4, form.Text6, form.Text7, form.Text8};
+        return {find<QLineEdit>(form, "Text1"), find<QLineEdit>(form, "Text2"),
+                find<QLineEdit>(form, "Text3"), find<QLineEdit>(form, "Text4"),
+                find<QLineEdit>(form, "Text6"), find<QLineEdit>(form, "Text7"),
+                find<QLineEdit>(form, "Text8")};
     }
 
-    static void expectIdle(Form4& form)
+    static void expectIdle(lorimen::BotEditor& form)
     {
         for (QLineEdit* field : fields(form)) {
             EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
@@ -42,7 +45,7 @@ protected:
         }
     }
 
-    static void expectEditing(Form4& form)
+    static void expectEditing(lorimen::BotEditor& form)
     {
         for (QLineEdit* field : fields(form)) {
             EXPECT_TRUE(field->isEnabled()) << field->objectName().toStdString();
@@ -51,7 +54,10 @@ protected:
         }
     }
 
-    static void save(Form4& form) { QTest::mouseClick(form.Command1, Qt::LeftButton); }
+    static void save(lorimen::BotEditor& form)
+    {
+        QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
+    }
 
     FixtureTree tree;
     ui::DialogRecorder dialogs;
@@ -61,14 +67,15 @@ TEST_F(BotEditor, StartsIdleWithTheTwoChoicesOffered)
 {
     auto form = open();
     EXPECT_EQ(form->windowTitle(), "Bot Editor");
-    ASSERT_EQ(form->Combo1->count(), 2);
-    EXPECT_EQ(form->Combo1->itemText(0), "Enabled");
-    EXPECT_EQ(form->Combo1->itemText(1), "Disabled");
-    EXPECT_EQ(form->Combo1->currentText(), "");
-    EXPECT_TRUE(form->Combo1->isEnabled());
-    EXPECT_EQ(form->Combo1->palette().color(QPalette::Base), form->idleColour());
-    EXPECT_TRUE(form->Text5->isEnabled());
-    EXPECT_TRUE(form->Command1->isEnabled());
+    ASSERT_EQ(find<QComboBox>(*form, "Combo1")->count(), 2);
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->itemText(0), "Enabled");
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->itemText(1), "Disabled");
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->currentText(), "");
+    EXPECT_TRUE(find<QComboBox>(*form, "Combo1")->isEnabled());
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->palette().color(QPalette::Base),
+              form->idleColour());
+    EXPECT_TRUE(find<QLineEdit>(*form, "Text5")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(*form, "Command1")->isEnabled());
     expectIdle(*form);
     EXPECT_NE(form->idleColour(), form->editingColour());
 }
@@ -77,16 +84,16 @@ TEST_F(BotEditor, TypingARoomNumberLoadsItsBotIntoTheFields)
 {
     tree.write("privaterooms/7/data.ini", kBot);
     auto form = open();
-    QTest::keyClicks(form->Text5, "7");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "7");
 
-    EXPECT_EQ(form->Text1->text(), "Barkeep");
-    EXPECT_EQ(form->Text2->text(), "Serving drinks");
-    EXPECT_EQ(form->Text3->text(), "hd-180-1");
-    EXPECT_EQ(form->Text4->text(), "3");
-    EXPECT_EQ(form->Text7->text(), "4");
-    EXPECT_EQ(form->Text6->text(), "Hello!");
-    EXPECT_EQ(form->Text8->text(), "Bye!");
-    EXPECT_EQ(form->Combo1->currentText(), "Enabled");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "Barkeep");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text2")->text(), "Serving drinks");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text3")->text(), "hd-180-1");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text4")->text(), "3");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text7")->text(), "4");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text6")->text(), "Hello!");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text8")->text(), "Bye!");
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->currentText(), "Enabled");
     expectEditing(*form);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
@@ -95,20 +102,20 @@ TEST_F(BotEditor, ARoomWithoutDataIniLoadsEmptyAndTheSaveCreatesIt)
 {
     tree.makeFolder("privaterooms/5");
     auto form = open();
-    QTest::keyClicks(form->Text5, "5");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "5");
     for (QLineEdit* field : fields(*form))
         EXPECT_EQ(field->text(), "");
     expectEditing(*form);
     EXPECT_FALSE(tree.exists("privaterooms/5/data.ini"));
 
-    QTest::keyClicks(form->Text1, "Guide");
-    QTest::keyClicks(form->Text2, "Shows the way");
-    QTest::keyClicks(form->Text3, "hd-1");
-    QTest::keyClicks(form->Text4, "1");
-    QTest::keyClicks(form->Text7, "2");
-    QTest::keyClicks(form->Text6, "Hi");
-    QTest::keyClicks(form->Text8, "See you");
-    QTest::keyClicks(form->Combo1->lineEdit(), "Sometimes");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text1"), "Guide");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text2"), "Shows the way");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text3"), "hd-1");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text4"), "1");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text7"), "2");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text6"), "Hi");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text8"), "See you");
+    QTest::keyClicks(find<QComboBox>(*form, "Combo1")->lineEdit(), "Sometimes");
     save(*form);
 
     EXPECT_EQ(tree.read("privaterooms/5/data.ini"),
@@ -124,9 +131,9 @@ TEST_F(BotEditor, SavingChangesTheBotSectionOnlyAndResetsTheWindow)
 {
     tree.write("privaterooms/7/data.ini", kBot);
     auto form = open();
-    QTest::keyClicks(form->Text5, "7");
-    typeInto(form->Text1, "Waiter");
-    typeInto(form->Text7, "9");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "7");
+    typeInto(find<QLineEdit>(*form, "Text1"), "Waiter");
+    typeInto(find<QLineEdit>(*form, "Text7"), "9");
     save(*form);
 
     QByteArray expected = kBot;
@@ -134,18 +141,19 @@ TEST_F(BotEditor, SavingChangesTheBotSectionOnlyAndResetsTheWindow)
     EXPECT_EQ(tree.read("privaterooms/7/data.ini"), expected);
     EXPECT_EQ(texts(dialogs), std::vector<QString>{"Bot Saved!"});
 
-    EXPECT_EQ(form->Text5->text(), "");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text5")->text(), "");
     for (QLineEdit* field : fields(*form))
         EXPECT_EQ(field->text(), "");
-    EXPECT_EQ(form->Combo1->currentText(), "");
-    EXPECT_EQ(form->Combo1->palette().color(QPalette::Base), form->idleColour());
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->currentText(), "");
+    EXPECT_EQ(find<QComboBox>(*form, "Combo1")->palette().color(QPalette::Base),
+              form->idleColour());
     expectIdle(*form);
     EXPECT_FALSE(tree.exists("privaterooms/data.ini"));
 
     // The same number again shows what was just saved.
-    QTest::keyClicks(form->Text5, "7");
-    EXPECT_EQ(form->Text1->text(), "Waiter");
-    EXPECT_EQ(form->Text7->text(), "9");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "7");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "Waiter");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text7")->text(), "9");
     EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
@@ -154,12 +162,13 @@ TEST_F(BotEditor, TheEnabledTextIsSavedAsTypedEvenWhenItBeginsAnOfferedOne)
     for (const char* typed : {"E", "Dis", "enab", "disabled", "Enabled", "maybe"}) {
         FixtureTree caseTree;
         caseTree.write("privaterooms/5/data.ini", kBot);
-        Form4 form(caseTree.programFolder());
+        lorimen::BotEditor form(caseTree.programFolder());
         form.show();
-        QTest::keyClicks(form.Text5, "5");
+        QTest::keyClicks(find<QLineEdit>(form, "Text5"), "5");
 
-        typeIntoCombo(form.Combo1, typed);
-        QTest::keyClick(form.Combo1, Qt::Key_Return); // nor matched to one in another case
+        typeIntoCombo(find<QComboBox>(form, "Combo1"), typed);
+        QTest::keyClick(find<QComboBox>(form, "Combo1"),
+                        Qt::Key_Return); // nor matched to one in another case
         save(form);
 
         const QByteArray line = "\r\nenabled=" + QByteArray(typed) + "\r\n";
@@ -186,10 +195,10 @@ TEST_F(BotEditor, EveryPrefixThatNamesNoRoomIsReportedWhileTyping)
         for (const char* room : c.rooms)
             caseTree.write(QString("privaterooms/%1/data.ini").arg(room),
                            QByteArray("[bot]\r\nname=Bot ") + room + "\r\n");
-        Form4 form(caseTree.programFolder());
+        lorimen::BotEditor form(caseTree.programFolder());
         form.show();
         dialogs.boxes.clear();
-        QTest::keyClicks(form.Text5, c.typed);
+        QTest::keyClicks(find<QLineEdit>(form, "Text5"), c.typed);
         EXPECT_EQ(int(dialogs.boxes.size()), c.messages) << c.typed;
         for (const auto& box : dialogs.boxes) {
             EXPECT_EQ(box.text, "Room doesnt Exist");
@@ -203,10 +212,10 @@ TEST_F(BotEditor, ANumberOfNoRoomLeavesTheLoadedBotInTheFields)
 {
     tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
     auto form = open();
-    QTest::keyClicks(form->Text5, "1");
-    QTest::keyClicks(form->Text5, "9");
-    EXPECT_EQ(form->Text5->text(), "19");
-    EXPECT_EQ(form->Text1->text(), "First");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "1");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "9");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text5")->text(), "19");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "First");
     expectEditing(*form);
     EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"});
 }
@@ -219,8 +228,8 @@ TEST_F(BotEditor, ANumberThatIsNoPlainFolderNameNamesNoRoom)
     for (const char* number : {"..\\secret", "../secret", "1\\..\\..\\secret", "..", "."}) {
         auto form = open();
         dialogs.boxes.clear();
-        form->Text5->setText(number);
-        EXPECT_EQ(form->Text1->text(), "") << number;
+        find<QLineEdit>(*form, "Text5")->setText(number);
+        EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "") << number;
         expectIdle(*form);
         EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"}) << number;
     }
@@ -230,8 +239,8 @@ TEST_F(BotEditor, SavingForARoomThatDoesNotExistWritesNothing)
 {
     tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
     auto form = open();
-    QTest::keyClicks(form->Text5, "1");
-    QTest::keyClicks(form->Text5, "5"); // room 15 does not exist
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "1");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "5"); // room 15 does not exist
     dialogs.boxes.clear();
     const auto before = tree.snapshot();
 
@@ -239,16 +248,17 @@ TEST_F(BotEditor, SavingForARoomThatDoesNotExistWritesNothing)
 
     EXPECT_EQ(tree.snapshot(), before);
     EXPECT_EQ(texts(dialogs), std::vector<QString>{"Room doesnt Exist"});
-    EXPECT_EQ(form->Text1->text(), "First"); // nothing is reset
-    EXPECT_EQ(form->Text5->text(), "15");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "First"); // nothing is reset
+    EXPECT_EQ(find<QLineEdit>(*form, "Text5")->text(), "15");
 }
 
 TEST_F(BotEditor, SavingWithAnEmptyRoomNumberWritesNothing)
 {
     tree.write("privaterooms/1/data.ini", "[bot]\r\nname=First\r\n");
     auto form = open();
-    QTest::keyClicks(form->Text5, "1");
-    QTest::keyClick(form->Text5, Qt::Key_Backspace); // an empty box checks nothing
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "1");
+    QTest::keyClick(find<QLineEdit>(*form, "Text5"),
+                    Qt::Key_Backspace); // an empty box checks nothing
     EXPECT_TRUE(dialogs.boxes.empty());
     const auto before = tree.snapshot();
 
@@ -263,14 +273,14 @@ TEST_F(BotEditor, APastedLineBreakIsRefusedAndTheFileKeepsItsLines)
 {
     tree.write("privaterooms/7/data.ini", kBot);
     auto form = open();
-    QTest::keyClicks(form->Text5, "7");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "7");
     dialogs.boxes.clear();
-    form->Text6->setText("Hi\r\nenabled=Disabled"); // as a paste brings it
+    find<QLineEdit>(*form, "Text6")->setText("Hi\r\nenabled=Disabled"); // as a paste brings it
     save(*form);
     EXPECT_EQ(tree.read("privaterooms/7/data.ini"), kBot);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains("Speech 1"));
-    EXPECT_EQ(form->Text6->text(), "Hi\r\nenabled=Disabled");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text6")->text(), "Hi\r\nenabled=Disabled");
 }
 
 TEST_F(BotEditor, ABotFileThatCannotBeWrittenIsReportedNotConfirmed)
@@ -278,14 +288,14 @@ TEST_F(BotEditor, ABotFileThatCannotBeWrittenIsReportedNotConfirmed)
     tree.write("privaterooms/3/data.ini", "[bot]\r\nname=Old\r\n");
     tree.makeReadOnly("privaterooms/3/data.ini");
     auto form = open();
-    QTest::keyClicks(form->Text5, "3");
-    typeInto(form->Text1, "New");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "3");
+    typeInto(find<QLineEdit>(*form, "Text1"), "New");
     save(*form);
 
     EXPECT_EQ(tree.read("privaterooms/3/data.ini"), "[bot]\r\nname=Old\r\n");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_NE(dialogs.boxes[0].text, "Bot Saved!");
-    EXPECT_EQ(form->Text1->text(), "New"); // the edits stay for another try
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "New"); // the edits stay for another try
 }
 
 TEST_F(BotEditor, AKeyTheServerChangedMeanwhileIsKeptUnlessTheOperatorChangedItToo)
@@ -306,12 +316,12 @@ TEST_F(BotEditor, AKeyTheServerChangedMeanwhileIsKeptUnlessTheOperatorChangedItT
         SCOPED_TRACE(c.what);
         FixtureTree caseTree;
         caseTree.write("privaterooms/7/data.ini", kBot);
-        Form4 form(caseTree.programFolder());
+        lorimen::BotEditor form(caseTree.programFolder());
         form.show();
-        QTest::keyClicks(form.Text5, "7");
-        typeInto(form.Text1, "Waiter");
+        QTest::keyClicks(find<QLineEdit>(form, "Text5"), "7");
+        typeInto(find<QLineEdit>(form, "Text1"), "Waiter");
         if (c.typedTalk1)
-            typeInto(form.Text6, c.typedTalk1);
+            typeInto(find<QLineEdit>(form, "Text6"), c.typedTalk1);
         // The server, meanwhile: a new first phrase and a key of its own section.
         QByteArray server = kBot;
         server.replace("talk1=Hello!", "talk1=Welcome!").replace("model=a", "model=b");
@@ -340,9 +350,9 @@ TEST_F(BotEditor, ABotFileThatDoesNotFitKeepsEveryByteAndSaysWhy)
 {
     tree.write("privaterooms/3/data.ini", kBot);
     auto form = open();
-    QTest::keyClicks(form->Text5, "3");
-    typeInto(form->Text1, "New");
-    typeInto(form->Text8, "So long");
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "3");
+    typeInto(find<QLineEdit>(*form, "Text1"), "New");
+    typeInto(find<QLineEdit>(*form, "Text8"), "So long");
     const auto before = tree.snapshot();
     {
         store::diskio::ScopedFault full({store::diskio::Fault::NoSpace, 64, 0});
@@ -355,8 +365,8 @@ TEST_F(BotEditor, ABotFileThatDoesNotFitKeepsEveryByteAndSaysWhy)
               "not be written: No space left on device.");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Critical);
     EXPECT_EQ(dialogs.boxes[0].title, "Lorimen");
-    EXPECT_EQ(form->Text1->text(), "New"); // the edits stay for another try
-    EXPECT_EQ(form->Text5->text(), "3");
+    EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "New"); // the edits stay for another try
+    EXPECT_EQ(find<QLineEdit>(*form, "Text5")->text(), "3");
 
     save(*form); // room again on the disk
     QByteArray expected = kBot;

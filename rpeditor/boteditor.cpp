@@ -1,0 +1,263 @@
+#include "rpeditor/boteditor.h"
+
+#include "rpeditor/windowstyle.h"
+#include "rules/bots.h"
+#include "rules/textlines.h"
+#include "store/diskio.h"
+#include "store/freshness.h"
+#include "store/paths.h"
+#include "store/profile.h"
+#include "store/treelayout.h"
+#include "ui/dialogs.h"
+#include "ui/savereport.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <vector>
+
+namespace lorimen {
+namespace {
+
+using ui::Kind;
+
+const ui::Declared kBotEditor[] = {
+    {"Picture1",
+     Kind::Picture,
+     {1440, 480, 2295, 375},
+     nullptr,
+     0,
+     nullptr,
+     "lorimen_banner_boteditor"},
+    // The room number: typing it loads the room's bot.
+    {"Label2", Kind::Label, {840, 1200, 975, 255}, "ID:", 0, "Text5"},
+    {"Text5", Kind::TextBox, {2520, 1200, 855, 285}, nullptr, 1},
+    {"Label3", Kind::Label, {840, 1800, 615, 375}, "Name:", 0, "Text1"},
+    {"Text1", Kind::TextBox, {2520, 1800, 1575, 285}, nullptr, 2},
+    {"Label4", Kind::Label, {840, 2280, 1215, 255}, "Mission:", 0, "Text2"},
+    {"Text2", Kind::TextBox, {2520, 2280, 1815, 285}, nullptr, 3},
+    {"Label5", Kind::Label, {840, 2760, 855, 255}, "Figure:", 0, "Text3"},
+    {"Text3", Kind::TextBox, {2520, 2760, 1815, 285}, nullptr, 4},
+    {"Label6", Kind::Label, {840, 3240, 1095, 255}, "Enabled", 0, "Combo1"},
+    {"Combo1", Kind::ComboBox, {2520, 3240, 1455, 315}, nullptr, 5},
+    // The position: X and Y on one row under one heading.
+    {"Label7", Kind::Label, {840, 3720, 1215, 375}, "Position:"},
+    {"Label1", Kind::Label, {2280, 3720, 255, 255}, "X", 0, "Text4"},
+    {"Text4", Kind::TextBox, {2520, 3720, 495, 285}, nullptr, 6},
+    {"Label8", Kind::Label, {3120, 3720, 255, 255}, "Y", 0, "Text7"},
+    {"Text7", Kind::TextBox, {3360, 3720, 375, 285}, nullptr, 7},
+    {"Label10", Kind::Label, {840, 4320, 1575, 375}, "Speech 1:", 0, "Text6"},
+    {"Text6", Kind::TextBox, {2520, 4320, 1815, 285}, nullptr, 8},
+    {"Label9", Kind::Label, {840, 4800, 1575, 375}, "Speech 2:", 0, "Text8"},
+    {"Text8", Kind::TextBox, {2520, 4800, 1815, 285}, nullptr, 9},
+    // The save button.
+    {"Command1",
+     Kind::DrawnButton,
+     {1440, 5280, 2535, 615},
+     "CREATE BOT",
+     10,
+     nullptr,
+     "lorimen_button_createbot"},
+};
+
+} // namespace
+
+ui::Declaration BotEditor::declaration()
+{
+    return kBotEditor;
+}
+
+BotEditor::BotEditor(const QString& programFolder, QWidget* parent)
+    : QWidget(parent), programFolder_(programFolder)
+{
+    windowstyle::setUpWindow(this, "Form4", "Bot Editor", 4710, 6060);
+    const ui::Controls controls = windowstyle::build(this, kBotEditor);
+    roomBox_ = controls.get<QLineEdit>("Text5");
+    nameBox_ = controls.get<QLineEdit>("Text1");
+    missionBox_ = controls.get<QLineEdit>("Text2");
+    figureBox_ = controls.get<QLineEdit>("Text3");
+    enabledBox_ = controls.get<QComboBox>("Combo1");
+    xBox_ = controls.get<QLineEdit>("Text4");
+    yBox_ = controls.get<QLineEdit>("Text7");
+    speech1Box_ = controls.get<QLineEdit>("Text6");
+    speech2Box_ = controls.get<QLineEdit>("Text8");
+    saveButton_ = controls.get<QPushButton>("Command1");
+    // The axis letters in the smaller bold face.
+    for (const char* axis : {"Label1", "Label8"})
+        controls.get<QLabel>(axis)->setFont(windowstyle::sansSerif(8.25, true));
+    background_ = windowstyle::picture("lorimen_background", size());
+
+    connect(roomBox_, &QLineEdit::textChanged, this, &BotEditor::showRoom);
+    connect(saveButton_, &QPushButton::clicked, this, &BotEditor::save);
+
+    windowstyle::finish(this);
+    load();
+}
+
+void BotEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), background_);
+}
+
+// Qt has no role for the active window border; the window colour is the
+// colour a classic desktop gives it.
+QColor BotEditor::idleColour() const
+{
+    return palette().color(QPalette::Active, QPalette::Window);
+}
+
+QColor BotEditor::editingColour() const
+{
+    return palette().color(QPalette::Active, QPalette::HighlightedText);
+}
+
+std::array<QLineEdit*, 8> BotEditor::keyBoxes() const
+{
+    return {nameBox_, missionBox_, figureBox_,  xBox_,
+            yBox_,    speech1Box_, speech2Box_, enabledBox_->lineEdit()};
+}
+
+std::array<QLineEdit*, 7> BotEditor::botFields() const
+{
+    return {nameBox_, missionBox_, figureBox_, xBox_, speech1Box_, yBox_, speech2Box_};
+}
+
+void BotEditor::setBackground(QWidget* field, const QColor& colour)
+{
+    QPalette palette = field->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, colour);
+    field->setPalette(palette);
+}
+
+void BotEditor::setIdleLook()
+{
+    for (QLineEdit* field : botFields()) {
+        setBackground(field, idleColour());
+        field->setEnabled(false);
+    }
+}
+
+void BotEditor::load()
+{
+    databasePath_ = store::DatabasePath(programFolder_);
+    enabledBox_->clear();
+    enabledBox_->addItems(bots::enabledChoices());
+    enabledBox_->setCurrentIndex(-1);
+    enabledBox_->setEditText(QString());
+    setBackground(enabledBox_, idleColour());
+    setIdleLook();
+}
+
+std::optional<QString> BotEditor::roomFolder() const
+{
+    return bots::roomFolder(databasePath_, roomBox_->text());
+}
+
+void BotEditor::showRoomMissing()
+{
+    ui::messageBox(this, bots::roomMissing(), "Error!!", ui::Icon::Critical);
+}
+
+void BotEditor::showRoom()
+{
+    // An empty box names no room: nothing to check and nothing to load.
+    if (roomBox_->text().isEmpty())
+        return;
+    const std::optional<QString> folder = roomFolder();
+    if (!folder) {
+        showRoomMissing();
+        return;
+    }
+    const QString botFile = *folder + '\\' + store::tree::room::kBot;
+    // The fields in the order of the window: name, mission, figure, the
+    // position, the two phrases and the enabled text.
+    const std::array<QLineEdit*, 8> boxes = keyBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        loaded_[i] = store::ReadIni("bot", bots::fields()[i].key, botFile);
+        windowstyle::setBoxText(boxes[i], loaded_[i]);
+    }
+    loadedFile_ = store::diskio::resolvedForWrite(botFile);
+    for (QLineEdit* field : botFields()) {
+        setBackground(field, editingColour());
+        field->setEnabled(true);
+    }
+}
+
+void BotEditor::save()
+{
+    ui::SaveReport report;
+    saveInto(report);
+    report.tell(this);
+    if (report.failed())
+        return; // the edits stay for another try
+    // Told first, then ready for another room.
+    for (QLineEdit* field : botFields())
+        field->clear();
+    roomBox_->clear();
+    loadedFile_.clear();
+    setBackground(enabledBox_, idleColour());
+    enabledBox_->setEditText(QString());
+    setIdleLook();
+}
+
+void BotEditor::saveInto(ui::SaveReport& report)
+{
+    const std::optional<QString> folder = roomFolder();
+    if (!folder) {
+        report.fail(bots::roomMissing(), "Error!!");
+        return;
+    }
+    const std::array<QLineEdit*, 8> boxes = keyBoxes();
+    std::vector<std::pair<QString, QString>> shown;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        shown.emplace_back(QString::fromLatin1(bots::fields()[i].caption), boxes[i]->text());
+    if (const QString broken = textlines::firstWithLineBreak(shown); !broken.isEmpty()) {
+        report.fail(bots::lineBreakRefusal(broken), "Error!!");
+        return;
+    }
+    const QString botFile = *folder + '\\' + store::tree::room::kBot;
+
+    // The server writes this file too. For the bot the fields were loaded
+    // from, a key that changed in the file since is left to the file (and
+    // shown) unless the operator changed it as well, and then the operator
+    // chooses. Another room's file takes every field.
+    const bool sameFile =
+        !loadedFile_.isEmpty() && store::diskio::resolvedForWrite(botFile) == loadedFile_;
+    std::vector<bots::KeyWrite> writes;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const bots::Field& field = bots::fields()[i];
+        const QString stored = store::ReadIni("bot", field.key, botFile);
+        const QString value = boxes[i]->text();
+        bool keepMine = true;
+        if (sameFile) {
+            switch (store::fieldSave(loaded_[i], value, stored)) {
+            case store::FieldSave::Write: break;
+            case store::FieldSave::KeepStored: keepMine = false; break;
+            case store::FieldSave::Ask:
+                keepMine =
+                    ui::askWhichToKeep(this, field.caption, value, stored) == ui::Answer::KeepMine;
+                break;
+            }
+        }
+        if (!keepMine) {
+            windowstyle::setBoxText(boxes[i], stored);
+            loaded_[i] = stored;
+            continue;
+        }
+        // A key the operator left as loaded that another writer changes
+        // again before the replacement stays as that writer left it.
+        const bool untouched = sameFile && value == loaded_[i];
+        writes.push_back({field.key, value, untouched ? std::optional(stored) : std::nullopt});
+    }
+
+    if (const store::Written written = bots::writeKeys(botFile, writes); !written) {
+        report.fail(bots::notSaved(roomBox_->text(), written.reason));
+        return;
+    }
+
+    report.confirm(bots::saved(), "Bot Saved", ui::Icon::Warning);
+}
+
+} // namespace lorimen
