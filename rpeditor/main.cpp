@@ -7,6 +7,7 @@
 #include "store/history.h"
 #include "store/paths.h"
 #include "ui/fonts.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ui::installFontSubstitutes();
+    QApplication::setWindowIcon(ui::pictureIcon("lorimen_icon"));
 
     const QString folder =
         treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
