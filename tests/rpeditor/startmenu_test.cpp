@@ -1,6 +1,6 @@
 // The start menu and the windows it opens: independent, not modal, one of
 // each, the program ending with its last window.
-#include "rpeditor/Form3.h"
+#include "rpeditor/startmenu.h"
 
 #include "lorimen_support.h"
 #include "ui/twips.h"
@@ -18,7 +18,7 @@ protected:
         tree.write("habbos/alice/name.txt", "Alice");
         tree.makeFolder("jobs");
         tree.makeFolder("privaterooms");
-        menu = std::make_unique<Form3>(tree.programFolder());
+        menu = std::make_unique<lorimen::StartMenu>(tree.programFolder());
         menu->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
     }
@@ -27,7 +27,7 @@ protected:
 
     FixtureTree tree;
     ui::DialogRecorder dialogs;
-    std::unique_ptr<Form3> menu;
+    std::unique_ptr<lorimen::StartMenu> menu;
 };
 
 TEST_F(StartMenu, ShowsThreePictureButtonsAtTheirDesignedPlaces)
@@ -40,9 +40,12 @@ TEST_F(StartMenu, ShowsThreePictureButtonsAtTheirDesignedPlaces)
         QRect rect;
         const char* words;
     } cases[] = {
-        {menu->Command2, menu->Picture1, ui::twipsRect(1080, 1440, 2775, 735), "USER EDITOR"},
-        {menu->Command1, menu.get(), ui::twipsRect(1080, 2280, 2775, 735), "JOB CREATOR"},
-        {menu->Command3, menu->Picture1, ui::twipsRect(1080, 3120, 2775, 735), "BOT EDITOR"},
+        {find<QPushButton>(*menu, "Command2"), find<QLabel>(*menu, "Picture1"),
+         ui::twipsRect(1080, 1440, 2775, 735), "USER EDITOR"},
+        {find<QPushButton>(*menu, "Command1"), menu.get(), ui::twipsRect(1080, 2280, 2775, 735),
+         "JOB CREATOR"},
+        {find<QPushButton>(*menu, "Command3"), find<QLabel>(*menu, "Picture1"),
+         ui::twipsRect(1080, 3120, 2775, 735), "BOT EDITOR"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.button->parentWidget(), c.parent) << c.words;
@@ -50,16 +53,16 @@ TEST_F(StartMenu, ShowsThreePictureButtonsAtTheirDesignedPlaces)
         EXPECT_EQ(c.button->text(), "") << c.words; // the picture shows the words
         EXPECT_EQ(c.button->accessibleName(), c.words);
     }
-    EXPECT_TRUE(menu->Command1->isDefault());
-    EXPECT_EQ(menu->Picture2->parentWidget(), menu->Picture1);
-    EXPECT_FALSE(menu->Picture1->pixmap().isNull());
+    EXPECT_TRUE(find<QPushButton>(*menu, "Command1")->isDefault());
+    EXPECT_EQ(find<QLabel>(*menu, "Picture2")->parentWidget(), find<QLabel>(*menu, "Picture1"));
+    EXPECT_FALSE(find<QLabel>(*menu, "Picture1")->pixmap().isNull());
 }
 
 TEST_F(StartMenu, EachButtonOpensItsEditorBesideTheMenu)
 {
-    click(menu->Command2);
-    click(menu->Command1);
-    click(menu->Command3);
+    click(find<QPushButton>(*menu, "Command2"));
+    click(find<QPushButton>(*menu, "Command1"));
+    click(find<QPushButton>(*menu, "Command3"));
     const struct {
         QWidget* window;
         const char* name;
@@ -97,43 +100,43 @@ TEST_F(StartMenu, EnterOpensTheJobCreator)
 
 TEST_F(StartMenu, ASecondClickBringsTheOpenWindowToTheFrontUnchanged)
 {
-    click(menu->Command2);
-    Form1* first = menu->userEditor();
+    click(find<QPushButton>(*menu, "Command2"));
+    lorimen::UserEditor* first = menu->userEditor();
     ASSERT_NE(first, nullptr);
-    first->Text3->setText("unsaved mission");
+    find<QLineEdit>(*first, "Text3")->setText("unsaved mission");
     tree.write("habbos/bob/name.txt", "Bob"); // a load would list him
 
-    click(menu->Command2);
+    click(find<QPushButton>(*menu, "Command2"));
 
     EXPECT_EQ(menu->userEditor(), first);
-    EXPECT_EQ(first->Text3->text(), "unsaved mission");
-    EXPECT_EQ(first->Combo1->count(), 1);
+    EXPECT_EQ(find<QLineEdit>(*first, "Text3")->text(), "unsaved mission");
+    EXPECT_EQ(find<QComboBox>(*first, "Combo1")->count(), 1);
 }
 
 TEST_F(StartMenu, AClosedEditorOpensAfreshAndLoadsAgain)
 {
-    click(menu->Command2);
-    QPointer<Form1> first = menu->userEditor();
-    first->Text3->setText("unsaved mission");
+    click(find<QPushButton>(*menu, "Command2"));
+    QPointer<lorimen::UserEditor> first = menu->userEditor();
+    find<QLineEdit>(*first, "Text3")->setText("unsaved mission");
     tree.write("habbos/bob/name.txt", "Bob");
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()); // closing discards the window with its contents
     EXPECT_EQ(menu->userEditor(), nullptr);
 
-    click(menu->Command2);
+    click(find<QPushButton>(*menu, "Command2"));
 
     ASSERT_NE(menu->userEditor(), nullptr);
-    EXPECT_EQ(menu->userEditor()->Text3->text(), "");
-    EXPECT_EQ(menu->userEditor()->Combo1->count(), 2);
+    EXPECT_EQ(find<QLineEdit>(*menu->userEditor(), "Text3")->text(), "");
+    EXPECT_EQ(find<QComboBox>(*menu->userEditor(), "Combo1")->count(), 2);
 }
 
 TEST_F(StartMenu, TheProgramEndsWithItsLastWindowNotWithTheMenu)
 {
-    click(menu->Command2);
-    click(menu->Command3);
-    QPointer<Form1> users = menu->userEditor();
-    QPointer<Form4> bots = menu->botEditor();
+    click(find<QPushButton>(*menu, "Command2"));
+    click(find<QPushButton>(*menu, "Command3"));
+    QPointer<lorimen::UserEditor> users = menu->userEditor();
+    QPointer<lorimen::BotEditor> bots = menu->botEditor();
     bool runningAfterMenuClosed = false;
     bool runningAfterBotsClosed = false;
 

@@ -1,0 +1,133 @@
+#include "rpeditor/startmenu.h"
+
+#include "rpeditor/windowstyle.h"
+
+#include <QKeyEvent>
+
+namespace lorimen {
+namespace {
+
+using ui::Kind;
+
+// The buttons stand one below the other over the background, in the order
+// user editor, job creator, bot editor; the job creator's lies on the
+// window itself. Their captions are the words their pictures show.
+const ui::Declared kStartMenu[] = {
+    {"Picture1", Kind::Picture, {0, 0, 4710, 4095}, nullptr, 0, nullptr, "lorimen_menu_background"},
+    {"Picture2",
+     Kind::Picture,
+     {720, 480, 3495, 495},
+     nullptr,
+     0,
+     nullptr,
+     "lorimen_banner_editor",
+     "Picture1"},
+    {"Command2",
+     Kind::DrawnButton,
+     {1080, 1440, 2775, 735},
+     "USER EDITOR",
+     1,
+     nullptr,
+     "lorimen_button_usereditor",
+     "Picture1"},
+    {"Command1",
+     Kind::DrawnButton,
+     {1080, 2280, 2775, 735},
+     "JOB CREATOR",
+     2,
+     nullptr,
+     "lorimen_button_jobcreator"},
+    {"Command3",
+     Kind::DrawnButton,
+     {1080, 3120, 2775, 735},
+     "BOT EDITOR",
+     3,
+     nullptr,
+     "lorimen_button_boteditor",
+     "Picture1"},
+};
+
+// Shows the editor window, creating it (and so loading it) when it is not
+// open; an open one comes to the front as it is.
+template <class Window> void showEditor(QPointer<Window>& window, const QString& programFolder)
+{
+    if (!window) {
+        window = new Window(programFolder);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+ui::Declaration StartMenu::declaration()
+{
+    return kStartMenu;
+}
+
+StartMenu::StartMenu(const QString& programFolder, QWidget* parent)
+    : QWidget(parent), programFolder_(programFolder)
+{
+    windowstyle::setUpWindow(this, "Form3", "Corvalle - Lorimen", 4680, 4095);
+    const ui::Controls controls = windowstyle::build(this, kStartMenu);
+    auto* userEditorButton = controls.get<QPushButton>("Command2");
+    jobCreatorButton_ = controls.get<QPushButton>("Command1");
+    auto* botEditorButton = controls.get<QPushButton>("Command3");
+
+    // Enter clicks the button that has the focus, and the job creator's
+    // button when no other one has it.
+    for (QPushButton* button : {userEditorButton, jobCreatorButton_, botEditorButton})
+        button->setAutoDefault(true);
+    jobCreatorButton_->setDefault(true);
+
+    connect(userEditorButton, &QPushButton::clicked, this, &StartMenu::openUserEditor);
+    connect(jobCreatorButton_, &QPushButton::clicked, this, &StartMenu::openJobCreator);
+    connect(botEditorButton, &QPushButton::clicked, this, &StartMenu::openBotEditor);
+
+    windowstyle::finish(this);
+}
+
+StartMenu::~StartMenu()
+{
+    // The editors are windows of their own; those still open go with the program.
+    delete userEditor_.data();
+    delete jobCreator_.data();
+    delete botEditor_.data();
+}
+
+void StartMenu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    jobCreatorButton_->setFocus();
+}
+
+void StartMenu::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused && isAncestorOf(focused) ? focused : jobCreatorButton_)->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void StartMenu::openUserEditor()
+{
+    showEditor(userEditor_, programFolder_);
+}
+
+void StartMenu::openJobCreator()
+{
+    showEditor(jobCreator_, programFolder_);
+}
+
+void StartMenu::openBotEditor()
+{
+    showEditor(botEditor_, programFolder_);
+}
+
+} // namespace lorimen
