@@ -27,6 +27,7 @@ using ui::Kind;
 // (categories::code). Every caption is set from the interface texts under
 // the control's own name; the buttons' under "savebutton" and
 // "restorebutton". The names show "ERROR" until loaded.
+// clang-format off
 const ui::Declared kCategoriesPanel[] = {
     {"guestcategoriesLabel1", Kind::Label, {720, 0, 495, 255}, "guestcategoriesLabel1"},
     {"guestcategoriesLabel2", Kind::Label, {1440, 0, 1605, 195}, "guestcategoriesLabel2"},
@@ -62,21 +63,10 @@ const ui::Declared kCategoriesPanel[] = {
     {"catname(9)", Kind::TextBox, {1440, 2400, 4815, 285}, "ERROR", 29},
     {"allowtraden(9)", Kind::CheckBox, {6480, 2400, 255, 255}, nullptr, 30},
     {"guestcategoriesLabel4", Kind::Label, {720, 2730, 6135, 645}, "guestcategoriesLabel4"},
-    {"guestcategoriesCommand1",
-     Kind::PictureButton,
-     {1800, 3600, 1815, 615},
-     "savebutton",
-     31,
-     nullptr,
-     "floppy"},
-    {"guestcategoriesCommand2",
-     Kind::PictureButton,
-     {3720, 3600, 1815, 615},
-     "restorebutton",
-     32,
-     nullptr,
-     "restore"},
+    {"guestcategoriesCommand1", Kind::PictureButton, {1800, 3600, 1815, 615}, "savebutton", 31, nullptr, "floppy"},
+    {"guestcategoriesCommand2", Kind::PictureButton, {3720, 3600, 1815, 615}, "restorebutton", 32, nullptr, "restore"},
 };
+// clang-format on
 
 // The kinds whose caption is an interface text the loader sets.
 bool captioned(Kind kind)

@@ -2,20 +2,20 @@
 
 #include "editor/categoriespanel.h"
 #include "editor/savereport.h"
-#include "editor/sortedlist.h"
 #include "rules/rooms.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
 #include "store/treelayout.h"
+#include "ui/alive.h"
 #include "ui/busyguard.h"
 #include "ui/clickable.h"
+#include "ui/entrylist.h"
 #include "ui/twips.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <limits>
 
@@ -23,128 +23,35 @@ namespace {
 
 using ui::Kind;
 
-// The panel's own controls, then the guest-room sub-panel's. Every caption
-// is set from the interface texts under the control's own name; the
-// buttons' under "savebutton" and "restorebutton". The room-category
-// sub-panel lies on the same spot as the guest-room one (CategoriesPanel).
+// The panel's own controls, then the guest-room sub-panel's (standing in
+// Pictab_guestroom). Every caption is set from the interface texts under the
+// control's own name; the buttons' under "savebutton" and "restorebutton".
+// The room-category sub-panel lies on the same spot as the guest-room one
+// (CategoriesPanel). The search box stands left of Save, under the boxes'
+// captions, where it hides nothing.
+// clang-format off
 const ui::Declared kGuestRoomsTab[] = {
     {"guestLabel1", Kind::ClickableLabel, {2115, 0, 1500, 300}, "guestLabel1", 1},
     {"guestLabel2", Kind::ClickableLabel, {3960, 0, 1500, 300}, "guestLabel2", 2},
     {"Line3", Kind::Frame, {120, 360, 7335, 15}}, // the rule under the headers
     {"Pictab_guestroom", Kind::Panel, {120, 480, 7335, 4455}, nullptr, 3},
-    {"guestroomLabel6",
-     Kind::Label,
-     {480, 0, 1215, 195},
-     "guestroomLabel6",
-     0,
-     "guestroomList1",
-     nullptr,
-     "Pictab_guestroom"},
-    {"guestroomList1",
-     Kind::ListBox,
-     {480, 240, 6375, 1230},
-     nullptr,
-     1,
-     nullptr,
-     nullptr,
-     "Pictab_guestroom"},
-    {"guestroomLabel1",
-     Kind::Label,
-     {1440, 1680, 1575, 255},
-     "guestroomLabel1",
-     0,
-     "guestroomText1",
-     nullptr,
-     "Pictab_guestroom"},
-    {"guestroomText1",
-     Kind::TextBox,
-     {3120, 1680, 3255, 285},
-     nullptr,
-     2,
-     nullptr,
-     nullptr,
-     "Pictab_guestroom"}, // room id
-    {"guestroomLabel2",
-     Kind::Label,
-     {1440, 2040, 1575, 255},
-     "guestroomLabel2",
-     0,
-     "guestroomText2",
-     nullptr,
-     "Pictab_guestroom"},
-    {"guestroomText2",
-     Kind::TextBox,
-     {3120, 2040, 3255, 285},
-     nullptr,
-     3,
-     nullptr,
-     nullptr,
-     "Pictab_guestroom"}, // owner
-    {"guestroomLabel3",
-     Kind::Label,
-     {1440, 2400, 1575, 255},
-     "guestroomLabel3",
-     0,
-     "guestroomText3",
-     nullptr,
-     "Pictab_guestroom"},
-    {"guestroomText3",
-     Kind::TextBox,
-     {3120, 2400, 3255, 285},
-     nullptr,
-     4,
-     nullptr,
-     nullptr,
-     "Pictab_guestroom"}, // name
-    {"guestroomLabel4",
-     Kind::Label,
-     {1440, 2760, 1575, 255},
-     "guestroomLabel4",
-     0,
-     "guestroomText4",
-     nullptr,
-     "Pictab_guestroom"},
-    {"guestroomText4",
-     Kind::TextBox,
-     {3120, 2760, 3255, 285},
-     nullptr,
-     5,
-     nullptr,
-     nullptr,
-     "Pictab_guestroom"}, // description
-    {"guestroomLabel5",
-     Kind::Label,
-     {1440, 3120, 1575, 255},
-     "guestroomLabel5",
-     0,
-     "guestroomText5",
-     nullptr,
-     "Pictab_guestroom"},
-    {"guestroomText5",
-     Kind::TextBox,
-     {3120, 3120, 3255, 285},
-     nullptr,
-     6,
-     nullptr,
-     nullptr,
-     "Pictab_guestroom"}, // password
-    {"guestroomCommand1",
-     Kind::PictureButton,
-     {1800, 3600, 1815, 615},
-     "savebutton",
-     7,
-     nullptr,
-     "floppy",
-     "Pictab_guestroom"},
-    {"guestroomCommand2",
-     Kind::PictureButton,
-     {3720, 3600, 1815, 615},
-     "restorebutton",
-     8,
-     nullptr,
-     "restore",
-     "Pictab_guestroom"},
+    {"guestroomLabel6", Kind::Label, {480, 0, 1215, 195}, "guestroomLabel6", 0, "guestroomList1", nullptr, "Pictab_guestroom"},
+    {"guestroomList1", Kind::EntryList, {480, 240, 6375, 1230}, nullptr, 2, nullptr, nullptr, "Pictab_guestroom"},
+    {"guestroomSearch", Kind::SearchBox, {480, 3765, 1215, 285}, nullptr, 1, "guestroomList1", nullptr, "Pictab_guestroom"},
+    {"guestroomLabel1", Kind::Label, {1440, 1680, 1575, 255}, "guestroomLabel1", 0, "guestroomText1", nullptr, "Pictab_guestroom"},
+    {"guestroomText1", Kind::TextBox, {3120, 1680, 3255, 285}, nullptr, 3, nullptr, nullptr, "Pictab_guestroom"}, // room id
+    {"guestroomLabel2", Kind::Label, {1440, 2040, 1575, 255}, "guestroomLabel2", 0, "guestroomText2", nullptr, "Pictab_guestroom"},
+    {"guestroomText2", Kind::TextBox, {3120, 2040, 3255, 285}, nullptr, 4, nullptr, nullptr, "Pictab_guestroom"}, // owner
+    {"guestroomLabel3", Kind::Label, {1440, 2400, 1575, 255}, "guestroomLabel3", 0, "guestroomText3", nullptr, "Pictab_guestroom"},
+    {"guestroomText3", Kind::TextBox, {3120, 2400, 3255, 285}, nullptr, 5, nullptr, nullptr, "Pictab_guestroom"}, // name
+    {"guestroomLabel4", Kind::Label, {1440, 2760, 1575, 255}, "guestroomLabel4", 0, "guestroomText4", nullptr, "Pictab_guestroom"},
+    {"guestroomText4", Kind::TextBox, {3120, 2760, 3255, 285}, nullptr, 6, nullptr, nullptr, "Pictab_guestroom"}, // description
+    {"guestroomLabel5", Kind::Label, {1440, 3120, 1575, 255}, "guestroomLabel5", 0, "guestroomText5", nullptr, "Pictab_guestroom"},
+    {"guestroomText5", Kind::TextBox, {3120, 3120, 3255, 285}, nullptr, 7, nullptr, nullptr, "Pictab_guestroom"}, // password
+    {"guestroomCommand1", Kind::PictureButton, {1800, 3600, 1815, 615}, "savebutton", 8, nullptr, "floppy", "Pictab_guestroom"},
+    {"guestroomCommand2", Kind::PictureButton, {3720, 3600, 1815, 615}, "restorebutton", 9, nullptr, "restore", "Pictab_guestroom"},
 };
+// clang-format on
 
 // The captions the guest-room sub-panel sets each time it is filled: its
 // own labels and buttons, not the headers.
@@ -208,8 +115,9 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     rule->setLineWidth(1);
 
     roomsPanel_ = controls_.widget("Pictab_guestroom");
-    roomList_ = controls_.get<QListWidget>("guestroomList1");
-    roomList_->setUniformItemSizes(true);
+    roomList_ = controls_.get<ui::EntryListView>("guestroomList1");
+    searchBox_ = controls_.get<ui::SearchBox>("guestroomSearch");
+    searchBox_->setAccessibleName("Search the guest rooms");
     for (int n = 1; n <= 5; ++n)
         controls_.get<QLabel>(QString("guestroomLabel%1").arg(n))
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -230,7 +138,7 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     connect(roomsHeader_, &ui::ClickableLabel::clicked, this, &GuestRoomsTab::showRooms);
     connect(categoriesHeader_, &ui::ClickableLabel::clicked, categoriesPanel_,
             &CategoriesPanel::load);
-    connect(roomList_, &QListWidget::itemDoubleClicked, this, &GuestRoomsTab::loadSelectedRoom);
+    connect(roomList_, &ui::EntryListView::chosen, this, &GuestRoomsTab::loadSelectedRoom);
     connect(saveButton_, &QPushButton::clicked, this, &GuestRoomsTab::save);
     connect(restoreButton_, &QPushButton::clicked, this, &GuestRoomsTab::restore);
 }
@@ -282,33 +190,29 @@ void GuestRoomsTab::showRooms()
     loaded_.clear();
 
     // Every room folder that is not marked deleted and has a readable name
-    // and owner gives one line.
-    namespace tree = store::tree;
+    // and owner gives one line. The rooms are read and the lines sorted on
+    // other threads while the window goes on painting; the operator's input
+    // waits until the list is filled. What the search box holds still
+    // applies to the new list.
+    std::atomic<qsizetype> looked{0};
     QStringList lines;
-    if (auto ids = store::subFolderNames(tree::at(context_.DatabasePath, tree::kRooms))) {
-        lines.reserve(ids->size());
-        for (const QString& id : *ids) {
-            if (store::isFile(tree::roomFile(context_.DatabasePath, id, tree::room::kDeleted)))
-                continue;
-            auto name =
-                store::readAll(tree::roomFile(context_.DatabasePath, id, tree::room::kName));
-            if (!name)
-                continue;
-            auto owner =
-                store::readAll(tree::roomFile(context_.DatabasePath, id, tree::room::kOwner));
-            if (!owner)
-                continue;
-            lines.append(rooms::roomLine(id, *name, *owner));
+    ui::runAlive(window(), {QStringLiteral("Reading the guest rooms"), &looked, 0}, [&] {
+        if (const auto listed = rooms::listRooms(context_.DatabasePath, &looked)) {
+            lines.reserve(qsizetype(listed->size()));
+            for (const rooms::ListedRoom& room : *listed)
+                lines.append(rooms::roomLine(room.id, room.name, room.owner));
+            lines = ui::sortedEntries(lines);
         }
-    }
-    fillSorted(roomList_, lines);
+    });
+    roomList_->fill(lines, false);
+    roomList_->entries()->setSearch(searchBox_->text());
 }
 
 void GuestRoomsTab::loadSelectedRoom()
 {
     namespace tree = store::tree;
-    QListWidgetItem* line = roomList_->currentItem();
-    const QString id = rooms::roomIdOf(line ? line->text() : QString());
+    // The current line, selected or not (none: an empty text, no id).
+    const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
     if (id.isEmpty() || !store::isFolder(tree::roomFolder(context_.DatabasePath, id)))
         return;
 

@@ -11,12 +11,13 @@
 
 class CategoriesPanel;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 namespace ui {
 class ClickableLabel;
-}
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+class EntryListView;
+class SearchBox;
+} // namespace ui
 
 class GuestRoomsTab : public QWidget {
     Q_OBJECT
@@ -24,7 +25,8 @@ public:
     explicit GuestRoomsTab(TabContext context, QWidget* parent = nullptr);
 
     // Brings the tab into view with the guest-room sub-panel, its list
-    // filled afresh. What the side label does.
+    // filled afresh (the window painting meanwhile, with its progress shown
+    // when it takes long). What the side label does.
     void load();
 
     // The panel's controls and the guest-room sub-panel's: name, kind,
@@ -53,9 +55,10 @@ private:
     ui::ClickableLabel* categoriesHeader_; // a click shows the room-category sub-panel
     QWidget* roomsPanel_;
     CategoriesPanel* categoriesPanel_;
-    QListWidget* roomList_;
-    QLineEdit* idBox_;    // never editable
-    QLineEdit* ownerBox_; // never editable
+    ui::EntryListView* roomList_; // a double click or Enter loads the room
+    ui::SearchBox* searchBox_;    // shows the lines that hold its text
+    QLineEdit* idBox_;            // never editable
+    QLineEdit* ownerBox_;         // never editable
     QLineEdit* nameBox_;
     QLineEdit* descriptionBox_;
     QLineEdit* passwordBox_;

@@ -1,12 +1,13 @@
 #include "editor/userstab.h"
 
 #include "editor/savereport.h"
-#include "editor/sortedlist.h"
 #include "rules/users.h"
 #include "store/locale.h"
 #include "store/treelayout.h"
+#include "ui/alive.h"
 #include "ui/busyguard.h"
 #include "ui/dialogs.h"
+#include "ui/entrylist.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
@@ -25,43 +25,35 @@ namespace {
 using ui::Kind;
 
 // Every caption is set from the interface texts under the control's own
-// name; the buttons' under "savebutton" and "restorebutton".
+// name; the buttons' under "savebutton" and "restorebutton". The search box
+// stands under the list, left of Save, where it hides nothing.
+// clang-format off
 const ui::Declared kUsersTab[] = {
     {"habbosLabel9", Kind::Label, {360, 240, 1005, 195}, "habbosLabel9", 0, "habbosList1"},
-    {"habbosList1", Kind::ListBox, {360, 480, 2175, 3375}, nullptr, 1},
+    {"habbosList1", Kind::EntryList, {360, 480, 2175, 3375}, nullptr, 2},
+    {"habbosSearch", Kind::SearchBox, {360, 3945, 1455, 285}, nullptr, 1, "habbosList1"},
     {"habbosImage1", Kind::Picture, {4200, 360, 750, 240}, nullptr, 0, nullptr, "users_offline"},
     {"habbosImage2", Kind::Picture, {4200, 360, 750, 240}, nullptr, 0, nullptr, "users_online_1"},
     {"habbosLabel1", Kind::Label, {2520, 840, 1575, 255}, "habbosLabel1", 0, "habbosText1"},
-    {"habbosText1", Kind::TextBox, {4200, 840, 3255, 285}, nullptr, 2}, // name
+    {"habbosText1", Kind::TextBox, {4200, 840, 3255, 285}, nullptr, 3},   // name
     {"habbosLabel2", Kind::Label, {2520, 1200, 1575, 255}, "habbosLabel2", 0, "habbosText2"},
-    {"habbosText2", Kind::TextBox, {4200, 1200, 3255, 285}, nullptr, 3}, // password
+    {"habbosText2", Kind::TextBox, {4200, 1200, 3255, 285}, nullptr, 4},  // password
     {"habbosLabel3", Kind::Label, {2520, 1560, 1575, 255}, "habbosLabel3", 0, "habbosText3"},
-    {"habbosText3", Kind::TextBox, {4200, 1560, 3255, 285}, nullptr, 4}, // mission
+    {"habbosText3", Kind::TextBox, {4200, 1560, 3255, 285}, nullptr, 5},  // mission
     {"habbosLabel4", Kind::Label, {2520, 1920, 1575, 255}, "habbosLabel4", 0, "habbosText4"},
-    {"habbosText4", Kind::TextBox, {4200, 1920, 3255, 285}, nullptr, 5}, // console mission
+    {"habbosText4", Kind::TextBox, {4200, 1920, 3255, 285}, nullptr, 6},  // console mission
     {"habbosLabel5", Kind::Label, {2520, 2280, 1575, 255}, "habbosLabel5", 0, "habbosText5"},
-    {"habbosText5", Kind::TextBox, {4200, 2280, 3255, 285}, nullptr, 6}, // badges
+    {"habbosText5", Kind::TextBox, {4200, 2280, 3255, 285}, nullptr, 7},  // badges
     {"habbosLabel6", Kind::Label, {2520, 2640, 1575, 255}, "habbosLabel6", 0, "habbosText6"},
-    {"habbosText6", Kind::TextBox, {4200, 2640, 3255, 285}, nullptr, 7}, // credits
+    {"habbosText6", Kind::TextBox, {4200, 2640, 3255, 285}, nullptr, 8},  // credits
     {"habbosLabel7", Kind::Label, {2520, 3000, 1575, 255}, "habbosLabel7", 0, "habbosText7"},
-    {"habbosText7", Kind::TextBox, {4200, 3000, 3255, 285}, nullptr, 8}, // tickets
+    {"habbosText7", Kind::TextBox, {4200, 3000, 3255, 285}, nullptr, 9},  // tickets
     {"habbosLabel8", Kind::Label, {2520, 3360, 1575, 255}, "habbosLabel8", 0, "habbosCombo1"},
-    {"habbosCombo1", Kind::ComboBox, {4200, 3360, 3255, 315}, nullptr, 9}, // rank
-    {"habbosCommand1",
-     Kind::PictureButton,
-     {1920, 4080, 1815, 615},
-     "savebutton",
-     10,
-     nullptr,
-     "floppy"},
-    {"habbosCommand2",
-     Kind::PictureButton,
-     {3840, 4080, 1815, 615},
-     "restorebutton",
-     11,
-     nullptr,
-     "restore"},
+    {"habbosCombo1", Kind::ComboBox, {4200, 3360, 3255, 315}, nullptr, 10}, // rank
+    {"habbosCommand1", Kind::PictureButton, {1920, 4080, 1815, 615}, "savebutton", 11, nullptr, "floppy"},
+    {"habbosCommand2", Kind::PictureButton, {3840, 4080, 1815, 615}, "restorebutton", 12, nullptr, "restore"},
 };
+// clang-format on
 
 constexpr int kOnlineFrames = 4;
 
@@ -95,8 +87,9 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
     resize(ui::twips(7575), ui::twips(5055));
     controls_ = ui::build(this, kUsersTab);
 
-    userList_ = controls_.get<QListWidget>("habbosList1");
-    userList_->setUniformItemSizes(true);
+    userList_ = controls_.get<ui::EntryListView>("habbosList1");
+    searchBox_ = controls_.get<ui::SearchBox>("habbosSearch");
+    searchBox_->setAccessibleName("Search the users");
     for (const ui::Declared& row : kUsersTab)
         if (row.kind == Kind::Label && row.names && QString(row.names) != "habbosList1")
             controls_.get<QLabel>(row.name)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -130,7 +123,7 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
     restoreButton_ = controls_.get<QPushButton>("habbosCommand2");
     connect(saveButton_, &QPushButton::clicked, this, &UsersTab::save);
     connect(restoreButton_, &QPushButton::clicked, this, &UsersTab::restore);
-    connect(userList_, &QListWidget::itemDoubleClicked, this, &UsersTab::loadSelectedUser);
+    connect(userList_, &ui::EntryListView::chosen, this, &UsersTab::loadSelectedUser);
 }
 
 void UsersTab::load()
@@ -160,19 +153,25 @@ void UsersTab::load()
     loaded_.clear();
 
     // A user is a subfolder holding a readable name.txt; the entry is its
-    // whole content. An empty or unreadable name.txt lists nothing.
+    // whole content. An empty or unreadable name.txt lists nothing. The
+    // files are read and the entries sorted on other threads while the
+    // window goes on painting; the operator's input waits until the list is
+    // filled. What the search box holds still applies to the new list.
+    std::atomic<qsizetype> read{0};
     QStringList names;
-    if (const auto listed = users::listUsers(context_.DatabasePath))
-        names = users::editorListNames(*listed);
-    fillSorted(userList_, names);
+    ui::runAlive(window(), {QStringLiteral("Reading the users"), &read, 0}, [&] {
+        if (const auto listed = users::listUsers(context_.DatabasePath, &read))
+            names = ui::sortedEntries(users::editorListNames(*listed));
+    });
+    userList_->fill(names, false);
+    userList_->entries()->setSearch(searchBox_->text());
 }
 
 void UsersTab::loadSelectedUser()
 {
     // The selected entry: the list may have a current entry that is not
     // selected (the focus moved in by Tab), which names no user.
-    QListWidgetItem* entry = userList_->currentItem();
-    const QString name = entry && entry->isSelected() ? entry->text() : QString();
+    const QString name = userList_->selectedText();
 
     // Only a plain folder name names a user: a name holding a separator, or
     // "." or "..", would reach outside the user's own folder.

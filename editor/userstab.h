@@ -12,9 +12,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTimer;
+namespace ui {
+class EntryListView;
+class SearchBox;
+} // namespace ui
 
 class UsersTab : public QWidget {
     Q_OBJECT
@@ -22,7 +25,8 @@ public:
     explicit UsersTab(TabContext context, QWidget* parent = nullptr);
 
     // Brings the tab into view, empties the boxes, forgets the loaded user
-    // and lists every user afresh. What the side label does.
+    // and lists every user afresh (the window painting meanwhile, with its
+    // progress shown when it takes long). What the side label does.
     void load();
 
     // The user folder (data form) the boxes were last filled from; empty
@@ -49,9 +53,10 @@ private:
     TabContext context_;
     ui::Controls controls_;
 
-    QListWidget* userList_;
-    QLabel* onlineBadge_; // ONLINE!, lying over the OFFLINE badge
-    QLineEdit* nameBox_;  // never editable
+    ui::EntryListView* userList_; // a double click or Enter loads the user
+    ui::SearchBox* searchBox_;    // shows the users whose name holds its text
+    QLabel* onlineBadge_;         // ONLINE!, lying over the OFFLINE badge
+    QLineEdit* nameBox_;          // never editable
     QLineEdit* passwordBox_;
     QLineEdit* missionBox_;
     QLineEdit* consoleMissionBox_;

@@ -2,8 +2,30 @@
 // The guest rooms: privaterooms\{id}, one folder per room, named by its
 // number, holding one record file per value.
 #include <QString>
+#include <atomic>
+#include <optional>
+#include <vector>
 
 namespace rooms {
+
+// A guest room as the listing finds it.
+struct ListedRoom {
+    QString id;    // the room folder's own name
+    QString name;  // name.txt whole
+    QString owner; // owner.txt whole
+};
+
+// Every room of privaterooms, in the order the file system gives the
+// folders, that holds no deleted.txt (empty or not) and whose name.txt and
+// owner.txt read as text: an empty, missing or unreadable one leaves the
+// room out. Each room folder is listed once, which tells whether deleted.txt
+// is there and what name.txt and owner.txt are called (letter case aside,
+// the exact name first); then those two are read. The rooms are shared over
+// a pool of threads. Nothing when there is no privaterooms folder. done,
+// when given, counts the rooms looked at, for a progress display on another
+// thread.
+std::optional<std::vector<ListedRoom>> listRooms(const QString& databasePath,
+                                                 std::atomic<qsizetype>* done = nullptr);
 
 // A room's line in the Editor's list: "12) Name: Lounge # Owner: bob".
 QString roomLine(const QString& id, const QString& name, const QString& owner);

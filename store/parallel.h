@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,5 +21,12 @@ std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
 
 // The number of threads readMany uses for count files.
 int readThreads(qsizetype count);
+
+// Runs work(i) for every i from 0 to count - 1 on a pool of threads as
+// readMany does (each thread takes the next share of indices), and returns
+// when all have run. done, when given, counts the indices done so far. work
+// must be safe to run on several threads at once, each i on one.
+void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
+                   std::atomic<qsizetype>* done = nullptr);
 
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
+#include "ui/entrylist.h"
 #include "ui/drawnbutton.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
@@ -54,6 +55,8 @@ QWidget* make(QWidget* parent, const Declared& row)
         return combo;
     }
     case Kind::ListBox: return new QListWidget(parent);
+    case Kind::EntryList: return new EntryListView(parent);
+    case Kind::SearchBox: break; // built by build(), which knows its list
     case Kind::Button: return new QPushButton(text(row.caption), parent);
     case Kind::PictureButton: {
         auto* button = new QPushButton(text(row.caption), parent);
@@ -78,7 +81,14 @@ Controls build(QWidget* root, Declaration declaration)
     for (const Declared& row : declaration) {
         QWidget* parent = row.parent ? controls.widget(QString::fromUtf8(row.parent)) : root;
         Q_ASSERT_X(parent, "ui::build", row.name);
-        QWidget* widget = make(parent, row);
+        QWidget* widget = nullptr;
+        if (row.kind == Kind::SearchBox) {
+            auto* list = qobject_cast<EntryListView*>(controls.widget(QString::fromUtf8(row.names)));
+            Q_ASSERT_X(list, "ui::build", row.name);
+            widget = new SearchBox(list, parent);
+        } else {
+            widget = make(parent, row);
+        }
         widget->setObjectName(QString::fromUtf8(row.name));
         place(widget, row.at.left, row.at.top, row.at.width, row.at.height);
         controls.byName_.insert(widget->objectName(), widget);
@@ -93,7 +103,7 @@ Controls build(QWidget* root, Declaration declaration)
     for (auto container = stops.cbegin(); container != stops.cend(); ++container)
         setTabUnits(container.key(), container.value().values());
     for (const Declared& row : declaration) {
-        if (!row.names)
+        if (!row.names || row.kind == Kind::SearchBox)
             continue;
         QWidget* named = controls.widget(QString::fromUtf8(row.names));
         Q_ASSERT_X(named, "ui::build", row.names);

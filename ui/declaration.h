@@ -30,6 +30,8 @@ enum class Kind {
     CheckBox,       // ui::CheckBox: digits 0, 1, 2 in the data
     ComboBox,       // QComboBox, editable: the text is typed or chosen
     ListBox,        // QListWidget
+    EntryList,      // ui::EntryListView: a long sorted list, shown through a model of our own
+    SearchBox,      // ui::SearchBox over the EntryList its row names (declared before it)
     Button,         // QPushButton
     PictureButton,  // QPushButton showing one of our pictures beside its caption
     DrawnButton,    // ui::DrawnButton: the picture is its face; the caption names it
@@ -50,7 +52,7 @@ struct Declared {
     // itself (Lorimen); the control's initial text. nullptr: none.
     const char* caption = nullptr;
     int tab = 0;                   // the position in the Tab order, from 1; 0: no stop of its own
-    const char* names = nullptr;   // a label's: the control it names
+    const char* names = nullptr;   // a label's: the control it names; a search box's: its list
     const char* picture = nullptr; // Picture and PictureButton: our picture's name
     // The Panel, Frame or Picture it stands in; nullptr: the window. A
     // picture that controls stand on is a background, no block of its own:

@@ -20,6 +20,7 @@
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "ui/entrylist.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -299,9 +300,9 @@ std::unique_ptr<QWidget> openUsers(const TabContext& context)
     auto tab = std::make_unique<UsersTab>(context);
     tab->show();
     tab->load();
-    auto* users = find<QListWidget>(*tab, "habbosList1");
+    auto* users = find<ui::EntryListView>(*tab, "habbosList1");
     users->setCurrentRow(0);
-    emit users->itemDoubleClicked(users->item(0));
+    emit users->chosen(0);
     EXPECT_FALSE(tab->loadedUser().isEmpty());
     return tab;
 }
@@ -311,9 +312,9 @@ std::unique_ptr<QWidget> openGuestRooms(const TabContext& context)
     auto tab = std::make_unique<GuestRoomsTab>(context);
     tab->show();
     tab->load();
-    auto* rooms = find<QListWidget>(*tab, "guestroomList1");
+    auto* rooms = find<ui::EntryListView>(*tab, "guestroomList1");
     rooms->setCurrentRow(0);
-    emit rooms->itemDoubleClicked(rooms->item(0));
+    emit rooms->chosen(0);
     EXPECT_EQ(find<QLineEdit>(*tab, "guestroomText1")->text(), "12");
     return tab;
 }

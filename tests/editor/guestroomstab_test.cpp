@@ -1,21 +1,26 @@
-// The guest rooms panel against small trees: the room lines, which room a
-// line loads, the no-password markers and the bytes Save leaves behind.
+// The guest rooms panel against small trees: the room lines (in the order
+// they always had), the search over them, which room a line loads, the
+// no-password markers and the bytes Save leaves behind.
 #include "editor/categoriespanel.h"
 #include "editor/frmSettings.h"
 #include "editor/guestroomstab.h"
 #include "rules/rooms.h"
+#include "store/files.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "ui/entrylist.h"
+#include "ui/twips.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,21 +59,21 @@ protected:
 
     template <typename T> T* control(const QString& name) { return find<T>(tab.get(), name); }
 
-    QListWidget* list() { return control<QListWidget>("guestroomList1"); }
+    ui::EntryListView* list() { return control<ui::EntryListView>("guestroomList1"); }
     QLineEdit* box(int n) { return control<QLineEdit>(QString("guestroomText%1").arg(n)); }
 
     QStringList lines()
     {
         QStringList texts;
         for (int i = 0; i < list()->count(); ++i)
-            texts << list()->item(i)->text();
+            texts << list()->textAt(i);
         return texts;
     }
 
     int rowOf(const QString& start)
     {
         for (int i = 0; i < list()->count(); ++i)
-            if (list()->item(i)->text().startsWith(start))
+            if (list()->textAt(i).startsWith(start))
                 return i;
         ADD_FAILURE() << "no line " << start.toStdString();
         return -1;
@@ -76,10 +81,10 @@ protected:
 
     void doubleClick(int row)
     {
-        QListWidgetItem* item = list()->item(row);
-        ASSERT_NE(item, nullptr);
-        list()->scrollToItem(item);
-        const QPoint at = list()->visualItemRect(item).center();
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, list()->count());
+        list()->scrollTo(list()->entries()->index(row));
+        const QPoint at = list()->rowRect(row).center();
         QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
@@ -221,10 +226,10 @@ TEST_F(GuestRoomsTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyA
             TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
         panel.show();
         panel.load();
-        auto* rooms = find<QListWidget>(panel, "guestroomList1");
+        auto* rooms = find<ui::EntryListView>(panel, "guestroomList1");
         ASSERT_EQ(rooms->count(), 1);
         rooms->setCurrentRow(0);
-        emit rooms->itemDoubleClicked(rooms->item(0));
+        emit rooms->chosen(0);
         auto* password = find<QLineEdit>(panel, "guestroomText5");
         EXPECT_EQ(password->text(), QString::fromLatin1(c.pass));
         EXPECT_EQ(password->isEnabled(), c.enabled);
@@ -346,6 +351,114 @@ TEST_F(GuestRoomsTabTest, HeadersSwitchTheSubPanels)
     EXPECT_EQ(activations, 2);
 }
 
+// The list as the panel filled it before it was a view over a model of its
+// own: the room folders in the order the file system gives them, each one
+// without deleted.txt and with a readable name and owner one line, sorted
+// once as a sorted list box sorts (letter case aside, equal lines in the
+// order given).
+QStringList previousLines(const FixtureTree& tree)
+{
+    QStringList lines;
+    const QString rooms = tree.databasePath() + "privaterooms\\";
+    if (auto ids = store::subFolderNames(rooms)) {
+        for (const QString& id : *ids) {
+            const QString folder = rooms + id + "\\";
+            if (store::isFile(folder + "deleted.txt"))
+                continue;
+            auto name = store::readAll(folder + "name.txt");
+            if (!name)
+                continue;
+            auto owner = store::readAll(folder + "owner.txt");
+            if (!owner)
+                continue;
+            lines.append(id + ") Name: " + *name + " # Owner: " + *owner);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), ui::listBoxLess);
+    return lines;
+}
+
+TEST_F(GuestRoomsTabTest, ListsTheSameLinesInTheSameOrderAsBefore)
+{
+    // Letter case and accents of the code page in names and owners, rooms
+    // marked deleted (the marker in any letter case, empty or not), record
+    // files named in capitals, and enough rooms that several threads read
+    // them.
+    writeRoom(tree, "1", "\xC9t\xE9", "Bob");
+    writeRoom(tree, "2", "\xE9t\xE9", "bob");
+    writeRoom(tree, "3", "Ete", "BOB");
+    writeRoom(tree, "4", "Gone", "bob");
+    tree.write("privaterooms/4/deleted.txt", "");
+    writeRoom(tree, "5", "Gone too", "bob");
+    tree.write("privaterooms/5/DELETED.TXT", "1");
+    writeRoom(tree, "6", "Gone as well", "bob");
+    tree.write("privaterooms/6/Deleted.txt", "");
+    tree.write("privaterooms/7/NAME.TXT", "Capitals");
+    tree.write("privaterooms/7/Owner.txt", "\x8Aimon");
+    tree.write("privaterooms/8/name.txt", "No owner");
+    writeRoom(tree, "9", "", "bob");
+    tree.makeFolder("privaterooms/10/deleted.txt"); // a folder marks nothing
+    tree.write("privaterooms/10/name.txt", "Marked by a folder");
+    tree.write("privaterooms/10/owner.txt", "ann");
+    QRandomGenerator random(6);
+    const QByteArray letters = "aAoO\xF6\xD6\xE9\xC9 )#";
+    for (int id = 100; id < 1300; ++id) {
+        QByteArray name;
+        for (int c = 0, n = random.bounded(1, 5); c < n; ++c)
+            name += letters.at(random.bounded(letters.size()));
+        writeRoom(tree, QString::number(id), name, id % 3 ? "ann" : "Ann");
+        if (id % 5 == 0)
+            tree.write(QString("privaterooms/%1/deleted.txt").arg(id), "");
+    }
+
+    open();
+    const QStringList previous = previousLines(tree);
+    ASSERT_EQ(previous.size(), 5 + 1200 - 240);
+    EXPECT_EQ(lines(), previous);
+}
+
+TEST_F(GuestRoomsTabTest, TheSearchShowsTheLinesHoldingItsTextAndEnterLoadsTheFirst)
+{
+    writeRoom(tree, "12", "Lounge", "bob");
+    writeRoom(tree, "13", "Cafe", "Carla");
+    writeRoom(tree, "14", "Garden", "alice");
+    open();
+    auto* search = control<ui::SearchBox>("guestroomSearch");
+    QTest::keyClicks(search, "CA");
+    EXPECT_EQ(lines(), (QStringList{"13) Name: Cafe # Owner: Carla"}));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(box(1)->text(), "13");
+    EXPECT_EQ(box(3)->text(), "Cafe");
+
+    search->clear();
+    EXPECT_EQ(lines().size(), 3);
+    list()->setFocus();
+    list()->setCurrentRow(rowOf("14)"));
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(box(1)->text(), "14");
+}
+
+TEST_F(GuestRoomsTabTest, EveryControlStandsWhereDeclaredAndTheSearchBoxHidesNone)
+{
+    open();
+    const QRect search = control<QWidget>("guestroomSearch")->geometry();
+    for (const ui::Declared& row : GuestRoomsTab::declaration()) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = control<QWidget>(row.name);
+        ASSERT_NE(widget, nullptr);
+        const QRect declared = ui::twipsRect(row.at.left, row.at.top, row.at.width, row.at.height);
+        // The headers and the heading over the list size themselves to
+        // their captions.
+        const QString name = row.name;
+        if (name == "guestLabel1" || name == "guestLabel2" || name == "guestroomLabel6")
+            EXPECT_EQ(widget->pos(), declared.topLeft());
+        else
+            EXPECT_EQ(widget->geometry(), declared);
+        if (row.parent && name != "guestroomSearch")
+            EXPECT_FALSE(widget->geometry().intersects(search));
+    }
+}
+
 TEST(GuestRoomsTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
 {
     FixtureTree tree;
@@ -363,7 +476,7 @@ TEST(GuestRoomsTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
     QTest::mouseClick(find<QWidget>(window, "Label5"), Qt::LeftButton);
     ASSERT_TRUE(panel->isVisible());
     EXPECT_EQ(title->text(), "Guest rooms");
-    auto* rooms = find<QListWidget>(panel, "guestroomList1");
+    auto* rooms = find<ui::EntryListView>(panel, "guestroomList1");
     ASSERT_EQ(rooms->count(), 1);
 
     QTest::mouseClick(find<QWidget>(panel, "guestLabel2"), Qt::LeftButton);

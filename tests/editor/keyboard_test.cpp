@@ -163,17 +163,17 @@ std::vector<PanelCase> panelCases()
          {"filterList1", "filterLabel1", "filterLabel2", "filterText1", "filterCommand1"}},
         {"Users",
          [](frmSettings& w) { w.Label4->click(); },
-         {"habbosList1", "habbosCommand1", "habbosCommand2"}},
+         {"habbosSearch", "habbosList1", "habbosCommand1", "habbosCommand2"}},
         {"UserChosen",
          [](frmSettings& w) {
              w.Label4->click();
              doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
          },
-         {"habbosList1", "habbosText2", "habbosText3", "habbosText4", "habbosText5", "habbosText6",
-          "habbosText7", "habbosCombo1", "habbosCommand1", "habbosCommand2"}},
+         {"habbosSearch", "habbosList1", "habbosText2", "habbosText3", "habbosText4", "habbosText5",
+          "habbosText6", "habbosText7", "habbosCombo1", "habbosCommand1", "habbosCommand2"}},
         {"GuestRooms",
          [](frmSettings& w) { w.Label5->click(); },
-         {"guestLabel1", "guestLabel2", "guestroomList1", "guestroomCommand1",
+         {"guestLabel1", "guestLabel2", "guestroomSearch", "guestroomList1", "guestroomCommand1",
           "guestroomCommand2"}},
         {"RoomCategories",
          [](frmSettings& w) {
@@ -292,6 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the label above it
         NameCase{"Label3", "filterText1", "Replacement"},
         NameCase{"Label4", "habbosList1", "Users:"}, NameCase{"Label5", "guestroomList1", "Rooms:"},
+        // a search box over a list
+        NameCase{"Label4", "habbosSearch", "Search the users"},
+        NameCase{"Label5", "guestroomSearch", "Search the guest rooms"},
         NameCase{"Label7", "ranksList1", "Commands:"}, NameCase{"Label7", "ranksText2", "Rights"},
         NameCase{"Label8", "clubText1", "Club badge:"},
         // a column heading, with the row

@@ -1,22 +1,37 @@
-// The users panel against small trees: what the list shows, which folder an
-// entry loads, and the bytes Save leaves in the record files.
+// The users panel against small trees: what the list shows (in the order it
+// always had), the search over it, which folder an entry loads, and the
+// bytes Save leaves in the record files; and a load of 100,000 users with
+// the event loop turning.
 #include "editor/frmSettings.h"
 #include "editor/userstab.h"
 #include "rules/users.h"
+#include "store/files.h"
+#include "store/paths.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "ui/entrylist.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -59,7 +74,7 @@ protected:
 
     template <typename T> T* control(const QString& name) { return find<T>(tab.get(), name); }
 
-    QListWidget* list() { return control<QListWidget>("habbosList1"); }
+    ui::EntryListView* list() { return control<ui::EntryListView>("habbosList1"); }
     QLineEdit* box(int n) { return control<QLineEdit>(QString("habbosText%1").arg(n)); }
     QComboBox* rank() { return control<QComboBox>("habbosCombo1"); }
 
@@ -67,18 +82,17 @@ protected:
     {
         QStringList texts;
         for (int i = 0; i < list()->count(); ++i)
-            texts << list()->item(i)->text();
+            texts << list()->textAt(i);
         return texts;
     }
 
     void doubleClick(int row)
     {
-        QListWidgetItem* item = list()->item(row);
-        ASSERT_NE(item, nullptr);
-        list()->scrollToItem(item);
+        ASSERT_LT(row, list()->count());
+        list()->scrollTo(list()->entries()->index(row));
         // A real double click: press and release, then the second press
         // arrives as the double click.
-        const QPoint at = list()->visualItemRect(item).center();
+        const QPoint at = list()->rowRect(row).center();
         QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
@@ -87,10 +101,8 @@ protected:
 
     void singleClick(int row)
     {
-        QListWidgetItem* item = list()->item(row);
-        list()->scrollToItem(item);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(item).center());
+        list()->scrollTo(list()->entries()->index(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
     }
 
     void click(const char* button)
@@ -252,10 +264,10 @@ TEST_F(UsersTabTest, NameThatIsNoPlainFolderNameReadsNothing)
             TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
         panel.show();
         panel.load();
-        auto* users = find<QListWidget>(panel, "habbosList1");
+        auto* users = find<ui::EntryListView>(panel, "habbosList1");
         ASSERT_EQ(users->count(), 1);
         if (name.isEmpty())
-            users->clear(); // no entry selected: an empty name
+            users->fill({}); // no entry selected: an empty name
         else
             users->setCurrentRow(0);
         ui::DialogRecorder recorder;
@@ -272,15 +284,16 @@ TEST_F(UsersTabTest, RestoreWithNoEntrySelectedNamesNoUser)
     open();
     // The list has a current entry (as after Tab moves the focus into it, or
     // a Ctrl+click takes the selection away) but none is selected.
-    list()->setCurrentItem(list()->item(0), QItemSelectionModel::NoUpdate);
-    ASSERT_TRUE(list()->selectedItems().isEmpty());
+    const QModelIndex first = list()->entries()->index(0);
+    list()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list()->selectionModel()->selectedIndexes().isEmpty());
     ui::DialogRecorder recorder;
     click("habbosCommand2");
     EXPECT_EQ(recorder.texts(), (std::vector<QString>{"This user does not exist."}));
     EXPECT_EQ(box(1)->text(), "");
     EXPECT_TRUE(tab->loadedUser().isEmpty());
 
-    list()->item(0)->setSelected(true);
+    list()->selectionModel()->select(first, QItemSelectionModel::Select);
     click("habbosCommand2");
     EXPECT_EQ(box(1)->text(), "Alice");
 }
@@ -408,14 +421,180 @@ TEST(UsersTabInWindow, SideLabelListsTheUsersAndReloadDropsTheLoadedOne)
     auto* panel = find<UsersTab>(window, "Pictab_habbos");
     QTest::mouseClick(find<QWidget>(window, "Label4"), Qt::LeftButton);
     ASSERT_TRUE(panel->isVisible());
-    ASSERT_EQ(find<QListWidget>(panel, "habbosList1")->count(), 1);
-    find<QListWidget>(panel, "habbosList1")->setCurrentRow(0);
+    ASSERT_EQ(find<ui::EntryListView>(panel, "habbosList1")->count(), 1);
+    find<ui::EntryListView>(panel, "habbosList1")->setCurrentRow(0);
     QTest::mouseClick(find<QPushButton>(panel, "habbosCommand2"), Qt::LeftButton); // Restore loads
     EXPECT_EQ(find<QLineEdit>(panel, "habbosText2")->text(), "pw-alice");
 
     QTest::mouseClick(find<QWidget>(window, "Label4"), Qt::LeftButton);
     EXPECT_EQ(find<QLineEdit>(panel, "habbosText2")->text(), "");
     EXPECT_TRUE(panel->loadedUser().isEmpty());
+}
+
+// The list as the panel filled it before it was a view over a model of its
+// own: the folders in the order the file system gives them, each name.txt
+// that reads as a text one entry, sorted once as a sorted list box sorts
+// (letter case aside, equal entries in the order given).
+QStringList previousEntries(const FixtureTree& tree)
+{
+    QStringList names;
+    const QString habbos = tree.databasePath() + "habbos\\";
+    if (auto folders = store::subFolderNames(habbos))
+        for (const QString& folder : *folders)
+            if (auto name = store::readAll(habbos + folder + "\\name.txt"))
+                names.append(*name);
+    std::stable_sort(names.begin(), names.end(), ui::listBoxLess);
+    return names;
+}
+
+TEST_F(UsersTabTest, ListsTheSameEntriesInTheSameOrderAsBefore)
+{
+    // Letter case, accents of the code page, equal names and names that
+    // differ in case only; enough users that several threads read them.
+    const QByteArray named[] = {"\xC9mile", "\xE9mile", "Emile",    "emile",     "Zo\xEB",
+                                "zoe",      "ALICE",    "alice",    "Alice",     "bob",
+                                "bob",      "Bob",      "\xC4rger", "arger",     "stra\xDFe",
+                                "STRASSE",  "\x8Cuvre", "\x9Cuvre", "\x8Arlota", "\x9Arlota",
+                                "\x9Fves",  "\xFFves",  "10",       "9",         " spaced "};
+    int folder = 0;
+    for (const QByteArray& name : named)
+        tree.write(QString("habbos/u%1/name.txt").arg(folder++), name);
+    QRandomGenerator random(15);
+    const QByteArray letters = "aAbBeE\xE9\xC9\xE4\xC4zZ\x9C\x8C_ 1";
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray name;
+        for (int c = 0, n = random.bounded(1, 6); c < n; ++c)
+            name += letters.at(random.bounded(letters.size()));
+        tree.write(QString("habbos/u%1/name.txt").arg(folder++), name);
+    }
+    tree.write("habbos/upper/NAME.TXT", "Upper"); // found with letter case aside
+    tree.write("habbos/empty/name.txt", "");      // lists nothing
+    tree.write("habbos/none/pass.txt", "x");      // no name.txt: no user
+    tree.makeFolder("habbos/folder/name.txt");    // a folder, not a name
+
+    open();
+    const QStringList previous = previousEntries(tree);
+    ASSERT_EQ(previous.size(), qsizetype(std::size(named)) + 1500 + 1);
+    EXPECT_EQ(entries(), previous);
+}
+
+TEST_F(UsersTabTest, TheSearchShowsTheUsersHoldingItsTextAndEnterLoadsTheFirst)
+{
+    writeUser(tree, "alice", "Alice");
+    writeUser(tree, "malik", "Malik");
+    writeUser(tree, "bob", "Bob");
+    open();
+    auto* search = control<ui::SearchBox>("habbosSearch");
+    QTest::keyClicks(search, "LI");
+    EXPECT_EQ(entries(), (QStringList{"Alice", "Malik"}));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(box(1)->text(), "Alice");
+    EXPECT_EQ(box(2)->text(), "pw-alice");
+
+    // A reload lists every user afresh, the search still applying; emptied,
+    // the search shows them all.
+    tab->load();
+    EXPECT_EQ(entries(), (QStringList{"Alice", "Malik"}));
+    search->clear();
+    EXPECT_EQ(entries(), (QStringList{"Alice", "Bob", "Malik"}));
+
+    // Enter on an entry of the list loads it, as a double click does.
+    list()->setFocus();
+    list()->setCurrentRow(1);
+    QTest::keyClick(list(), Qt::Key_Enter);
+    EXPECT_EQ(box(1)->text(), "Bob");
+}
+
+TEST_F(UsersTabTest, EveryControlStandsWhereDeclaredAndTheSearchBoxHidesNone)
+{
+    open();
+    const QRect search = control<QWidget>("habbosSearch")->geometry();
+    for (const ui::Declared& row : UsersTab::declaration()) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = control<QWidget>(row.name);
+        ASSERT_NE(widget, nullptr);
+        const QRect declared = ui::twipsRect(row.at.left, row.at.top, row.at.width, row.at.height);
+        // The heading over the list sizes itself to its caption.
+        if (QString(row.name) == "habbosLabel9")
+            EXPECT_EQ(widget->pos(), declared.topLeft());
+        else
+            EXPECT_EQ(widget->geometry(), declared);
+        if (QString(row.name) != "habbosSearch")
+            EXPECT_FALSE(widget->geometry().intersects(search));
+    }
+}
+
+// A program folder with count users, each a folder with its name.txt
+// (user000000, User000001, ... in folders of another order), written as fast
+// as the disk takes them: in memory where the system has a folder kept
+// there (creating and removing 200,000 entries on a disk takes minutes).
+class ManyUsers {
+public:
+    explicit ManyUsers(int count)
+        : folder_(QDir("/dev/shm").exists() && QFileInfo("/dev/shm").isWritable()
+                      ? QStringLiteral("/dev/shm/userstab-XXXXXX")
+                      : QDir::tempPath() + QStringLiteral("/userstab-XXXXXX"))
+    {
+        namespace fs = std::filesystem;
+        const fs::path database = fs::path(folder_.path().toStdString()) / "database";
+        fs::create_directories(database / "configuration");
+        writeFile(database / "configuration" / "locale.ini", kLocale.toStdString());
+        const fs::path habbos = database / "habbos";
+        fs::create_directory(habbos);
+        char folder[16];
+        char name[16];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(folder, sizeof folder, "f%06d", int((i * 7919LL) % count));
+            std::snprintf(name, sizeof name, "%s%06d", i % 2 ? "User" : "user", i);
+            fs::create_directory(habbos / folder);
+            writeFile(habbos / folder / "name.txt", name);
+        }
+    }
+
+    TabContext context() const
+    {
+        const QString program = folder_.path();
+        return {program, store::DatabasePath(program), store::SettingsPath(program), [] {}};
+    }
+
+private:
+    static void writeFile(const std::filesystem::path& path, const std::string& bytes)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr) << path;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+    QTemporaryDir folder_;
+};
+
+TEST(UsersTabAtScale, TheEventLoopTurnsWhileAHundredThousandUsersLoad)
+{
+    constexpr int kUsers = 100000;
+    const ManyUsers tree(kUsers);
+    UsersTab tab(tree.context());
+    tab.show();
+
+    // Nothing turns the event loop between here and the load but the load:
+    // a timer that has fired when it returns fired while it ran.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    bool turned = false;
+    QTimer::singleShot(0, &tab, [&] { turned = true; });
+    tab.load();
+    timer.stop();
+
+    EXPECT_TRUE(turned);
+    EXPECT_GT(ticks, 0);
+    auto* users = find<ui::EntryListView>(tab, "habbosList1");
+    ASSERT_EQ(users->count(), kUsers);
+    EXPECT_EQ(users->textAt(0), "user000000");
+    EXPECT_EQ(users->textAt(1), "User000001");
+    EXPECT_EQ(users->textAt(kUsers - 1), "User099999");
 }
 
 } // namespace
