@@ -130,7 +130,7 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     ui::place(Pictab_club, kOffViewLeft, kPanelTop, 7335, 4935);
 
     connect(Label1, &ui::ClickableLabel::clicked, Pictab_main, &MainTab::load);
-    connect(Label2, &ui::ClickableLabel::clicked, Pictab_limits, &LimitsTab::LoadLimitsTab);
+    connect(Label2, &ui::ClickableLabel::clicked, Pictab_limits, &LimitsTab::load);
     connect(Label3, &ui::ClickableLabel::clicked, Pictab_filter, &FilterTab::LoadFilterTab);
     connect(Label4, &ui::ClickableLabel::clicked, Pictab_habbos, &UsersTab::load);
     connect(Label5, &ui::ClickableLabel::clicked, Pictab_guest, &GuestRoomsTab::load);

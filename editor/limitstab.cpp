@@ -1,120 +1,94 @@
 #include "editor/limitstab.h"
 
-#include "editor/savereport.h"
-#include "store/locale.h"
 #include "store/profile.h"
-#include "ui/busyguard.h"
-#include "ui/controls.h"
-#include "ui/pictures.h"
+#include "store/treelayout.h"
 #include "ui/textbox.h"
-#include "ui/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
-// The keys in [config] of the five rows, in the order they are read and written.
-const std::array<const char*, 5> kLimitKeys{"maxroomsperuser", "maxguestroomsinlist",
-                                            "maxfavouriterooms", "maxrollersinroom",
-                                            "maxpetsinroom"};
+using ui::Kind;
 
-QPushButton* pictureButton(QWidget* parent, const char* name, const char* picture, int left)
-{
-    return ui::pictureButton(parent, name, picture, left, 4080, 1815, 615);
-}
+// The caption keys are lower case, unlike the labels' names.
+const ui::Declared kLimitsTab[] = {
+    {"limitsLabel1", Kind::Label, {960, 480, 1935, 255}, "limitslabel1", 0, "limitsText1"},
+    {"limitsText1", Kind::TextBox, {3000, 480, 2535, 285}, nullptr, 1},
+    {"limitsLabel2", Kind::Label, {960, 960, 1935, 255}, "limitslabel2", 0, "limitsText2"},
+    {"limitsText2", Kind::TextBox, {3000, 960, 2535, 285}, nullptr, 2},
+    {"limitsLabel3", Kind::Label, {960, 1440, 1935, 255}, "limitslabel3", 0, "limitsText3"},
+    {"limitsText3", Kind::TextBox, {3000, 1440, 2535, 285}, nullptr, 3},
+    {"limitsLabel4", Kind::Label, {960, 1920, 1935, 255}, "limitslabel4", 0, "limitsText4"},
+    {"limitsText4", Kind::TextBox, {3000, 1920, 2535, 285}, nullptr, 4},
+    {"limitsLabel5", Kind::Label, {960, 2400, 1935, 255}, "limitslabel5", 0, "limitsText5"},
+    {"limitsText5", Kind::TextBox, {3000, 2400, 2535, 285}, nullptr, 5},
+    PanelFrame::saveButtonRow("limitsCommand1", 6),
+    PanelFrame::restoreButtonRow("limitsCommand2", 7),
+};
+
+// The box of each row and its key in [config], in the order they are read
+// and written.
+struct Limit {
+    const char* label;
+    const char* box;
+    const char* key;
+};
+const std::array<Limit, 5> kLimits{{
+    {"limitsLabel1", "limitsText1", "maxroomsperuser"},
+    {"limitsLabel2", "limitsText2", "maxguestroomsinlist"},
+    {"limitsLabel3", "limitsText3", "maxfavouriterooms"},
+    {"limitsLabel4", "limitsText4", "maxrollersinroom"},
+    {"limitsLabel5", "limitsText5", "maxpetsinroom"},
+}};
 
 } // namespace
 
-LimitsTab::LimitsTab(TabContext context, QWidget* parent)
-    : QWidget(parent), context_(std::move(context))
+ui::Declaration LimitsTab::declaration()
 {
-    setObjectName("Pictab_limits");
-
-    QLabel** rowLabels[5] = {&limitsLabel1, &limitsLabel2, &limitsLabel3, &limitsLabel4,
-                             &limitsLabel5};
-    QLineEdit** rowTexts[5] = {&limitsText1, &limitsText2, &limitsText3, &limitsText4,
-                               &limitsText5};
-    for (int row = 0; row < 5; ++row) {
-        const int top = 480 + 480 * row;
-        const QString number = QString::number(row + 1);
-        auto* label = new QLabel("limitsLabel" + number, this);
-        label->setObjectName("limitsLabel" + number);
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        ui::place(label, 960, top, 1935, 255);
-        *rowLabels[row] = label;
-        auto* text = new QLineEdit(this);
-        text->setObjectName("limitsText" + number);
-        ui::makeProfileTextBox(text);
-        ui::place(text, 3000, top, 2535, 285);
-        *rowTexts[row] = text;
-    }
-    limitsCommand1 = pictureButton(this, "limitsCommand1", "floppy", 1920);
-    limitsCommand2 = pictureButton(this, "limitsCommand2", "restore", 3840);
-
-    connect(limitsCommand1, &QPushButton::clicked, this, &LimitsTab::limitsCommand1_Click);
-    connect(limitsCommand2, &QPushButton::clicked, this, &LimitsTab::limitsCommand2_Click);
+    return kLimitsTab;
 }
 
-void LimitsTab::LoadLimitsTab()
+LimitsTab::LimitsTab(TabContext context, QWidget* parent)
+    : PanelFrame(std::move(context), "Limits", parent)
 {
-    context_.activate();
+    setObjectName("Pictab_limits");
+    const ui::Controls controls = build(kLimitsTab, "limitsCommand1", "limitsCommand2");
+    for (std::size_t row = 0; row < kLimits.size(); ++row) {
+        labels_[row] = controls.get<QLabel>(kLimits[row].label);
+        labels_[row]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        boxes_[row] = controls.get<QLineEdit>(kLimits[row].box);
+        ui::makeProfileTextBox(boxes_[row]);
+    }
+}
 
-    const QString& folder = context_.programFolder;
-    const std::array<QLabel*, 5> rowLabels = labels();
-    // The caption keys are lower case, unlike the labels' names.
-    for (std::size_t row = 0; row < rowLabels.size(); ++row)
-        rowLabels[row]->setText(
-            store::LocaleText(folder, "limitslabel" + QString::number(row + 1)));
-    limitsCommand1->setText(store::LocaleText(folder, "savebutton"));
-    limitsCommand2->setText(store::LocaleText(folder, "restorebutton"));
-
+void LimitsTab::loadFields()
+{
     loaded_.clear();
-    for (std::size_t row = 0; row < kLimitKeys.size(); ++row)
-        loaded_.load(field(row), store::ReadIni("config", kLimitKeys[row], context_.SettingsPath));
+    for (std::size_t row = 0; row < kLimits.size(); ++row)
+        loaded_.load(field(row),
+                     store::ReadIni("config", kLimits[row].key, context().SettingsPath));
 }
 
 LoadedValues::Field LimitsTab::field(std::size_t row) const
 {
-    QLineEdit* box = texts()[row];
-    return {kLimitKeys[row], labels()[row]->text(), [box] { return box->text(); },
+    QLineEdit* box = boxes_[row];
+    return {kLimits[row].key, labels_[row]->text(), [box] { return box->text(); },
             [box](const QString& value) { box->setText(value); }};
 }
 
-void LimitsTab::limitsCommand1_Click()
+void LimitsTab::saveFields(SaveReport& report)
 {
-    SaveReport report;
-    {
-        ui::BusyGuard busy(window(), {limitsCommand1, limitsCommand2});
-        // Written as typed: the server reads them, the editor does not judge
-        // them. A limit another program stored since the load stays unless
-        // the operator changed it too and chooses to write over it.
-        const QString& file = context_.SettingsPath;
-        for (std::size_t row = 0; row < kLimitKeys.size(); ++row) {
-            const char* key = kLimitKeys[row];
-            report.note(loaded_.save(this, field(row), store::ReadIni("config", key, file),
-                                     [&](const QString& value) {
-                                         return store::WriteIni("config", key, value, file);
-                                     }),
-                        "configuration\\settings.ini");
-        }
+    // Written as typed: the server reads them, the editor does not judge
+    // them. A limit another program stored since the load stays unless the
+    // operator changed it too and chooses to write over it.
+    const QString& file = context().SettingsPath;
+    for (std::size_t row = 0; row < kLimits.size(); ++row) {
+        const char* key = kLimits[row].key;
+        report.note(loaded_.save(this, field(row), store::ReadIni("config", key, file),
+                                 [&](const QString& value) {
+                                     return store::WriteIni("config", key, value, file);
+                                 }),
+                    store::tree::kSettings);
     }
-    report.tell(this);
-}
-
-void LimitsTab::limitsCommand2_Click()
-{
-    ui::BusyGuard busy(window(), {limitsCommand1, limitsCommand2});
-    LoadLimitsTab();
-}
-
-std::array<QLabel*, 5> LimitsTab::labels() const
-{
-    return {limitsLabel1, limitsLabel2, limitsLabel3, limitsLabel4, limitsLabel5};
-}
-
-std::array<QLineEdit*, 5> LimitsTab::texts() const
-{
-    return {limitsText1, limitsText2, limitsText3, limitsText4, limitsText5};
 }

@@ -126,10 +126,10 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              LimitsTab tab(contextOf(tree));
              tab.show();
-             tab.LoadLimitsTab();
-             typeInto(tab.limitsText5, "7");
-             typeInto(tab.limitsText1, "twelve");
-             click(tab.limitsCommand1);
+             tab.load();
+             typeInto(find<QLineEdit>(tab, "limitsText5"), "7");
+             typeInto(find<QLineEdit>(tab, "limitsText1"), "twelve");
+             click(find<QPushButton>(tab, "limitsCommand1"));
          },
          {"settings", "set", "maxpetsinroom", "7", "maxroomsperuser", "twelve"}},
         {"the filter's replacement",

@@ -283,7 +283,7 @@ std::unique_ptr<QWidget> openLimits(const TabContext& context)
 {
     auto tab = std::make_unique<LimitsTab>(context);
     tab->show();
-    tab->LoadLimitsTab();
+    tab->load();
     return tab;
 }
 
@@ -400,10 +400,10 @@ const std::vector<PanelCase>& panels()
         {"Limits", openLimits, "limitsCommand1",
          text(
              kSettings, "maxpetsinroom", "6", "7",
-             [](QWidget& w) { return as<LimitsTab>(w).limitsText5; }, "Pets per room:"),
+             [](QWidget& w) { return find<QLineEdit>(as<LimitsTab>(w), "limitsText5"); }, "Pets per room:"),
          text(
              kSettings, "maxroomsperuser", "12", "",
-             [](QWidget& w) { return as<LimitsTab>(w).limitsText1; }, "Rooms per user:"),
+             [](QWidget& w) { return find<QLineEdit>(as<LimitsTab>(w), "limitsText1"); }, "Rooms per user:"),
          kSettings, "rival=1\r\n"},
         {"FilterReplacementEdited", openFilter, "filterCommand1",
          text(

@@ -6,6 +6,7 @@
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "support/find.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +38,8 @@ struct Fixture {
     }
     std::array<QLineEdit*, 5> texts() const
     {
-        return {tab->limitsText1, tab->limitsText2, tab->limitsText3, tab->limitsText4,
-                tab->limitsText5};
+        return {find<QLineEdit>(tab, "limitsText1"), find<QLineEdit>(tab, "limitsText2"), find<QLineEdit>(tab, "limitsText3"), find<QLineEdit>(tab, "limitsText4"),
+                find<QLineEdit>(tab, "limitsText5")};
     }
     QByteArray settings() const { return tree.read("configuration/settings.ini"); }
 
@@ -60,7 +61,7 @@ void retype(QLineEdit* box, const QString& text)
 TEST(LimitsTab, LoadsTheFiveLimitsAsStored)
 {
     Fixture f;
-    f.tab->LoadLimitsTab();
+    f.tab->load();
     EXPECT_EQ(f.activations, 1);
     const QStringList expected{"10", "50", "25", "20", "5"};
     for (int i = 0; i < 5; ++i)
@@ -74,14 +75,14 @@ TEST(LimitsTab, CaptionsFromLowerCaseKeysWhateverTheirCaseInTheFile)
     f.tree.write("configuration/locale.ini",
                  "[Locale]\r\nLimitsLabel1=Rooms per user:\r\nLIMITSLABEL2=Rooms in a list:\r\n"
                  "limitslabel3=Favourites:\r\nsavebutton=Save\r\nRestoreButton=Restore\r\n");
-    f.tab->LoadLimitsTab();
-    EXPECT_EQ(f.tab->limitsLabel1->text(), "Rooms per user:");
-    EXPECT_EQ(f.tab->limitsLabel2->text(), "Rooms in a list:");
-    EXPECT_EQ(f.tab->limitsLabel3->text(), "Favourites:");
-    EXPECT_EQ(f.tab->limitsLabel4->text(), "limitslabel4"); // missing: the key as asked
-    EXPECT_EQ(f.tab->limitsLabel5->text(), "limitslabel5");
-    EXPECT_EQ(f.tab->limitsCommand1->text(), "Save");
-    EXPECT_EQ(f.tab->limitsCommand2->text(), "Restore");
+    f.tab->load();
+    EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel1")->text(), "Rooms per user:");
+    EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel2")->text(), "Rooms in a list:");
+    EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel3")->text(), "Favourites:");
+    EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel4")->text(), "limitslabel4"); // missing: the key as asked
+    EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel5")->text(), "limitslabel5");
+    EXPECT_EQ(find<QPushButton>(f.tab, "limitsCommand1")->text(), "Save");
+    EXPECT_EQ(find<QPushButton>(f.tab, "limitsCommand2")->text(), "Restore");
 }
 
 TEST(LimitsTab, DesignedPlacesAndPictures)
@@ -89,8 +90,8 @@ TEST(LimitsTab, DesignedPlacesAndPictures)
     Fixture f;
     LimitsTab& tab = *f.tab;
     EXPECT_EQ(tab.objectName(), "Pictab_limits");
-    const QLabel* labels[] = {tab.limitsLabel1, tab.limitsLabel2, tab.limitsLabel3,
-                              tab.limitsLabel4, tab.limitsLabel5};
+    const QLabel* labels[] = {find<QLabel>(tab, "limitsLabel1"), find<QLabel>(tab, "limitsLabel2"), find<QLabel>(tab, "limitsLabel3"),
+                              find<QLabel>(tab, "limitsLabel4"), find<QLabel>(tab, "limitsLabel5")};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(labels[i]->objectName(), QString("limitsLabel%1").arg(i + 1));
         EXPECT_EQ(labels[i]->geometry(), QRect(64, 32 + 32 * i, 129, 17));
@@ -98,10 +99,10 @@ TEST(LimitsTab, DesignedPlacesAndPictures)
         EXPECT_EQ(f.texts()[i]->objectName(), QString("limitsText%1").arg(i + 1));
         EXPECT_EQ(f.texts()[i]->geometry(), QRect(200, 32 + 32 * i, 169, 19));
     }
-    EXPECT_EQ(tab.limitsCommand1->geometry(), QRect(128, 272, 121, 41));
-    EXPECT_EQ(tab.limitsCommand2->geometry(), QRect(256, 272, 121, 41));
-    EXPECT_FALSE(tab.limitsCommand1->icon().isNull());
-    EXPECT_FALSE(tab.limitsCommand2->icon().isNull());
+    EXPECT_EQ(find<QPushButton>(tab, "limitsCommand1")->geometry(), QRect(128, 272, 121, 41));
+    EXPECT_EQ(find<QPushButton>(tab, "limitsCommand2")->geometry(), QRect(256, 272, 121, 41));
+    EXPECT_FALSE(find<QPushButton>(tab, "limitsCommand1")->icon().isNull());
+    EXPECT_FALSE(find<QPushButton>(tab, "limitsCommand2")->icon().isNull());
 }
 
 TEST(LimitsTab, MissingKeysLoadEmptyAndSaveEmptyIntoConfig)
@@ -109,11 +110,11 @@ TEST(LimitsTab, MissingKeysLoadEmptyAndSaveEmptyIntoConfig)
     Fixture f("[server]\r\nport=1\r\n[config]\r\nbobba_filter=1\r\n[HC]\r\npresent1=;a\r\n");
     for (QLineEdit* box : f.texts())
         box->setText("left over");
-    f.tab->LoadLimitsTab();
+    f.tab->load();
     for (QLineEdit* box : f.texts())
         EXPECT_EQ(box->text(), "");
 
-    QTest::mouseClick(f.tab->limitsCommand1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(f.tab, "limitsCommand1"), Qt::LeftButton);
 
     EXPECT_EQ(f.settings(), "[server]\r\nport=1\r\n[config]\r\nbobba_filter=1\r\n"
                             "maxroomsperuser=\r\nmaxguestroomsinlist=\r\nmaxfavouriterooms=\r\n"
@@ -124,12 +125,12 @@ TEST(LimitsTab, MissingKeysLoadEmptyAndSaveEmptyIntoConfig)
 TEST(LimitsTab, SavesWhatIsTypedWithoutJudgingIt)
 {
     Fixture f;
-    f.tab->LoadLimitsTab();
+    f.tab->load();
     const QStringList typed{"many", "-5", "1 2", "", "007"};
     for (int i = 0; i < 5; ++i)
         retype(f.texts()[i], typed[i]);
 
-    QTest::mouseClick(f.tab->limitsCommand1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(f.tab, "limitsCommand1"), Qt::LeftButton);
 
     EXPECT_EQ(f.settings(), "[server]\r\n"
                             "port=30000\r\n"
@@ -141,29 +142,29 @@ TEST(LimitsTab, SavesWhatIsTypedWithoutJudgingIt)
                             "maxrollersinroom=\r\n"
                             "maxpetsinroom=007\r\n"
                             "replacement=***\r\n");
-    EXPECT_TRUE(f.tab->limitsCommand1->isEnabled());
-    EXPECT_TRUE(f.tab->limitsCommand2->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(f.tab, "limitsCommand1")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(f.tab, "limitsCommand2")->isEnabled());
 }
 
 TEST(LimitsTab, UnchangedSaveKeepsEveryByte)
 {
     Fixture f;
-    f.tab->LoadLimitsTab();
-    QTest::mouseClick(f.tab->limitsCommand1, Qt::LeftButton);
+    f.tab->load();
+    QTest::mouseClick(find<QPushButton>(f.tab, "limitsCommand1"), Qt::LeftButton);
     EXPECT_EQ(f.settings(), kLimits);
 }
 
 TEST(LimitsTab, RestoreBringsBackTheStoredValues)
 {
     Fixture f;
-    f.tab->LoadLimitsTab();
-    retype(f.tab->limitsText4, "99");
-    QTest::mouseClick(f.tab->limitsCommand2, Qt::LeftButton);
-    EXPECT_EQ(f.tab->limitsText4->text(), "20");
+    f.tab->load();
+    retype(find<QLineEdit>(f.tab, "limitsText4"), "99");
+    QTest::mouseClick(find<QPushButton>(f.tab, "limitsCommand2"), Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>(f.tab, "limitsText4")->text(), "20");
     EXPECT_EQ(f.activations, 2);
     EXPECT_EQ(f.settings(), kLimits);
-    EXPECT_TRUE(f.tab->limitsCommand1->isEnabled());
-    EXPECT_TRUE(f.tab->limitsCommand2->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(f.tab, "limitsCommand1")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(f.tab, "limitsCommand2")->isEnabled());
 }
 
 TEST(LimitsTab, ClickingItsLabelAgainBringsBackTheStoredValues)
@@ -178,9 +179,9 @@ TEST(LimitsTab, ClickingItsLabelAgainBringsBackTheStoredValues)
     ASSERT_TRUE(window.Pictab_limits->isVisible());
     EXPECT_EQ(window.title->text(), "tab_limits");
 
-    retype(window.Pictab_limits->limitsText1, "3");
+    retype(find<QLineEdit>(window, "limitsText1"), "3");
     QTest::mouseClick(window.Label2, Qt::LeftButton);
 
-    EXPECT_EQ(window.Pictab_limits->limitsText1->text(), "10");
+    EXPECT_EQ(find<QLineEdit>(window, "limitsText1")->text(), "10");
     EXPECT_TRUE(window.Pictab_limits->isVisible());
 }

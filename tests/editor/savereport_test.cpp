@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"main", make<MainTab>(), [](QWidget* w) { static_cast<MainTab*>(w)->load(); },
              "mainCommand1"},
         Case{"limits", make<LimitsTab>(),
-             [](QWidget* w) { static_cast<LimitsTab*>(w)->LoadLimitsTab(); }, "limitsCommand1"},
+             [](QWidget* w) { static_cast<LimitsTab*>(w)->load(); }, "limitsCommand1"},
         Case{"club", make<ClubTab>(), [](QWidget* w) { static_cast<ClubTab*>(w)->LoadClubTab(); },
              "clubCommand1"},
         Case{"filter", make<FilterTab>(),

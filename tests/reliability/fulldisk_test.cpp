@@ -220,7 +220,7 @@ const std::vector<SavePath>& savePaths()
         {"LimitsTab", false,
          [](FixtureTree& tree) {
              auto tab = shown<LimitsTab>(contextOf(tree));
-             tab->LoadLimitsTab();
+             tab->load();
              setText(tab.get(), "limitsText1", "12");
              return Scene{{tab}, [w = tab.get()] { click(w, "limitsCommand1"); }, {}};
          },

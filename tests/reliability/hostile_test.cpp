@@ -332,10 +332,10 @@ const std::vector<Action>& actions()
          [](Scene& s) {
              LimitsTab tab(s.context());
              tab.show();
-             tab.LoadLimitsTab();
-             tab.limitsText5->setText("9");
-             tab.limitsCommand1->click();
-             tab.limitsCommand2->click();
+             tab.load();
+             find<QLineEdit>(tab, "limitsText5")->setText("9");
+             find<QPushButton>(tab, "limitsCommand1")->click();
+             find<QPushButton>(tab, "limitsCommand2")->click();
          },
          {"database/configuration/settings\\.ini"},
          {"database/configuration/settings.ini", "database/configuration/locale.ini"},
