@@ -1,7 +1,7 @@
 #include "editor/frmSettings.h"
 
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
@@ -113,7 +113,7 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     };
     Pictab_main = new MainTab(context(Tab::Main), this);
     Pictab_limits = new LimitsTab(context(Tab::Limits), this);
-    Pictab_filter = new FilterTab(context(Tab::Filter), this);
+    Pictab_filter = new WordFilterTab(context(Tab::Filter), this);
     Pictab_habbos = new UsersTab(context(Tab::Habbos), this);
     Pictab_guest = new GuestRoomsTab(context(Tab::Guest), this);
     Pictab_public = new QWidget(this);
@@ -131,7 +131,7 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
 
     connect(Label1, &ui::ClickableLabel::clicked, Pictab_main, &MainTab::load);
     connect(Label2, &ui::ClickableLabel::clicked, Pictab_limits, &LimitsTab::load);
-    connect(Label3, &ui::ClickableLabel::clicked, Pictab_filter, &FilterTab::LoadFilterTab);
+    connect(Label3, &ui::ClickableLabel::clicked, Pictab_filter, &WordFilterTab::load);
     connect(Label4, &ui::ClickableLabel::clicked, Pictab_habbos, &UsersTab::load);
     connect(Label5, &ui::ClickableLabel::clicked, Pictab_guest, &GuestRoomsTab::load);
     connect(Label7, &ui::ClickableLabel::clicked, Pictab_ranks, &RanksTab::LoadRanksTab);

@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class MainTab;
 class LimitsTab;
-class FilterTab;
+class WordFilterTab;
 class UsersTab;
 class GuestRoomsTab;
 class RanksTab;
@@ -70,7 +70,7 @@ public:
 
     MainTab* Pictab_main;
     LimitsTab* Pictab_limits;
-    FilterTab* Pictab_filter;
+    WordFilterTab* Pictab_filter;
     UsersTab* Pictab_habbos;
     GuestRoomsTab* Pictab_guest;
     QWidget* Pictab_public;

@@ -5,7 +5,7 @@
 // changes. Each picture is NAME<suffix>.png, drawn at the screen's device
 // pixel ratio (set QT_SCALE_FACTOR for 2x pictures).
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
 #include "editor/guestroomstab.h"

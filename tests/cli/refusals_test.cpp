@@ -4,7 +4,7 @@
 
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
@@ -61,9 +61,9 @@ const std::vector<Case>& cases()
         {"filter: a word already on the list",
          none,
          [](FixtureTree& tree) {
-             FilterTab tab(contextOf(tree));
+             WordFilterTab tab(contextOf(tree));
              tab.show();
-             tab.LoadFilterTab();
+             tab.load();
              ui::DialogRecorder dialogs;
              dialogs.inputs.push_back("FOO");
              click(find<QWidget>(tab, "filterImage1"));
@@ -73,9 +73,9 @@ const std::vector<Case>& cases()
         {"filter: a word of one letter",
          none,
          [](FixtureTree& tree) {
-             FilterTab tab(contextOf(tree));
+             WordFilterTab tab(contextOf(tree));
              tab.show();
-             tab.LoadFilterTab();
+             tab.load();
              ui::DialogRecorder dialogs;
              dialogs.inputs.push_back("x");
              click(find<QWidget>(tab, "filterImage1"));
@@ -85,9 +85,9 @@ const std::vector<Case>& cases()
         {"filter: no word list",
          [](FixtureTree& tree) { QFile::remove(tree.hostPath("configuration/bobbafilter.ini")); },
          [](FixtureTree& tree) {
-             FilterTab tab(contextOf(tree));
+             WordFilterTab tab(contextOf(tree));
              tab.show();
-             tab.LoadFilterTab();
+             tab.load();
              ui::DialogRecorder dialogs;
              click(find<QWidget>(tab, "filterImage1"));
              tree.write("_window_said", dialogs.texts().back().toUtf8());

@@ -4,7 +4,7 @@
 
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
@@ -134,30 +134,30 @@ const std::vector<Case>& cases()
          {"settings", "set", "maxpetsinroom", "7", "maxroomsperuser", "twelve"}},
         {"the filter's replacement",
          [](FixtureTree& tree) {
-             FilterTab tab(contextOf(tree));
+             WordFilterTab tab(contextOf(tree));
              tab.show();
-             tab.LoadFilterTab();
-             typeInto(tab.filterText1, "#!#");
-             click(tab.filterCommand1);
+             tab.load();
+             typeInto(find<QLineEdit>(tab, "filterText1"), "#!#");
+             click(find<QPushButton>(tab, "filterCommand1"));
          },
          {"settings", "set", "replacement", "#!#"}},
         {"a filter word added",
          [](FixtureTree& tree) {
-             FilterTab tab(contextOf(tree));
+             WordFilterTab tab(contextOf(tree));
              tab.show();
-             tab.LoadFilterTab();
+             tab.load();
              ui::DialogRecorder dialogs;
              dialogs.inputs.push_back("Bar Baz");
-             click(tab.filterImage1);
+             click(find<ui::ClickableLabel>(tab, "filterImage1"));
          },
          {"filter", "add", "Bar Baz"}},
         {"a filter word removed",
          [](FixtureTree& tree) {
-             FilterTab tab(contextOf(tree));
+             WordFilterTab tab(contextOf(tree));
              tab.show();
-             tab.LoadFilterTab();
-             ASSERT_TRUE(clickEntry(tab.filterList1, "ass"));
-             click(tab.filterImage2);
+             tab.load();
+             ASSERT_TRUE(clickEntry(find<QListWidget>(tab, "filterList1"), "ass"));
+             click(find<ui::ClickableLabel>(tab, "filterImage2"));
          },
          {"filter", "remove", "ass"}},
         {"a club present and a badge",

@@ -6,7 +6,7 @@
 // else of the tree changes.
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
@@ -289,9 +289,9 @@ std::unique_ptr<QWidget> openLimits(const TabContext& context)
 
 std::unique_ptr<QWidget> openFilter(const TabContext& context)
 {
-    auto tab = std::make_unique<FilterTab>(context);
+    auto tab = std::make_unique<WordFilterTab>(context);
     tab->show();
-    tab->LoadFilterTab();
+    tab->load();
     return tab;
 }
 
@@ -408,12 +408,12 @@ const std::vector<PanelCase>& panels()
         {"FilterReplacementEdited", openFilter, "filterCommand1",
          text(
              kSettings, "replacement", "***", "####",
-             [](QWidget& w) { return as<FilterTab>(w).filterText1; }, "Replacement"),
+             [](QWidget& w) { return find<QLineEdit>(as<WordFilterTab>(w), "filterText1"); }, "Replacement"),
          std::nullopt, kSettings, "rival=1\r\n"},
         {"FilterReplacementLeftAlone", openFilter, "filterCommand1", std::nullopt,
          text(
              kSettings, "replacement", "***", "",
-             [](QWidget& w) { return as<FilterTab>(w).filterText1; }, "Replacement"),
+             [](QWidget& w) { return find<QLineEdit>(as<WordFilterTab>(w), "filterText1"); }, "Replacement"),
          kSettings, "rival=1\r\n"},
         {"UsersMissionAndCredits", openUsers, "habbosCommand1",
          text(

@@ -3,7 +3,7 @@
 // buttons, check boxes and clickable labels, the input box takes Enter and
 // Escape, and the windows keep their layout at every device pixel ratio.
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
 #include "editor/guestroomstab.h"
@@ -158,7 +158,7 @@ std::vector<PanelCase> panelCases()
         {"FilterEdited",
          [](frmSettings& w) {
              w.Label3->click();
-             w.Pictab_filter->filterText1->setText("##");
+             find<QLineEdit>(w, "filterText1")->setText("##");
          },
          {"filterList1", "filterLabel1", "filterLabel2", "filterText1", "filterCommand1"}},
         {"Users",
@@ -354,8 +354,8 @@ TEST(KeyboardKeys, SpaceOnTheAddCaptionAsksForAWord)
     frmSettings& w = *editor.window;
     w.Label3->click();
 
-    w.Pictab_filter->filterLabel1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.Pictab_filter->filterLabel1, Qt::Key_Space);
+    find<ui::ClickableLabel>(w, "filterLabel1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<ui::ClickableLabel>(w, "filterLabel1"), Qt::Key_Space);
     ASSERT_GE(editor.recorder.boxes.size(), 1u);
     EXPECT_TRUE(editor.recorder.boxes[0].isInput);
     EXPECT_EQ(editor.recorder.boxes[0].text, "Type the word");

@@ -1,7 +1,7 @@
 // A save that cannot write its file tells the operator which file and why,
 // once, and changes nothing on disk.
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
@@ -71,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
              [](QWidget* w) { static_cast<LimitsTab*>(w)->load(); }, "limitsCommand1"},
         Case{"club", make<ClubTab>(), [](QWidget* w) { static_cast<ClubTab*>(w)->LoadClubTab(); },
              "clubCommand1"},
-        Case{"filter", make<FilterTab>(),
+        Case{"filter", make<WordFilterTab>(),
              [](QWidget* w) {
-                 static_cast<FilterTab*>(w)->LoadFilterTab();
+                 static_cast<WordFilterTab*>(w)->load();
                  QTest::keyClicks(w->findChild<QLineEdit*>("filterText1"), "!");
              },
              "filterCommand1"}),

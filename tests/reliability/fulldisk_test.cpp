@@ -5,7 +5,7 @@
 // also fills a real small file system where the machine lets it mount one.
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
 #include "editor/guestroomstab.h"
@@ -227,23 +227,23 @@ const std::vector<SavePath>& savePaths()
          "configuration\\settings.ini"},
         {"FilterReplacement", false,
          [](FixtureTree& tree) {
-             auto tab = shown<FilterTab>(contextOf(tree));
-             tab->LoadFilterTab();
+             auto tab = shown<WordFilterTab>(contextOf(tree));
+             tab->load();
              QTest::keyClicks(child<QLineEdit>(tab.get(), "filterText1"), "!");
              return Scene{{tab}, [w = tab.get()] { click(w, "filterCommand1"); }, {}};
          },
          "configuration\\settings.ini"},
         {"FilterAdd", false,
          [](FixtureTree& tree) {
-             auto tab = shown<FilterTab>(contextOf(tree));
-             tab->LoadFilterTab();
+             auto tab = shown<WordFilterTab>(contextOf(tree));
+             tab->load();
              return Scene{{tab}, [w = tab.get()] { click(w, "filterImage1"); }, {}};
          },
          "configuration\\bobbafilter.ini"},
         {"FilterRemove", false,
          [](FixtureTree& tree) {
-             auto tab = shown<FilterTab>(contextOf(tree));
-             tab->LoadFilterTab();
+             auto tab = shown<WordFilterTab>(contextOf(tree));
+             tab->load();
              clickRow(child<QAbstractItemView>(tab.get(), "filterList1"), "heck");
              return Scene{{tab}, [w = tab.get()] { click(w, "filterImage2"); }, {}};
          },

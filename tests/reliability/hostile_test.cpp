@@ -17,7 +17,7 @@
 //    confirmation of success.
 #include "editor/clubtab.h"
 #include "editor/categoriespanel.h"
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/frmFirstRun.h"
 #include "editor/frmSettings.h"
 #include "editor/guestroomstab.h"
@@ -345,16 +345,16 @@ const std::vector<Action>& actions()
          {}},
         {"FilterTabAddRemoveAndReplacement",
          [](Scene& s) {
-             FilterTab tab(s.context());
+             WordFilterTab tab(s.context());
              tab.show();
-             tab.LoadFilterTab();
+             tab.load();
              s.boxes.inputs.push_back("Gosh");
-             emit tab.filterImage1->clicked();
-             if (tab.filterList1->count() > 0)
-                 tab.filterList1->setCurrentRow(0);
-             emit tab.filterImage2->clicked();
-             tab.filterText1->setText("***");
-             tab.filterCommand1->click();
+             emit find<ui::ClickableLabel>(tab, "filterImage1")->clicked();
+             if (find<QListWidget>(tab, "filterList1")->count() > 0)
+                 find<QListWidget>(tab, "filterList1")->setCurrentRow(0);
+             emit find<ui::ClickableLabel>(tab, "filterImage2")->clicked();
+             find<QLineEdit>(tab, "filterText1")->setText("***");
+             find<QPushButton>(tab, "filterCommand1")->click();
          },
          {"database/configuration/settings\\.ini", "database/configuration/bobbafilter\\.ini"},
          {"database/configuration/bobbafilter.ini", "database/configuration/settings.ini",
@@ -779,20 +779,20 @@ const std::vector<TypedAction>& typedActions()
          {}},
         {"FilterTabTypedWord",
          [](Scene& s, const QString& name) {
-             FilterTab tab(s.context());
+             WordFilterTab tab(s.context());
              tab.show();
-             tab.LoadFilterTab();
+             tab.load();
              s.boxes.inputs.push_back(name);
-             emit tab.filterImage1->clicked();
+             emit find<ui::ClickableLabel>(tab, "filterImage1")->clicked();
          },
          {"database/configuration/bobbafilter\\.ini"}},
         {"FilterTabTypedReplacement",
          [](Scene& s, const QString& name) {
-             FilterTab tab(s.context());
+             WordFilterTab tab(s.context());
              tab.show();
-             tab.LoadFilterTab();
-             tab.filterText1->setText(name);
-             tab.filterCommand1->click();
+             tab.load();
+             find<QLineEdit>(tab, "filterText1")->setText(name);
+             find<QPushButton>(tab, "filterCommand1")->click();
          },
          {"database/configuration/settings\\.ini"}},
         {"RanksTypedRankName",

@@ -5,7 +5,7 @@
 // changes, and a save through the link is refused with a message. The same
 // links kept inside the tree work as any other file, and so does a database
 // folder that is itself a link to the live tree.
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
@@ -481,8 +481,8 @@ const std::vector<LinkCase>& linkCases()
                         "prog/database/words/bobbafilter.ini");
          },
          [](const Place& p, bool) {
-             auto tab = shown<FilterTab>(p.context());
-             tab->LoadFilterTab();
+             auto tab = shown<WordFilterTab>(p.context());
+             tab->load();
              const QString loaded =
                  rows(child<QAbstractItemView>(tab.get(), "filterList1")).join(',');
              click(tab.get(), "filterImage1"); // the word it asks for is answered by the test

@@ -1,42 +1,32 @@
 #pragma once
 // The word filter panel: the chat filter's word list
 // (configuration\bobbafilter.ini), with add and remove, and the replacement
-// text ([config] replacement of the settings file).
+// text ([config] replacement of the settings file). Its Save button saves
+// the replacement, and waits for an edit of it.
 #include "editor/freshsave.h"
-#include "editor/tabcontext.h"
+#include "editor/panelframe.h"
 
-#include <QWidget>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-namespace ui {
-class ClickableLabel;
-}
 
-class FilterTab : public QWidget {
+class WordFilterTab : public PanelFrame {
     Q_OBJECT
 public:
-    explicit FilterTab(TabContext context, QWidget* parent = nullptr);
-    void LoadFilterTab();
+    explicit WordFilterTab(TabContext context, QWidget* parent = nullptr);
 
-    QListWidget* filterList1;
-    QLabel* filterImage3;
-    ui::ClickableLabel* filterImage1;
-    ui::ClickableLabel* filterLabel1;
-    QLabel* filterImage4;
-    ui::ClickableLabel* filterImage2;
-    ui::ClickableLabel* filterLabel2;
-    QLabel* filterLabel3;
-    QLineEdit* filterText1;
-    QPushButton* filterCommand1;
+    // Every control of the panel: its place, caption key and Tab position.
+    static ui::Declaration declaration();
 
 private:
+    void loadFields() override;
+    void saveFields(SaveReport& report) override;
+    void afterSave() override;
+
     void addWord();
     void removeWord();
-    void saveReplacement();
     // Fills the list from the file, sorted, in one go.
     void refreshList();
     // The word list, normalized, for an add or a remove; nothing (and the
@@ -45,12 +35,14 @@ private:
     // True when the word list file is there; otherwise tells the operator.
     bool listExists();
     void writeList(const QString& list);
-    void placeCaption(QLabel* label, int left, int top, int width, int height);
     QString wordFile() const;
-    QString text(const QString& key) const;
     // The replacement box as a field of its save.
     LoadedValues::Field replacementField() const;
 
-    TabContext context_;
+    QListWidget* wordList_;
+    QLabel* addCaption_;
+    QLabel* removeCaption_;
+    QLabel* replacementLabel_;
+    QLineEdit* replacementBox_;
     LoadedValues loaded_;
 };

@@ -1,6 +1,6 @@
 // The word filter panel against small fixture trees: the list as the file
 // holds it, adding and removing words, and the replacement text.
-#include "editor/filtertab.h"
+#include "editor/wordfiltertab.h"
 #include "editor/filterwords.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
@@ -30,12 +30,12 @@ protected:
         tree.write("configuration/settings.ini", "[config]\r\nreplacement=bobba\r\n");
     }
 
-    FilterTab& open()
+    WordFilterTab& open()
     {
         TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
                            [this] { ++activations; }};
-        tab = std::make_unique<FilterTab>(context);
-        tab->LoadFilterTab();
+        tab = std::make_unique<WordFilterTab>(context);
+        tab->load();
         return *tab;
     }
 
@@ -83,7 +83,7 @@ protected:
     }
 
     FixtureTree tree;
-    std::unique_ptr<FilterTab> tab;
+    std::unique_ptr<WordFilterTab> tab;
     std::vector<ui::DialogRecorder::Box> lastBoxes;
     int activations = 0;
 };

@@ -1,0 +1,254 @@
+#include "editor/wordfiltertab.h"
+
+#include "editor/sortedlist.h"
+#include "rules/filterwords.h"
+#include "store/files.h"
+#include "store/history.h"
+#include "store/paths.h"
+#include "store/profile.h"
+#include "store/treelayout.h"
+#include "ui/clickable.h"
+#include "ui/dialogs.h"
+#include "ui/pictures.h"
+#include "ui/textbox.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using ui::Kind;
+
+const QString kTitle = QStringLiteral("Server");
+
+// The two heads are pictures that click, each framed by a sign behind it;
+// the caption under each head is the keyboard's stop for its action.
+const ui::Declared kWordFilterTab[] = {
+    {"filterList1", Kind::ListBox, {600, 120, 3375, 4740}, nullptr, 1},
+    {"filterImage3", Kind::Picture, {4560, 120, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
+    {"filterImage1",
+     Kind::ClickableLabel,
+     {5400, 240, 930, 885},
+     nullptr,
+     0,
+     nullptr,
+     "filter_add"},
+    {"filterLabel1", Kind::ClickableLabel, {5475, 1200, 765, 195}, "filterLabel1", 2},
+    {"filterImage4", Kind::Picture, {4560, 1560, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
+    {"filterImage2",
+     Kind::ClickableLabel,
+     {5400, 1680, 930, 885},
+     nullptr,
+     0,
+     nullptr,
+     "filter_remove"},
+    {"filterLabel2", Kind::ClickableLabel, {5460, 2640, 795, 195}, "filterLabel2", 3},
+    {"filterLabel3", Kind::Label, {5430, 3480, 795, 195}, "filterLabel3", 0, "filterText1"},
+    // [config] replacement
+    {"filterText1", Kind::TextBox, {4560, 3840, 2535, 285}, "filterText1", 4},
+    {"filterCommand1",
+     Kind::PictureButton,
+     {4920, 4200, 1815, 615},
+     "filterCommand1",
+     5,
+     nullptr,
+     "floppy"},
+};
+
+// The centred captions size themselves to their text about the centre of
+// their declared rectangle.
+const char* const kCentredCaptions[] = {"filterLabel1", "filterLabel2", "filterLabel3"};
+
+void fitCaption(QLabel* label)
+{
+    const QRect declared = label->property("declaredRect").toRect();
+    const QSize hint = label->sizeHint();
+    label->setGeometry(declared.center().x() - hint.width() / 2, declared.top(), hint.width(),
+                       std::max(declared.height(), hint.height()));
+}
+
+} // namespace
+
+ui::Declaration WordFilterTab::declaration()
+{
+    return kWordFilterTab;
+}
+
+WordFilterTab::WordFilterTab(TabContext context, QWidget* parent)
+    : PanelFrame(std::move(context), "Word filter", parent)
+{
+    setObjectName("Pictab_filter");
+    resize(ui::twips(7575), ui::twips(5055));
+    const ui::Controls controls = build(kWordFilterTab, "filterCommand1");
+
+    wordList_ = controls.get<QListWidget>("filterList1");
+    wordList_->setUniformItemSizes(true);
+    wordList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The word list has no label of its own; the tab's title names it.
+    wordList_->setAccessibleName("tab_filter");
+
+    // Drawn for the sharpest screen, and at least at twice the size, so the
+    // pictures stay sharp on a high-dpi screen they are moved to.
+    const qreal ratio = std::max<qreal>(2.0, qApp->devicePixelRatio());
+    for (const ui::Declared& row : kWordFilterTab) {
+        if (!row.picture || row.kind == Kind::PictureButton)
+            continue;
+        auto* picture = controls.get<QLabel>(row.name);
+        picture->setPixmap(ui::picturePixmap(row.picture, picture->size(), ratio));
+    }
+    // The signs sit behind the heads they frame.
+    controls.widget("filterImage3")->lower();
+    controls.widget("filterImage4")->lower();
+
+    for (const char* name : kCentredCaptions) {
+        auto* caption = controls.get<QLabel>(name);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setProperty("declaredRect", caption->geometry());
+        fitCaption(caption);
+    }
+    addCaption_ = controls.get<QLabel>("filterLabel1");
+    removeCaption_ = controls.get<QLabel>("filterLabel2");
+    replacementLabel_ = controls.get<QLabel>("filterLabel3");
+
+    replacementBox_ = controls.get<QLineEdit>("filterText1");
+    replacementBox_->setAlignment(Qt::AlignCenter);
+    // The replacement is one profile value: a pasted line break becomes a
+    // blank, and a long stored text is held whole.
+    ui::makeProfileTextBox(replacementBox_);
+
+    auto* addPicture = controls.get<ui::ClickableLabel>("filterImage1");
+    auto* addCaption = controls.get<ui::ClickableLabel>("filterLabel1");
+    auto* removePicture = controls.get<ui::ClickableLabel>("filterImage2");
+    auto* removeCaption = controls.get<ui::ClickableLabel>("filterLabel2");
+    for (ui::ClickableLabel* control : {addPicture, addCaption, removePicture, removeCaption})
+        control->setHandCursor(true);
+    // The picture does the same as its caption, for the mouse alone.
+    addPicture->setFocusPolicy(Qt::NoFocus);
+    removePicture->setFocusPolicy(Qt::NoFocus);
+    connect(addPicture, &ui::ClickableLabel::clicked, this, [this] { addWord(); });
+    connect(addCaption, &ui::ClickableLabel::clicked, this, [this] { addWord(); });
+    connect(removePicture, &ui::ClickableLabel::clicked, this, [this] { removeWord(); });
+    connect(removeCaption, &ui::ClickableLabel::clicked, this, [this] { removeWord(); });
+    connect(replacementBox_, &QLineEdit::textChanged, this,
+            [this] { saveButton()->setEnabled(true); });
+}
+
+QString WordFilterTab::wordFile() const
+{
+    return store::tree::at(context().DatabasePath, store::tree::kWordList);
+}
+
+void WordFilterTab::loadFields()
+{
+    for (QLabel* caption : {addCaption_, removeCaption_, replacementLabel_})
+        fitCaption(caption);
+    wordList_->setAccessibleName(text("tab_filter"));
+
+    refreshList();
+
+    loaded_.clear();
+    loaded_.load(replacementField(),
+                 store::ReadIni("config", "replacement", context().SettingsPath));
+    saveButton()->setEnabled(false);
+}
+
+LoadedValues::Field WordFilterTab::replacementField() const
+{
+    return {"replacement", replacementLabel_->text(), [this] { return replacementBox_->text(); },
+            [this](const QString& value) { replacementBox_->setText(value); }};
+}
+
+void WordFilterTab::refreshList()
+{
+    // A missing or empty file gives an empty list.
+    QStringList entries;
+    if (auto list = store::readAll(wordFile()))
+        entries = filterwords::words(*list);
+    fillSorted(wordList_, entries);
+}
+
+bool WordFilterTab::listExists()
+{
+    if (store::isFile(wordFile()))
+        return true;
+    ui::messageBox(this, filterwords::listMissing(), kTitle, ui::Icon::Critical);
+    return false;
+}
+
+std::optional<QString> WordFilterTab::normalizedList()
+{
+    if (!listExists())
+        return std::nullopt;
+    // An existing file that reads as nothing is an empty list.
+    return filterwords::normalizeWordList(store::readAll(wordFile()).value_or(QString()));
+}
+
+void WordFilterTab::writeList(const QString& list)
+{
+    const store::history::Save entry("Word list");
+    const store::Written written = store::writeExisting(wordFile(), list);
+    if (!written)
+        ui::messageBox(this,
+                       "The word list configuration\\bobbafilter.ini could not be written (" +
+                           written.reason + "). The list shows the file as it is.",
+                       kTitle, ui::Icon::Critical);
+}
+
+void WordFilterTab::addWord()
+{
+    // No word is asked for when there is no list to put it in.
+    if (!listExists())
+        return;
+    const QString word = filterwords::oneLine(
+        ui::inputBox(this, text("enter_bobba_word"), text("title_bobba_word_win")));
+    std::optional<QString> list = normalizedList();
+    if (!list)
+        return;
+    const QString lowered = store::LowerCase(word);
+    if (filterwords::holdsLine(*list, lowered)) {
+        ui::messageBox(this, text("word_already_on_list_msg"), kTitle, ui::Icon::Critical);
+        return;
+    }
+    if (word.size() < 2) {
+        ui::messageBox(this, text("word_inacceptable"), kTitle, ui::Icon::Critical);
+        return;
+    }
+    writeList(*list + lowered + "\r\n");
+    refreshList();
+}
+
+void WordFilterTab::removeWord()
+{
+    const QList<QListWidgetItem*> selected = wordList_->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString word = selected.first()->text();
+    std::optional<QString> list = normalizedList();
+    if (!list)
+        return;
+    writeList(filterwords::withoutLine(*list, word));
+    refreshList();
+}
+
+void WordFilterTab::saveFields(SaveReport& report)
+{
+    // A replacement another program stored since the load stays unless the
+    // operator changed it too and chooses to write over it.
+    const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
+    report.note(loaded_.save(this, replacementField(),
+                             store::ReadIni("config", "replacement", file),
+                             [&](const QString& value) {
+                                 return store::WriteIni("config", "replacement", value, file);
+                             }),
+                store::tree::kSettings);
+}
+
+void WordFilterTab::afterSave()
+{
+    // The button waits for the next edit.
+    saveButton()->setEnabled(false);
+}
