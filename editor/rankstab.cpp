@@ -1,14 +1,11 @@
 #include "editor/rankstab.h"
 
-#include "editor/savereport.h"
+#include "rules/ranklists.h"
 #include "store/files.h"
-#include "store/locale.h"
 #include "store/profile.h"
-#include "ui/busyguard.h"
+#include "store/treelayout.h"
 #include "ui/checkbox.h"
-#include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/pictures.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
 
@@ -19,13 +16,45 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace {
 
+using ui::Kind;
+
 const char* const kSection = "rank";
-const std::array<const char*, 5> kFlagKeys = {"admin_catalogue", "see_room_owner", "enter_any_room",
-                                              "recrieve_cfh", "rights_in_any_room"};
+
+const ui::Declared kRanksTab[] = {
+    // The rank picker has no label of its own; the tab's title names it.
+    {"ranksCombo1", Kind::ComboBox, {2280, 120, 3135, 315}, nullptr, 1},
+    {"ranksLabel1", Kind::Label, {120, 600, 870, 195}, "ranksLabel1", 0, "ranksList1"},
+    {"ranksList1", Kind::ListBox, {120, 840, 2415, 2985}, nullptr, 2}, // speech_cmd
+    {"ranksLabel2", Kind::Label, {2880, 600, 870, 195}, "ranksLabel2", 0, "ranksText1"},
+    {"ranksText1", Kind::TextArea, {2880, 840, 2175, 1215}, nullptr, 3}, // badges
+    {"ranksLabel3", Kind::Label, {5280, 600, 870, 195}, "ranksLabel3", 0, "ranksList2"},
+    {"ranksList2", Kind::ListBox, {5280, 840, 2175, 1185}, nullptr, 4}, // mod_tool
+    {"ranksLabel4", Kind::Label, {2880, 2160, 4575, 255}, "ranksLabel4", 0, "ranksText2"},
+    {"ranksCheck1", Kind::CheckBox, {2880, 2400, 2055, 255}, "ranksCheck1", 5},
+    {"ranksCheck2", Kind::CheckBox, {2880, 2640, 2055, 255}, "ranksCheck2", 6},
+    {"ranksCheck3", Kind::CheckBox, {2880, 2880, 2055, 255}, "ranksCheck3", 7},
+    {"ranksCheck4", Kind::CheckBox, {2880, 3120, 2055, 255}, "ranksCheck4", 8},
+    {"ranksCheck5", Kind::CheckBox, {2880, 3360, 2055, 255}, "ranksCheck5", 9},
+    {"ranksText2", Kind::TextBox, {2880, 3600, 4335, 285}, nullptr, 10}, // fuse_rights
+    PanelFrame::saveButtonRow("ranksCommand1", 11),
+    PanelFrame::restoreButtonRow("ranksCommand2", 12),
+};
+
+// The rights flags: each check box and its key of [rank].
+struct Right {
+    const char* box;
+    const char* key;
+};
+const std::array<Right, 5> kRights{{
+    {"ranksCheck1", "admin_catalogue"},
+    {"ranksCheck2", "see_room_owner"},
+    {"ranksCheck3", "enter_any_room"},
+    {"ranksCheck4", "recrieve_cfh"},
+    {"ranksCheck5", "rights_in_any_room"},
+}};
 
 // Only a pick from the rank picker's list loads a rank, typing never does:
 // Enter in its edit field is swallowed, and while the field loses the focus
@@ -56,14 +85,6 @@ private:
     bool* leaving_;
 };
 
-QLabel* headingLabel(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* label = new QLabel(QString::fromLatin1(name), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    ui::place(label, left, top, width, height);
-    return label;
-}
-
 // A label sized to its caption, keeping its left and top.
 void sizeToText(QLabel* label)
 {
@@ -90,139 +111,93 @@ bool ticked(const QListWidget* list, int row)
 
 } // namespace
 
+ui::Declaration RanksTab::declaration()
+{
+    return kRanksTab;
+}
+
 RanksTab::RanksTab(TabContext context, QWidget* parent)
-    : QWidget(parent), context_(std::move(context))
+    : PanelFrame(std::move(context), "Ranks", parent)
 {
     setObjectName("Pictab_ranks");
     resize(ui::twips(7575), ui::twips(5055));
+    const ui::Controls controls = build(kRanksTab, "ranksCommand1", "ranksCommand2");
 
-    ranksCombo1 = new QComboBox(this);
-    ranksCombo1->setObjectName("ranksCombo1");
-    ranksCombo1->setEditable(true);
-    ranksCombo1->setInsertPolicy(QComboBox::NoInsert);
-    ranksCombo1->setCompleter(nullptr);
-    ranksCombo1->setAccessibleName("tab_ranks");
+    rankPicker_ = controls.get<QComboBox>("ranksCombo1");
+    rankPicker_->setAccessibleName("tab_ranks");
     // The combo box holds the focus and hands its key and focus events to
     // its edit field itself, so both are watched.
-    auto* typing = new TypingChoosesNothing(&leavingRankPicker_, ranksCombo1);
-    ranksCombo1->installEventFilter(typing);
-    ranksCombo1->lineEdit()->installEventFilter(typing);
-    ui::place(ranksCombo1, 2280, 120, 3135, 315);
+    auto* typing = new TypingChoosesNothing(&leavingRankPicker_, rankPicker_);
+    rankPicker_->installEventFilter(typing);
+    rankPicker_->lineEdit()->installEventFilter(typing);
 
-    ranksLabel1 = headingLabel(this, "ranksLabel1", 120, 600, 870, 195);
-    ranksList1 = new QListWidget(this);
-    ranksList1->setObjectName("ranksList1");
-    ui::place(ranksList1, 120, 840, 2415, 2985);
-
-    ranksLabel2 = headingLabel(this, "ranksLabel2", 2880, 600, 870, 195);
-    ranksText1 = new QPlainTextEdit(this);
-    ranksText1->setObjectName("ranksText1");
-    ranksText1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ui::place(ranksText1, 2880, 840, 2175, 1215);
-
-    ranksLabel3 = headingLabel(this, "ranksLabel3", 5280, 600, 870, 195);
-    ranksList2 = new QListWidget(this);
-    ranksList2->setObjectName("ranksList2");
-    ui::place(ranksList2, 5280, 840, 2175, 1185);
-
-    ranksLabel4 = headingLabel(this, "ranksLabel4", 2880, 2160, 4575, 255);
-    ranksLabel4->setAlignment(Qt::AlignCenter);
-
-    const std::array<int, 5> flagTops = {2400, 2640, 2880, 3120, 3360};
-    std::array<ui::CheckBox**, 5> flagMembers = {&ranksCheck1, &ranksCheck2, &ranksCheck3,
-                                                 &ranksCheck4, &ranksCheck5};
-    for (int i = 0; i < 5; ++i) {
-        QString name = QStringLiteral("ranksCheck%1").arg(i + 1);
-        auto* box = new ui::CheckBox(name, this);
-        box->setObjectName(name);
-        box->setTristate(true);
-        ui::place(box, 2880, flagTops[i], 2055, 255);
-        *flagMembers[i] = box;
+    commandsLabel_ = controls.get<QLabel>("ranksLabel1");
+    commandsList_ = controls.get<QListWidget>("ranksList1");
+    badgesLabel_ = controls.get<QLabel>("ranksLabel2");
+    badgesBox_ = controls.get<QPlainTextEdit>("ranksText1");
+    badgesBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    toolsLabel_ = controls.get<QLabel>("ranksLabel3");
+    toolsList_ = controls.get<QListWidget>("ranksList2");
+    controls.get<QLabel>("ranksLabel4")->setAlignment(Qt::AlignCenter);
+    for (std::size_t i = 0; i < kRights.size(); ++i) {
+        rightBoxes_[i] = controls.get<ui::CheckBox>(kRights[i].box);
+        rightBoxes_[i]->setTristate(true);
     }
+    fuseRightsBox_ = controls.get<QLineEdit>("ranksText2");
+    ui::makeProfileTextBox(fuseRightsBox_);
 
-    ranksText2 = new QLineEdit(this);
-    ranksText2->setObjectName("ranksText2");
-    ui::makeProfileTextBox(ranksText2);
-    ui::place(ranksText2, 2880, 3600, 4335, 285);
-
-    ranksCommand1 = ui::pictureButton(this, "ranksCommand1", "floppy", 1920, 4080, 1815, 615);
-    ranksCommand2 = ui::pictureButton(this, "ranksCommand2", "restore", 3840, 4080, 1815, 615);
-
-    connect(ranksCombo1, &QComboBox::activated, this, [this] {
+    connect(rankPicker_, &QComboBox::activated, this, [this] {
         if (!leavingRankPicker_)
             loadRank();
     });
-    connect(ranksCommand1, &QPushButton::clicked, this, [this] { save(); });
-    connect(ranksCommand2, &QPushButton::clicked, this, [this] { restore(); });
-}
-
-QString RanksTab::text(const QString& key) const
-{
-    return store::LocaleText(context_.programFolder, key);
-}
-
-std::array<ui::CheckBox*, 5> RanksTab::flags() const
-{
-    return {ranksCheck1, ranksCheck2, ranksCheck3, ranksCheck4, ranksCheck5};
 }
 
 std::optional<QString> RanksTab::rankFile() const
 {
-    return ranks::rankFilePath(context_.DatabasePath, ranksCombo1->currentText());
+    return ranks::rankFilePath(context().DatabasePath, rankPicker_->currentText());
 }
 
 void RanksTab::setEditorsEnabled(bool on)
 {
-    ranksList1->setEnabled(on);
-    ranksList2->setEnabled(on);
-    ranksText1->setEnabled(on);
-    ranksText2->setEnabled(on);
-    for (ui::CheckBox* box : flags())
+    commandsList_->setEnabled(on);
+    toolsList_->setEnabled(on);
+    badgesBox_->setEnabled(on);
+    fuseRightsBox_->setEnabled(on);
+    for (ui::CheckBox* box : rightBoxes_)
         box->setEnabled(on);
 }
 
-void RanksTab::LoadRanksTab()
+void RanksTab::loadFields()
 {
-    if (context_.activate)
-        context_.activate();
-
-    for (QLabel* label : {ranksLabel1, ranksLabel2, ranksLabel3}) {
-        label->setText(text(label->objectName()));
+    for (QLabel* label : {commandsLabel_, badgesLabel_, toolsLabel_})
         sizeToText(label);
-    }
-    ranksLabel4->setText(text("ranksLabel4"));
-    for (ui::CheckBox* box : flags())
-        box->setText(text(box->objectName()));
-    ranksCommand1->setText(text("savebutton"));
-    ranksCommand2->setText(text("restorebutton"));
-    // The rank picker has no label of its own; the tab's title names it.
-    ranksCombo1->setAccessibleName(text("tab_ranks"));
+    rankPicker_->setAccessibleName(text("tab_ranks"));
 
-    ranksText1->clear();
-    ranksText2->clear();
-    for (ui::CheckBox* box : flags())
+    badgesBox_->clear();
+    fuseRightsBox_->clear();
+    for (ui::CheckBox* box : rightBoxes_)
         box->setCheckState(Qt::Unchecked);
     loaded_.clear();
 
     // A missing, empty or unreadable list gives no rank.
     QStringList names;
-    if (auto list = store::readAll(context_.DatabasePath + "configuration\\ranks.ini"))
+    if (auto list = store::readAll(store::tree::at(context().DatabasePath, store::tree::kRankList)))
         names = ranks::rankNames(*list);
-    ranksCombo1->clear();
-    ranksCombo1->addItems(names);
+    rankPicker_->clear();
+    rankPicker_->addItems(names);
     // "Ranks" is no entry of the list: none is chosen, so the first arrow
     // key chooses the first rank.
-    ranksCombo1->setCurrentIndex(-1);
-    ranksCombo1->setEditText("Ranks");
+    rankPicker_->setCurrentIndex(-1);
+    rankPicker_->setEditText("Ranks");
 
     QStringList commands;
     for (const char* command : ranks::speechCommands())
         commands.append(QString::fromLatin1(command));
-    fillCatalogue(ranksList1, commands);
+    fillCatalogue(commandsList_, commands);
     QStringList tools;
     for (const ranks::ModTool& tool : ranks::modTools())
         tools.append(QString::fromLatin1(tool.entry));
-    fillCatalogue(ranksList2, tools);
+    fillCatalogue(toolsList_, tools);
 
     setEditorsEnabled(false);
 }
@@ -245,7 +220,7 @@ void RanksTab::loadRank()
             const QString normalized = ranks::normalizeBadgeList(badges);
             if (badges.isEmpty() || badges != normalized)
                 report.note(store::WriteIni(kSection, "badges", normalized, *file),
-                            "ranks\\" + ranksCombo1->currentText() + ".ini");
+                            store::tree::rankFile(QString(), rankPicker_->currentText()));
         }
         loaded_.load(key.field, store::ReadIni(kSection, key.key, *file));
     }
@@ -258,7 +233,7 @@ QString RanksTab::modToolValue() const
 {
     QString tools;
     for (int row = 0; row < ranks::kModToolCount; ++row)
-        if (ticked(ranksList2, row))
+        if (ticked(toolsList_, row))
             tools += QString::fromLatin1(ranks::modTools()[row].code);
     return tools;
 }
@@ -272,95 +247,82 @@ std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
     };
     std::vector<RankKey> all;
     all.push_back(field(
-        "speech_cmd", ranksLabel1->text(),
+        "speech_cmd", commandsLabel_->text(),
         [this] {
             std::array<bool, ranks::kSpeechCommandCount> commands{};
             for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
-                commands[row] = ticked(ranksList1, row);
+                commands[row] = ticked(commandsList_, row);
             return ranks::speechValue(commands);
         },
         [this](const QString& speech) {
             for (int row = 0; row < ranks::kSpeechCommandCount; ++row) {
                 QString token =
                     ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[row]));
-                ranksList1->item(row)->setCheckState(
+                commandsList_->item(row)->setCheckState(
                     speech.contains(token, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
             }
         }));
     all.push_back(field(
-        "mod_tool", ranksLabel3->text(), [this] { return modToolValue(); },
+        "mod_tool", toolsLabel_->text(), [this] { return modToolValue(); },
         [this](const QString& tools) {
             for (int row = 0; row < ranks::kModToolCount; ++row) {
                 QString code = QString::fromLatin1(ranks::modTools()[row].code);
-                ranksList2->item(row)->setCheckState(
+                toolsList_->item(row)->setCheckState(
                     tools.contains(code, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
             }
         }));
     all.push_back(field(
-        "badges", ranksLabel2->text(),
+        "badges", badgesLabel_->text(),
         [this] {
-            return ranks::normalizeBadgeList(ranks::badgeValueFromLines(ranksText1->toPlainText()));
+            return ranks::normalizeBadgeList(ranks::badgeValueFromLines(badgesBox_->toPlainText()));
         },
         [this](const QString& badges) {
-            ranksText1->clear();
-            ranksText1->setPlainText(ranks::badgeLinesFromValue(badges));
+            badgesBox_->clear();
+            badgesBox_->setPlainText(ranks::badgeLinesFromValue(badges));
         }));
     // A value that is no check-box state (a number other than 0 to 2) shows
     // unticked rather than the state of the rank chosen before.
-    for (int i = 0; i < 5; ++i) {
-        ui::CheckBox* box = flags()[i];
+    for (std::size_t i = 0; i < kRights.size(); ++i) {
+        ui::CheckBox* box = rightBoxes_[i];
         all.push_back(field(
-            kFlagKeys[i], box->text(), [box] { return ui::checkDigit(box); },
+            kRights[i].key, box->text(), [box] { return ui::checkDigit(box); },
             [box](const QString& value) {
                 box->setCheckState(ui::checkStateFromText(value).value_or(Qt::Unchecked));
             }));
     }
     all.push_back(field(
-        "fuse_rights", "fuse_rights", [this] { return ranksText2->text(); },
-        [this](const QString& value) { ranksText2->setText(value); }));
+        "fuse_rights", "fuse_rights", [this] { return fuseRightsBox_->text(); },
+        [this](const QString& value) { fuseRightsBox_->setText(value); }));
     return all;
 }
 
-void RanksTab::save()
+void RanksTab::saveFields(SaveReport& report)
 {
-    SaveReport report;
-    {
-        ui::BusyGuard busy(window(), {ranksCommand1, ranksCommand2});
-
-        std::optional<QString> file = rankFile();
-        if (!file || !store::isFile(*file)) {
-            ui::messageBox(this, text("rank_not_found"), "Server", ui::Icon::Critical);
-            return;
-        }
-        const QString shown = "ranks\\" + ranksCombo1->currentText() + ".ini";
-        for (const RankKey& key : keys(*file)) {
-            if (QByteArray(key.key) == "mod_tool") {
-                // The moderation-tool value is shown as it grows, one plain
-                // box per entry.
-                QString tools = ticked(ranksList2, 0)
-                                    ? QString::fromLatin1(ranks::modTools()[0].code)
-                                    : QString();
-                ui::messageBox(this, tools);
-                for (int row = 1; row < ranks::kModToolCount; ++row) {
-                    if (ticked(ranksList2, row))
-                        tools += QString::fromLatin1(ranks::modTools()[row].code);
-                    ui::messageBox(this, tools);
-                }
-            }
-            // A value another program stored since the load is not written
-            // over unless the operator changed it too and chooses to.
-            report.note(loaded_.save(this, key.field, store::ReadIni(kSection, key.key, *file),
-                                     [&](const QString& value) {
-                                         return store::WriteIni(kSection, key.key, value, *file);
-                                     }),
-                        shown);
-        }
+    std::optional<QString> file = rankFile();
+    if (!file || !store::isFile(*file)) {
+        ui::messageBox(this, text("rank_not_found"), "Server", ui::Icon::Critical);
+        return;
     }
-    report.tell(this);
-}
-
-void RanksTab::restore()
-{
-    ui::BusyGuard busy(window(), {ranksCommand1, ranksCommand2});
-    LoadRanksTab();
+    const QString shown = store::tree::rankFile(QString(), rankPicker_->currentText());
+    for (const RankKey& key : keys(*file)) {
+        if (QByteArray(key.key) == "mod_tool") {
+            // The moderation-tool value is shown as it grows, one plain box
+            // per entry.
+            QString tools =
+                ticked(toolsList_, 0) ? QString::fromLatin1(ranks::modTools()[0].code) : QString();
+            ui::messageBox(this, tools);
+            for (int row = 1; row < ranks::kModToolCount; ++row) {
+                if (ticked(toolsList_, row))
+                    tools += QString::fromLatin1(ranks::modTools()[row].code);
+                ui::messageBox(this, tools);
+            }
+        }
+        // A value another program stored since the load is not written over
+        // unless the operator changed it too and chooses to.
+        report.note(loaded_.save(this, key.field, store::ReadIni(kSection, key.key, *file),
+                                 [&](const QString& value) {
+                                     return store::WriteIni(kSection, key.key, value, *file);
+                                 }),
+                    shown);
+    }
 }

@@ -39,6 +39,12 @@
 
 namespace {
 
+// A control of the window, by the name it carries.
+template <class Control> Control* find(QWidget& window, const char* name)
+{
+    return window.findChild<Control*>(QString::fromLatin1(name));
+}
+
 QString outputFolder;
 QString suffix;
 int failures = 0;
@@ -126,7 +132,7 @@ void editorPictures(const QString& programFolder)
     window.findChild<ui::ClickableLabel*>("guestLabel2")->click();
     shoot(&window, "editor-categories");
     window.Label7->click();
-    chooseEntry(window.Pictab_ranks->ranksCombo1, window.Pictab_ranks->ranksCombo1->count() - 1);
+    chooseEntry(find<QComboBox>(window, "ranksCombo1"), find<QComboBox>(window, "ranksCombo1")->count() - 1);
     shoot(&window, "editor-ranks");
     window.Label8->click();
     shoot(&window, "editor-club");

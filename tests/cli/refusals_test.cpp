@@ -110,7 +110,7 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              RanksTab tab(contextOf(tree));
              tab.show();
-             tab.LoadRanksTab();
+             tab.load();
              ui::DialogRecorder dialogs;
              typeInto(find<QComboBox>(tab, "ranksCombo1")->lineEdit(), "ghost");
              click(find<QPushButton>(tab, "ranksCommand1"));
@@ -122,7 +122,7 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              RanksTab tab(contextOf(tree));
              tab.show();
-             tab.LoadRanksTab();
+             tab.load();
              ui::DialogRecorder dialogs;
              typeInto(find<QComboBox>(tab, "ranksCombo1")->lineEdit(), "../ranks/admin");
              click(find<QPushButton>(tab, "ranksCommand1"));

@@ -242,16 +242,16 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              RanksTab tab(contextOf(tree));
              tab.show();
-             tab.LoadRanksTab();
+             tab.load();
              ui::DialogRecorder dialogs; // the moderation tool's five boxes
              chooseRank(tab, "admin");
-             tickEntry(tab.ranksList1, ":givebadge", true);
-             tickEntry(tab.ranksList1, ":kick", false);
-             tickEntry(tab.ranksList2, "Ban User", true);
-             tab.ranksText1->setPlainText("ADM\nMOD\nVIP");
-             click(tab.ranksCheck3);
-             typeInto(tab.ranksText2, "fuse_admin,fuse_x");
-             click(tab.ranksCommand1);
+             tickEntry(find<QListWidget>(tab, "ranksList1"), ":givebadge", true);
+             tickEntry(find<QListWidget>(tab, "ranksList1"), ":kick", false);
+             tickEntry(find<QListWidget>(tab, "ranksList2"), "Ban User", true);
+             find<QPlainTextEdit>(tab, "ranksText1")->setPlainText("ADM\nMOD\nVIP");
+             click(find<ui::CheckBox>(tab, "ranksCheck3"));
+             typeInto(find<QLineEdit>(tab, "ranksText2"), "fuse_admin,fuse_x");
+             click(find<QPushButton>(tab, "ranksCommand1"));
          },
          {"ranks", "set", "admin", "commands", "+givebadge", "commands", "-:kick", "tools", "+ban",
           "badges", "+VIP", "enter_any_room", "1", "fuse_rights", "fuse_admin,fuse_x"}},
@@ -259,7 +259,7 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              RanksTab tab(contextOf(tree));
              tab.show();
-             tab.LoadRanksTab();
+             tab.load();
              chooseRank(tab, "silver");
          },
          {"ranks", "create", "silver"}},

@@ -265,7 +265,7 @@ QString speechValue(RanksTab& tab)
 {
     std::array<bool, ranks::kSpeechCommandCount> ticked{};
     for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
-        ticked[row] = tab.ranksList1->item(row)->checkState() == Qt::Checked;
+        ticked[row] = find<QListWidget>(tab, "ranksList1")->item(row)->checkState() == Qt::Checked;
     return ranks::speechValue(ticked);
 }
 
@@ -332,10 +332,10 @@ std::unique_ptr<QWidget> openRanks(const TabContext& context)
 {
     auto tab = std::make_unique<RanksTab>(context);
     tab->show();
-    tab->LoadRanksTab();
-    tab->ranksCombo1->setCurrentIndex(0);
-    emit tab->ranksCombo1->activated(0);
-    EXPECT_TRUE(tab->ranksText2->isEnabled());
+    tab->load();
+    find<QComboBox>(tab, "ranksCombo1")->setCurrentIndex(0);
+    emit find<QComboBox>(tab, "ranksCombo1")->activated(0);
+    EXPECT_TRUE(find<QLineEdit>(tab, "ranksText2")->isEnabled());
     return tab;
 }
 
@@ -466,17 +466,17 @@ const std::vector<PanelCase>& panels()
         {"RankFuseRightsAndFlag", openRanks, "ranksCommand1",
          text(
              "ranks/gold.ini", "fuse_rights", "fuse_server", "fuse_mine",
-             [](QWidget& w) { return as<RanksTab>(w).ranksText2; }, "fuse_rights"),
+             [](QWidget& w) { return find<QLineEdit>(as<RanksTab>(w), "ranksText2"); }, "fuse_rights"),
          check(
              "ranks/gold.ini", "admin_catalogue", "0", "",
-             [](QWidget& w) { return as<RanksTab>(w).ranksCheck1; }, "Admin catalogue"),
+             [](QWidget& w) { return find<ui::CheckBox>(as<RanksTab>(w), "ranksCheck1"); }, "Admin catalogue"),
          "ranks/gold.ini", "rival=1\r\n", true, ranks::kModToolCount},
         {"RankBadgesAndCommands", openRanks, "ranksCommand1",
          FieldCase{"ranks/gold.ini", "badges", ";S",
-                   [](QWidget& w) { as<RanksTab>(w).ranksText1->setPlainText("M\nN"); }, ";M;N",
+                   [](QWidget& w) { find<QPlainTextEdit>(as<RanksTab>(w), "ranksText1")->setPlainText("M\nN"); }, ";M;N",
                    [](QWidget& w) {
                        return ranks::normalizeBadgeList(
-                           ranks::badgeValueFromLines(as<RanksTab>(w).ranksText1->toPlainText()));
+                           ranks::badgeValueFromLines(find<QPlainTextEdit>(as<RanksTab>(w), "ranksText1")->toPlainText()));
                    },
                    "Badges:"},
          FieldCase{"ranks/gold.ini",
@@ -814,8 +814,8 @@ TEST(FreshSaveEdges, ARankTypedAfterAnotherWasLoadedIsWrittenAsBefore)
     ui::DialogRecorder recorder;
     auto tab = openRanks({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
     RanksTab& ranksTab = as<RanksTab>(*tab);
-    ranksTab.ranksCombo1->setEditText("silver");
-    ranksTab.ranksCommand1->click();
+    find<QComboBox>(ranksTab, "ranksCombo1")->setEditText("silver");
+    find<QPushButton>(ranksTab, "ranksCommand1")->click();
     EXPECT_TRUE(tree.read("ranks/silver.ini").contains("\r\nfuse_rights=fuse_a\r\n"));
     for (const ui::DialogRecorder::Box& box : recorder.boxes)
         EXPECT_NE(box.buttons, ui::Buttons::MineOrStored) << box.text.toStdString();

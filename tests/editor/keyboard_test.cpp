@@ -194,7 +194,7 @@ std::vector<PanelCase> panelCases()
         {"RankChosen",
          [](frmSettings& w) {
              w.Label7->click();
-             QComboBox* ranks = w.Pictab_ranks->ranksCombo1;
+             QComboBox* ranks = find<QComboBox>(w, "ranksCombo1");
              ranks->setCurrentIndex(0);
              emit ranks->activated(0);
          },

@@ -43,7 +43,7 @@ protected:
         TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
                            [this] { ++activations; }};
         tab = std::make_unique<RanksTab>(context);
-        tab->LoadRanksTab();
+        tab->load();
         return *tab;
     }
 

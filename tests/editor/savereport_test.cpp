@@ -88,7 +88,7 @@ TEST(ReadOnlyRank, SaveSaysTheRankFileWasNotSaved)
     tree.makeReadOnly("ranks/admin.ini");
     RanksTab tab({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
     tab.show();
-    tab.LoadRanksTab();
+    tab.load();
     auto* combo = tab.findChild<QComboBox*>("ranksCombo1");
     combo->setCurrentIndex(combo->findText("admin"));
     emit combo->activated(combo->currentIndex());

@@ -531,19 +531,19 @@ TEST(EditorAgainstTheServer, RanksPanelLosesNoKeyTheServerAddsOrChanges)
     ui::DialogRecorder recorder;
     RanksTab tab(editorContext(tree));
     tab.show();
-    tab.LoadRanksTab();
-    ASSERT_EQ(tab.ranksCombo1->count(), 1);
-    tab.ranksCombo1->setCurrentIndex(0);
-    emit tab.ranksCombo1->activated(0);
-    ASSERT_TRUE(tab.ranksText2->isEnabled());
+    tab.load();
+    ASSERT_EQ(find<QComboBox>(tab, "ranksCombo1")->count(), 1);
+    find<QComboBox>(tab, "ranksCombo1")->setCurrentIndex(0);
+    emit find<QComboBox>(tab, "ranksCombo1")->activated(0);
+    ASSERT_TRUE(find<QLineEdit>(tab, "ranksText2")->isEnabled());
     std::unique_ptr<QProcess> rival = startEditorRival(tree, "rank");
     ASSERT_TRUE(rival);
 
     EditorRun run{"ranks panel"};
     for (int round = 0; round < kEditorRounds; ++round) {
         const QByteArray fuse = "fuse_" + QByteArray::number(round);
-        tab.ranksText2->setText(QString::fromLatin1(fuse));
-        tab.ranksCommand1->click();
+        find<QLineEdit>(tab, "ranksText2")->setText(QString::fromLatin1(fuse));
+        find<QPushButton>(tab, "ranksCommand1")->click();
         ++run.saves;
 
         const std::optional<ParsedProfile> rank = parsedProfile(tree.read("ranks/gold.ini"));

@@ -280,7 +280,7 @@ const std::vector<SavePath>& savePaths()
         {"Ranks", false,
          [](FixtureTree& tree) {
              auto tab = shown<RanksTab>(contextOf(tree));
-             tab->LoadRanksTab();
+             tab->load();
              chooseRank(tab.get(), "admin");
              setText(tab.get(), "ranksText2", kLong);
              return Scene{{tab}, [w = tab.get()] { click(w, "ranksCommand1"); }, {}};
@@ -289,7 +289,7 @@ const std::vector<SavePath>& savePaths()
         {"RankCreatedByItsChoice", false,
          [](FixtureTree& tree) {
              auto tab = shown<RanksTab>(contextOf(tree));
-             tab->LoadRanksTab();
+             tab->load();
              return Scene{{tab}, [w = tab.get()] { chooseRank(w, "newrank"); }, {}};
          },
          "ranks\\newrank.ini"},

@@ -427,17 +427,17 @@ const std::vector<Action>& actions()
          [](Scene& s) {
              RanksTab tab(s.context());
              tab.show();
-             tab.LoadRanksTab();
+             tab.load();
              // The first ranks of the list, chosen in turn; the last one chosen is saved.
-             for (int i = 0; i < std::min(2, tab.ranksCombo1->count()); ++i) {
-                 tab.ranksCombo1->setCurrentIndex(i);
-                 emit tab.ranksCombo1->activated(i);
+             for (int i = 0; i < std::min(2, find<QComboBox>(tab, "ranksCombo1")->count()); ++i) {
+                 find<QComboBox>(tab, "ranksCombo1")->setCurrentIndex(i);
+                 emit find<QComboBox>(tab, "ranksCombo1")->activated(i);
              }
-             if (tab.ranksList1->count() > 0)
-                 tab.ranksList1->item(0)->setCheckState(Qt::Checked);
-             tab.ranksText2->setText("fuse_new");
-             tab.ranksCommand1->click();
-             tab.ranksCommand2->click();
+             if (find<QListWidget>(tab, "ranksList1")->count() > 0)
+                 find<QListWidget>(tab, "ranksList1")->item(0)->setCheckState(Qt::Checked);
+             find<QLineEdit>(tab, "ranksText2")->setText("fuse_new");
+             find<QPushButton>(tab, "ranksCommand1")->click();
+             find<QPushButton>(tab, "ranksCommand2")->click();
          },
          {"database/ranks/[^/]+\\.ini"},
          {"database/configuration/ranks.ini", "database/ranks/admin.ini", "database/ranks/silver.ini"},
@@ -799,10 +799,10 @@ const std::vector<TypedAction>& typedActions()
          [](Scene& s, const QString& name) {
              RanksTab tab(s.context());
              tab.show();
-             tab.LoadRanksTab();
-             if (tab.ranksCombo1->isEditable())
-                 tab.ranksCombo1->setEditText(name);
-             tab.ranksCommand1->click();
+             tab.load();
+             if (find<QComboBox>(tab, "ranksCombo1")->isEditable())
+                 find<QComboBox>(tab, "ranksCombo1")->setEditText(name);
+             find<QPushButton>(tab, "ranksCommand1")->click();
          },
          {}},
         {"UsersTabTypedBadges",

@@ -417,7 +417,7 @@ const std::vector<LinkCase>& linkCases()
          },
          [](const Place& p, bool) {
              auto tab = shown<RanksTab>(p.context());
-             tab->LoadRanksTab();
+             tab->load();
              auto* combo = child<QComboBox>(tab.get(), "ranksCombo1");
              combo->setCurrentIndex(combo->findText("admin"));
              emit combo->activated(combo->currentIndex());
