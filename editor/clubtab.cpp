@@ -1,44 +1,63 @@
 #include "editor/clubtab.h"
 
-#include "editor/savereport.h"
 #include "store/files.h"
-#include "store/locale.h"
 #include "store/paths.h"
 #include "store/profile.h"
-#include "ui/busyguard.h"
-#include "ui/controls.h"
+#include "store/treelayout.h"
 #include "ui/dialogs.h"
-#include "ui/keyboard.h"
-#include "ui/pictures.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <optional>
 
 namespace {
 
+using ui::Kind;
+
 const char* const kSection = "HC";
 
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-              int width, int height)
-{
-    auto* control = ui::control<QLabel>(parent, name, left, top, width, height);
-    control->setText(caption);
-    return control;
-}
-
-// Every box holds one value of the settings file: a whole one, on one line.
-QLineEdit* box(QWidget* parent, const QString& name, int left, int top, int width, int height)
-{
-    auto* made = ui::control<QLineEdit>(parent, name, left, top, width, height);
-    ui::makeProfileTextBox(made);
-    return made;
-}
+// The presents, each numbered by the label to its left, are read down
+// their column before the two badges beside it.
+const ui::Declared kClubTab[] = {
+    {"clubLabel1", Kind::Label, {120, 240, 7575, 615}, "clubLabel1"},
+    {"m(0)", Kind::Label, {240, 1095, 495, 255}, nullptr, 0, "hcpresent(0)"},
+    {"hcpresent(0)", Kind::TextBox, {720, 1080, 4335, 285}, nullptr, 1},
+    {"m(1)", Kind::Label, {240, 1335, 495, 255}, nullptr, 0, "hcpresent(1)"},
+    {"hcpresent(1)", Kind::TextBox, {720, 1320, 4335, 285}, nullptr, 2},
+    {"m(2)", Kind::Label, {240, 1575, 495, 255}, nullptr, 0, "hcpresent(2)"},
+    {"hcpresent(2)", Kind::TextBox, {720, 1560, 4335, 285}, nullptr, 3},
+    {"m(3)", Kind::Label, {240, 1815, 495, 255}, nullptr, 0, "hcpresent(3)"},
+    {"hcpresent(3)", Kind::TextBox, {720, 1800, 4335, 285}, nullptr, 4},
+    {"m(4)", Kind::Label, {240, 2055, 495, 255}, nullptr, 0, "hcpresent(4)"},
+    {"hcpresent(4)", Kind::TextBox, {720, 2040, 4335, 285}, nullptr, 5},
+    {"m(5)", Kind::Label, {240, 2295, 495, 255}, nullptr, 0, "hcpresent(5)"},
+    {"hcpresent(5)", Kind::TextBox, {720, 2280, 4335, 285}, nullptr, 6},
+    {"m(6)", Kind::Label, {240, 2535, 495, 255}, nullptr, 0, "hcpresent(6)"},
+    {"hcpresent(6)", Kind::TextBox, {720, 2520, 4335, 285}, nullptr, 7},
+    {"m(7)", Kind::Label, {240, 2775, 495, 255}, nullptr, 0, "hcpresent(7)"},
+    {"hcpresent(7)", Kind::TextBox, {720, 2760, 4335, 285}, nullptr, 8},
+    {"m(8)", Kind::Label, {240, 3015, 495, 255}, nullptr, 0, "hcpresent(8)"},
+    {"hcpresent(8)", Kind::TextBox, {720, 3000, 4335, 285}, nullptr, 9},
+    {"m(9)", Kind::Label, {240, 3255, 495, 255}, nullptr, 0, "hcpresent(9)"},
+    {"hcpresent(9)", Kind::TextBox, {720, 3240, 4335, 285}, nullptr, 10},
+    {"m(10)", Kind::Label, {240, 3495, 495, 255}, nullptr, 0, "hcpresent(10)"},
+    {"hcpresent(10)", Kind::TextBox, {720, 3480, 4335, 285}, nullptr, 11},
+    {"clubLabel2", Kind::Label, {5160, 1560, 2415, 255}, "clubLabel2", 0, "clubText1"},
+    {"clubText1", Kind::TextBox, {5520, 1800, 1695, 285}, nullptr, 12}, // hcbadge
+    {"clubLabel3", Kind::Label, {5160, 2640, 2415, 255}, "clubLabel3", 0, "clubText2"},
+    {"clubText2", Kind::TextBox, {5520, 2880, 1695, 285}, nullptr, 13}, // hcbadge2
+    PanelFrame::saveButtonRow("clubCommand1", 14),
+    PanelFrame::restoreButtonRow("clubCommand2", 15),
+};
 
 } // namespace
+
+ui::Declaration ClubTab::declaration()
+{
+    return kClubTab;
+}
 
 QColor ClubTab::missingFolderColour()
 {
@@ -46,78 +65,52 @@ QColor ClubTab::missingFolderColour()
 }
 
 ClubTab::ClubTab(TabContext context, QWidget* parent)
-    : QWidget(parent), context_(std::move(context))
+    : PanelFrame(std::move(context), "Club", parent)
 {
     setObjectName("Pictab_club");
     resize(ui::twips(7335), ui::twips(4935));
+    const ui::Controls controls = build(kClubTab, "clubCommand1", "clubCommand2");
 
-    clubLabel1 = label(this, "clubLabel1", "clubLabel1", 120, 240, 7575, 615);
-    clubLabel1->setAlignment(Qt::AlignCenter);
-    clubLabel1->setWordWrap(true);
-
+    auto* heading = controls.get<QLabel>("clubLabel1");
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
     for (int i = 0; i < club::kPresentCount; ++i) {
-        m[i] = label(this, QStringLiteral("m(%1)").arg(i), QString::number(i + 1), 240,
-                     1095 + 240 * i, 495, 255);
-        hcpresent[i] =
-            box(this, QStringLiteral("hcpresent(%1)").arg(i), 720, 1080 + 240 * i, 4335, 285);
+        // The present's number, which is no interface text.
+        controls.get<QLabel>(QStringLiteral("m(%1)").arg(i))->setText(QString::number(i + 1));
+        presentBoxes_[i] = controls.get<QLineEdit>(QStringLiteral("hcpresent(%1)").arg(i));
     }
-
-    clubLabel2 = label(this, "clubLabel2", "clubLabel2", 5160, 1560, 2415, 255);
-    clubLabel2->setAlignment(Qt::AlignCenter);
-    clubText1 = box(this, "clubText1", 5520, 1800, 1695, 285);
-    clubText1->setAlignment(Qt::AlignCenter);
-    clubLabel3 = label(this, "clubLabel3", "clubLabel3", 5160, 2640, 2415, 255);
-    clubLabel3->setAlignment(Qt::AlignCenter);
-    clubText2 = box(this, "clubText2", 5520, 2880, 1695, 285);
-    clubText2->setAlignment(Qt::AlignCenter);
-
-    clubCommand1 = ui::pictureButton(this, "clubCommand1", "floppy", 1920, 4080, 1815, 615);
-    clubCommand2 = ui::pictureButton(this, "clubCommand2", "restore", 3840, 4080, 1815, 615);
-
-    // The presents are read down their column before the two badges beside it.
-    QList<QWidget*> order(std::begin(hcpresent), std::end(hcpresent));
-    order << clubText1 << clubText2 << clubCommand1 << clubCommand2;
-    ui::setTabUnits(this, order);
-
-    connect(clubCommand1, &QPushButton::clicked, this, [this] { save(); });
-    connect(clubCommand2, &QPushButton::clicked, this, [this] { restore(); });
+    badgeLabel_ = controls.get<QLabel>("clubLabel2");
+    badgeBox_ = controls.get<QLineEdit>("clubText1");
+    secondBadgeLabel_ = controls.get<QLabel>("clubLabel3");
+    secondBadgeBox_ = controls.get<QLineEdit>("clubText2");
+    for (QLabel* label : {badgeLabel_, secondBadgeLabel_})
+        label->setAlignment(Qt::AlignCenter);
+    for (QLineEdit* box : {badgeBox_, secondBadgeBox_})
+        box->setAlignment(Qt::AlignCenter);
+    // Every box holds one value of the settings file: a whole one, on one line.
+    for (QLineEdit* box : presentBoxes_)
+        ui::makeProfileTextBox(box);
+    for (QLineEdit* box : {badgeBox_, secondBadgeBox_})
+        ui::makeProfileTextBox(box);
 }
 
-QString ClubTab::text(const QString& key) const
+void ClubTab::loadFields()
 {
-    return store::LocaleText(context_.programFolder, key);
-}
-
-QString ClubTab::settingsFile() const
-{
-    return context_.DatabasePath + "configuration\\settings.ini";
-}
-
-void ClubTab::LoadClubTab()
-{
-    if (context_.activate)
-        context_.activate();
-
-    for (QLabel* heading : {clubLabel1, clubLabel2, clubLabel3})
-        heading->setText(text(heading->objectName()));
-    clubCommand1->setText(text("savebutton"));
-    clubCommand2->setText(text("restorebutton"));
-
     // The boxes keep their background: a box marked for a missing folder
     // stays marked.
-    const QString file = settingsFile();
+    const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
     loaded_.clear();
     for (int i = 0; i < club::kPresentCount; ++i)
         loaded_.load(presentField(i), store::ReadIni(kSection, club::presentKey(i), file));
-    loaded_.load(badgeField("hcbadge", clubLabel2, clubText1),
+    loaded_.load(badgeField("hcbadge", badgeLabel_, badgeBox_),
                  store::ReadIni(kSection, "hcbadge", file));
-    loaded_.load(badgeField("hcbadge2", clubLabel3, clubText2),
+    loaded_.load(badgeField("hcbadge2", secondBadgeLabel_, secondBadgeBox_),
                  store::ReadIni(kSection, "hcbadge2", file));
 }
 
 LoadedValues::Field ClubTab::presentField(int index)
 {
-    QLineEdit* box = hcpresent[index];
+    QLineEdit* box = presentBoxes_[index];
     return {club::presentKey(index), club::presentKey(index),
             [box] { return club::normalizeClubText(box->text()); },
             [box](const QString& value) { box->setText(value); }};
@@ -135,64 +128,53 @@ std::optional<QString> ClubTab::missingItem(const QString& present) const
     for (const QString& item : club::presentItems(present)) {
         // An item that is not one plain name cannot be a folder there.
         if (!store::isPlainName(item) ||
-            !store::isFolder(context_.DatabasePath + "buy_furni\\club_furni\\" + item))
+            !store::isFolder(store::tree::clubFurnitureFolder(context().DatabasePath, item)))
             return item;
     }
     return std::nullopt;
 }
 
-void ClubTab::save()
+void ClubTab::saveFields(SaveReport& report)
 {
-    SaveReport report;
-    {
-        ui::BusyGuard busy(window(), {clubCommand1, clubCommand2});
-        const QString file = settingsFile();
-        const QString shown = "configuration\\settings.ini";
+    const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
 
-        // A value another program stored since the load is not written over
-        // unless the operator changed it too and chooses to; a box is put
-        // into its stored form as it is written.
-        const auto save = [&](const LoadedValues::Field& field, const QString& key, QLineEdit* box,
-                              const QString& stored) {
-            report.note(loaded_.save(this, field, stored,
-                                     [&](const QString& value) {
-                                         box->setText(value);
-                                         return store::WriteIni(kSection, key, value, file);
-                                     }),
-                        shown);
-        };
+    // A value another program stored since the load is not written over
+    // unless the operator changed it too and chooses to; a box is put into
+    // its stored form as it is written.
+    const auto save = [&](const LoadedValues::Field& field, const QString& key, QLineEdit* box,
+                          const QString& stored) {
+        report.note(loaded_.save(this, field, stored,
+                                 [&](const QString& value) {
+                                     box->setText(value);
+                                     return store::WriteIni(kSection, key, value, file);
+                                 }),
+                    store::tree::kSettings);
+    };
 
-        for (int i = 0; i < club::kPresentCount; ++i) {
-            const LoadedValues::Field field = presentField(i);
-            const QString key = club::presentKey(i);
-            const QString stored = store::ReadIni(kSection, key, file);
-            if (loaded_.rule(field, stored) != store::FieldSave::KeepStored) {
-                const QString present = field.mine();
-                if (std::optional<QString> missing = missingItem(present)) {
-                    hcpresent[i]->setText(present);
-                    QPalette palette = hcpresent[i]->palette();
-                    palette.setColor(QPalette::Base, missingFolderColour());
-                    hcpresent[i]->setPalette(palette);
-                    QString message = text("folder_doesnt_exists");
-                    message.replace("%foldername%", *missing);
-                    ui::messageBox(this, message, "Server", ui::Icon::Critical);
-                    continue;
-                }
+    for (int i = 0; i < club::kPresentCount; ++i) {
+        const LoadedValues::Field field = presentField(i);
+        const QString key = club::presentKey(i);
+        const QString stored = store::ReadIni(kSection, key, file);
+        if (loaded_.rule(field, stored) != store::FieldSave::KeepStored) {
+            const QString present = field.mine();
+            if (std::optional<QString> missing = missingItem(present)) {
+                QLineEdit* box = presentBoxes_[i];
+                box->setText(present);
+                QPalette palette = box->palette();
+                palette.setColor(QPalette::Base, missingFolderColour());
+                box->setPalette(palette);
+                QString message = text("folder_doesnt_exists");
+                message.replace("%foldername%", *missing);
+                ui::messageBox(this, message, "Server", ui::Icon::Critical);
+                continue;
             }
-            save(field, key, hcpresent[i], stored);
         }
-
-        // The badges are saved whatever happened to the presents.
-        save(badgeField("hcbadge", clubLabel2, clubText1), "hcbadge", clubText1,
-             store::ReadIni(kSection, "hcbadge", file));
-        save(badgeField("hcbadge2", clubLabel3, clubText2), "hcbadge2", clubText2,
-             store::ReadIni(kSection, "hcbadge2", file));
+        save(field, key, presentBoxes_[i], stored);
     }
-    report.tell(this);
-}
 
-void ClubTab::restore()
-{
-    ui::BusyGuard busy(window(), {clubCommand1, clubCommand2});
-    LoadClubTab();
+    // The badges are saved whatever happened to the presents.
+    save(badgeField("hcbadge", badgeLabel_, badgeBox_), "hcbadge", badgeBox_,
+         store::ReadIni(kSection, "hcbadge", file));
+    save(badgeField("hcbadge2", secondBadgeLabel_, secondBadgeBox_), "hcbadge2", secondBadgeBox_,
+         store::ReadIni(kSection, "hcbadge2", file));
 }

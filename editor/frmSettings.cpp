@@ -135,7 +135,7 @@ frmSettings::frmSettings(const QString& programFolder, QWidget* parent)
     connect(Label4, &ui::ClickableLabel::clicked, Pictab_habbos, &UsersTab::load);
     connect(Label5, &ui::ClickableLabel::clicked, Pictab_guest, &GuestRoomsTab::load);
     connect(Label7, &ui::ClickableLabel::clicked, Pictab_ranks, &RanksTab::load);
-    connect(Label8, &ui::ClickableLabel::clicked, Pictab_club, &ClubTab::LoadClubTab);
+    connect(Label8, &ui::ClickableLabel::clicked, Pictab_club, &ClubTab::load);
     // Label6 (public rooms) and Label9 (console) lead nowhere: they keep the
     // hand but are no stop of the Tab key.
     Label6->setFocusPolicy(Qt::NoFocus);

@@ -134,7 +134,7 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              ClubTab tab(contextOf(tree));
              tab.show();
-             tab.LoadClubTab();
+             tab.load();
              ui::DialogRecorder dialogs;
              typeInto(find<QLineEdit>(tab, "hcpresent(0)"), "hc_chair;hc_sofa");
              click(find<QPushButton>(tab, "clubCommand1"));

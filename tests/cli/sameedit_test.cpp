@@ -164,10 +164,10 @@ const std::vector<Case>& cases()
          [](FixtureTree& tree) {
              ClubTab tab(contextOf(tree));
              tab.show();
-             tab.LoadClubTab();
-             typeInto(tab.hcpresent[2], "hc_desk;;hc_lamp;");
-             typeInto(tab.clubText1, "VIP");
-             click(tab.clubCommand1);
+             tab.load();
+             typeInto(find<QLineEdit>(tab, "hcpresent(2)"), "hc_desk;;hc_lamp;");
+             typeInto(find<QLineEdit>(tab, "clubText1"), "VIP");
+             click(find<QPushButton>(tab, "clubCommand1"));
          },
          {"settings", "set", "present3", "hc_desk;;hc_lamp;", "hcbadge", "VIP"}},
         {"a user's fields in the Editor",

@@ -33,7 +33,7 @@ protected:
         TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
                            [this] { ++activations; }};
         tab = std::make_unique<ClubTab>(context);
-        tab->LoadClubTab();
+        tab->load();
         return *tab;
     }
 

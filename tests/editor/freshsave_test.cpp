@@ -343,7 +343,7 @@ std::unique_ptr<QWidget> openClub(const TabContext& context)
 {
     auto tab = std::make_unique<ClubTab>(context);
     tab->show();
-    tab->LoadClubTab();
+    tab->load();
     return tab;
 }
 
@@ -489,9 +489,9 @@ const std::vector<PanelCase>& panels()
          "ranks/gold.ini", "rival=1\r\n", true, ranks::kModToolCount},
         {"ClubPresentAndBadge", openClub, "clubCommand1",
          FieldCase{kSettings, "present1", ";b",
-                   [](QWidget& w) { as<ClubTab>(w).hcpresent[0]->setText("a;b"); }, ";a;b",
+                   [](QWidget& w) { find<QLineEdit>(as<ClubTab>(w), "hcpresent(0)")->setText("a;b"); }, ";a;b",
                    [](QWidget& w) {
-                       return club::normalizeClubText(as<ClubTab>(w).hcpresent[0]->text());
+                       return club::normalizeClubText(find<QLineEdit>(as<ClubTab>(w), "hcpresent(0)")->text());
                    },
                    "present1"},
          FieldCase{
@@ -500,7 +500,7 @@ const std::vector<PanelCase>& panels()
              ";HC9",
              {},
              "",
-             [](QWidget& w) { return club::normalizeClubText(as<ClubTab>(w).clubText1->text()); },
+             [](QWidget& w) { return club::normalizeClubText(find<QLineEdit>(as<ClubTab>(w), "clubText1")->text()); },
              "Club badge:"},
          kSettings, "rival=1\r\n"},
     };

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
              "mainCommand1"},
         Case{"limits", make<LimitsTab>(),
              [](QWidget* w) { static_cast<LimitsTab*>(w)->load(); }, "limitsCommand1"},
-        Case{"club", make<ClubTab>(), [](QWidget* w) { static_cast<ClubTab*>(w)->LoadClubTab(); },
+        Case{"club", make<ClubTab>(), [](QWidget* w) { static_cast<ClubTab*>(w)->load(); },
              "clubCommand1"},
         Case{"filter", make<WordFilterTab>(),
              [](QWidget* w) {

@@ -296,7 +296,7 @@ const std::vector<SavePath>& savePaths()
         {"Club", false,
          [](FixtureTree& tree) {
              auto tab = shown<ClubTab>(contextOf(tree));
-             tab->LoadClubTab();
+             tab->load();
              setText(tab.get(), "clubText1", "HC9");
              return Scene{{tab}, [w = tab.get()] { click(w, "clubCommand1"); }, {}};
          },

@@ -449,11 +449,11 @@ const std::vector<Action>& actions()
          [](Scene& s) {
              ClubTab tab(s.context());
              tab.show();
-             tab.LoadClubTab();
-             tab.hcpresent[2]->setText(";hc_rug");
-             tab.hcpresent[3]->setText(";hc_missing");
-             tab.clubCommand1->click();
-             tab.clubCommand2->click();
+             tab.load();
+             find<QLineEdit>(tab, "hcpresent(2)")->setText(";hc_rug");
+             find<QLineEdit>(tab, "hcpresent(3)")->setText(";hc_missing");
+             find<QPushButton>(tab, "clubCommand1")->click();
+             find<QPushButton>(tab, "clubCommand2")->click();
          },
          {"database/configuration/settings\\.ini"},
          {"database/configuration/settings.ini", "database/configuration/locale.ini"},
