@@ -3,6 +3,7 @@
 #include "rules/textlines.h"
 #include "store/diskio.h"
 #include "store/files.h"
+#include "store/parallel.h"
 #include "store/paths.h"
 #include "store/profile.h"
 
@@ -13,12 +14,23 @@ QString JobName(const QString& databasePath, const QString& jobId)
     const std::optional<QStringList> files = store::fileNames(folder);
     if (!files)
         return {};
-    for (const QString& file : *files) {
-        const QString path = folder + '\\' + file;
-        // A file without a job section reads as an empty id, which an empty
-        // text matches, as the server's own lookup does.
-        if (store::ReadIni("Job", "id", path) == wanted)
-            return store::ReadIni("Job", "name", path);
+    // The files are read a batch at a time on a pool of threads and looked
+    // at in the folder's order, so that the first job with the id wins as
+    // before and a job found early reads little more than its batch.
+    constexpr qsizetype kBatch = 2048;
+    for (qsizetype begin = 0; begin < files->size(); begin += kBatch) {
+        QStringList paths;
+        for (const QString& file : files->mid(begin, kBatch))
+            paths << folder + '\\' + file;
+        const std::vector<std::optional<QByteArray>> read = store::readMany(paths);
+        for (const std::optional<QByteArray>& bytes : read) {
+            // A file without a job section (or one that cannot be read) has
+            // an empty id, which an empty text matches, as the server's own
+            // lookup does.
+            const QByteArray job = bytes.value_or(QByteArray());
+            if (store::profileValue(job, "Job", "id") == wanted)
+                return store::profileValue(job, "Job", "name");
+        }
     }
     return {};
 }
