@@ -2,11 +2,9 @@
 
 #include "editor/savereport.h"
 #include "store/files.h"
-#include "store/locale.h"
 #include "store/paths.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
-#include "ui/busyguard.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/textbox.h"
@@ -68,10 +66,12 @@ const ui::Declared kCategoriesPanel[] = {
 };
 // clang-format on
 
-// The kinds whose caption is an interface text the loader sets.
-bool captioned(Kind kind)
+// The context with the step that brings the sub-panel into view in place of
+// the tab's own: the tab is in view whenever the sub-panel is opened.
+TabContext shownBy(TabContext context, std::function<void()> showPanel)
 {
-    return kind == Kind::Label || kind == Kind::PictureButton;
+    context.activate = std::move(showPanel);
+    return context;
 }
 
 // The data's name of row's control in a column: "catname(3)".
@@ -89,11 +89,12 @@ ui::Declaration CategoriesPanel::declaration()
 
 CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showPanel,
                                  QWidget* parent)
-    : QWidget(parent), context_(std::move(context)), showPanel_(std::move(showPanel))
+    : PanelFrame(shownBy(std::move(context), std::move(showPanel)),
+                 QStringLiteral("Room categories"), parent)
 {
     setObjectName("Pictab_guestcategories");
     resize(ui::twips(7335), ui::twips(4455));
-    controls_ = ui::build(this, kCategoriesPanel);
+    controls_ = build(kCategoriesPanel, "guestcategoriesCommand1", "guestcategoriesCommand2");
 
     propertyHeading_ = controls_.get<QLabel>("guestcategoriesLabel1");
     nameHeading_ = controls_.get<QLabel>("guestcategoriesLabel2");
@@ -120,34 +121,17 @@ CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showP
         ui::nameAfter(nameBoxes_[size_t(row)], nameHeading_, number);
         ui::nameAfter(tradeBoxes_[size_t(row)], tradeHeading, number);
     }
-
-    saveButton_ = controls_.get<QPushButton>("guestcategoriesCommand1");
-    restoreButton_ = controls_.get<QPushButton>("guestcategoriesCommand2");
-    connect(saveButton_, &QPushButton::clicked, this, &CategoriesPanel::save);
-    connect(restoreButton_, &QPushButton::clicked, this, &CategoriesPanel::restore);
 }
 
-void CategoriesPanel::load()
+void CategoriesPanel::loadFields()
 {
-    if (showPanel_)
-        showPanel_();
-
-    for (const ui::Declared& row : kCategoriesPanel) {
-        if (!row.caption || !captioned(row.kind))
-            continue;
-        const QString caption = store::LocaleText(context_.programFolder, row.caption);
-        if (auto* label = qobject_cast<QLabel*>(controls_.widget(row.name)))
-            label->setText(caption);
-        else if (auto* button = qobject_cast<QPushButton*>(controls_.widget(row.name)))
-            button->setText(caption);
-    }
     nameHeading_->adjustSize(); // sizes itself to its caption
 
     // The names are shown from the interface texts but saved into the
     // server's language file: what that file held is what a save compares.
-    const QString propertyFile = store::tree::at(context_.DatabasePath, store::tree::kCategories);
+    const QString propertyFile = store::tree::at(context().DatabasePath, store::tree::kCategories);
     const std::optional<QString> names =
-        categories::languageFile(store::ReadIni("server", "lang", context_.SettingsPath));
+        categories::languageFile(store::ReadIni("server", "lang", context().SettingsPath));
     loaded_.clear();
     for (int row = 0; row < categories::kCount; ++row) {
         QListWidget* property = propertyLists_[size_t(row)];
@@ -156,17 +140,16 @@ void CategoriesPanel::load()
         loaded_.load(propertyField(row),
                      store::ReadIni("categories", categories::code(row), propertyFile));
 
-        nameBoxes_[size_t(row)]->setText(
-            store::LocaleText(context_.programFolder, categories::nameKey(row)));
+        nameBoxes_[size_t(row)]->setText(text(categories::nameKey(row)));
         if (names)
             loaded_.remember(nameField(row, *names),
                              store::ReadIni("locale", categories::nameKey(row),
-                                            context_.programFolder + "\\" + *names));
+                                            context().programFolder + "\\" + *names));
 
         // The loader only ever ticks: a tick set on screen survives a reload
         // until Save makes the marker follow it.
         if (store::isFile(
-                store::tree::allowTradeFile(context_.DatabasePath, categories::code(row))))
+                store::tree::allowTradeFile(context().DatabasePath, categories::code(row))))
             tradeBoxes_[size_t(row)]->setChecked(true);
     }
 }
@@ -204,64 +187,54 @@ LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile
             [box](const QString& value) { box->setText(value); }};
 }
 
-void CategoriesPanel::save()
+void CategoriesPanel::saveFields(SaveReport& report)
 {
     namespace tree = store::tree;
-    SaveReport report;
-    bool languageRefused = false;
-    QString refusedLanguage;
-    {
-        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
-        const QString propertyFile = tree::at(context_.DatabasePath, tree::kCategories);
-        for (int row = 0; row < categories::kCount; ++row) {
-            // Each step of a row is tried on its own; one that fails is
-            // skipped. A value another program stored since the load is not
-            // written over unless the operator changed it too and chooses to.
-            const QString code = categories::code(row);
-            report.note(loaded_.save(this, propertyField(row),
-                                     store::ReadIni("categories", code, propertyFile),
+    const QString propertyFile = tree::at(context().DatabasePath, tree::kCategories);
+    for (int row = 0; row < categories::kCount; ++row) {
+        // Each step of a row is tried on its own; one that fails is skipped.
+        // A value another program stored since the load is not written over
+        // unless the operator changed it too and chooses to.
+        const QString code = categories::code(row);
+        report.note(
+            loaded_.save(this, propertyField(row), store::ReadIni("categories", code, propertyFile),
+                         [&](const QString& value) {
+                             return store::WriteIni("categories", code, value, propertyFile);
+                         }),
+            tree::kCategories);
+
+        // The language is read afresh for every row. It names one folder
+        // under the program's locale folder; a value that would lead
+        // elsewhere is refused, and the names are then not written.
+        const QString lang = store::ReadIni("server", "lang", context().SettingsPath);
+        if (const std::optional<QString> names = categories::languageFile(lang)) {
+            const QString file = context().programFolder + "\\" + *names;
+            const QString key = categories::nameKey(row);
+            report.note(loaded_.save(this, nameField(row, *names),
+                                     store::ReadIni("locale", key, file),
                                      [&](const QString& value) {
-                                         return store::WriteIni("categories", code, value,
-                                                                propertyFile);
+                                         return store::WriteIni("locale", key, value, file);
                                      }),
-                        tree::kCategories);
-
-            // The language is read afresh for every row. It names one folder
-            // under the program's locale folder; a value that would lead
-            // elsewhere is refused, and the names are then not written.
-            const QString lang = store::ReadIni("server", "lang", context_.SettingsPath);
-            if (const std::optional<QString> names = categories::languageFile(lang)) {
-                const QString file = context_.programFolder + "\\" + *names;
-                const QString key = categories::nameKey(row);
-                report.note(loaded_.save(this, nameField(row, *names),
-                                         store::ReadIni("locale", key, file),
-                                         [&](const QString& value) {
-                                             return store::WriteIni("locale", key, value, file);
-                                         }),
-                            store::collapseDoubledBackslashes(*names) + " (beside the program)");
-            } else {
-                languageRefused = true;
-                refusedLanguage = lang;
-            }
-
-            const QString marker = tree::allowTradeFile(context_.DatabasePath, code);
-            const bool ticked = tradeBoxes_[size_t(row)]->isChecked();
-            const bool present = store::isFile(marker);
-            const QString shownMarker = tree::allowTradeFile(QString(), code);
-            if (ticked && !present)
-                report.note(store::createEmpty(marker), shownMarker);
-            else if (!ticked && present)
-                report.note(store::deleteFile(marker), shownMarker);
+                        store::collapseDoubledBackslashes(*names) + " (beside the program)");
+        } else {
+            refusedLanguage_ = lang;
         }
+
+        const QString marker = tree::allowTradeFile(context().DatabasePath, code);
+        const bool ticked = tradeBoxes_[size_t(row)]->isChecked();
+        const bool present = store::isFile(marker);
+        const QString shownMarker = tree::allowTradeFile(QString(), code);
+        if (ticked && !present)
+            report.note(store::createEmpty(marker), shownMarker);
+        else if (!ticked && present)
+            report.note(store::deleteFile(marker), shownMarker);
     }
-    if (languageRefused)
-        ui::messageBox(this, categories::languageRefusal(refusedLanguage), "Server",
-                       ui::Icon::Critical);
-    report.tell(this);
 }
 
-void CategoriesPanel::restore()
+void CategoriesPanel::afterSave()
 {
-    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
-    load();
+    if (refusedLanguage_)
+        ui::messageBox(this, categories::languageRefusal(*refusedLanguage_), "Server",
+                       ui::Icon::Critical);
+    refusedLanguage_.reset();
 }

@@ -4,11 +4,9 @@
 // (0, 1 or 2), their display name and whether trading is allowed in their
 // rooms.
 #include "editor/freshsave.h"
-#include "editor/tabcontext.h"
+#include "editor/panelframe.h"
 #include "rules/categories.h"
-#include "ui/declaration.h"
 
-#include <QWidget>
 #include <array>
 #include <functional>
 #include <optional>
@@ -17,32 +15,31 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 
-class CategoriesPanel : public QWidget {
+// load() (its header) shows the sub-panel and loads all ten rows; Save
+// writes them, Restore loads them again.
+class CategoriesPanel : public PanelFrame {
     Q_OBJECT
 public:
     // showPanel brings this sub-panel into view inside the guest rooms panel
-    // and marks its header; load runs it first.
+    // and marks its header; load runs it first, in place of the context's
+    // own step (the tab is in view already).
     CategoriesPanel(TabContext context, std::function<void()> showPanel, QWidget* parent = nullptr);
-
-    // Shows the sub-panel and loads all ten rows. What its header does.
-    void load();
 
     // The sub-panel's controls: name, kind, place, caption key, Tab position.
     static ui::Declaration declaration();
 
 private:
-    void save();
-    void restore();
+    void loadFields() override;
+    void saveFields(SaveReport& report) override;
+    // The refusal of a language that is no plain folder name, once per save.
+    void afterSave() override;
     // A row's property and name as fields of the save; the name as saved in
     // namesFile (categories::languageFile).
     LoadedValues::Field propertyField(int row);
     LoadedValues::Field nameField(int row, const QString& namesFile);
     void showProperty(int row, const QString& value);
 
-    TabContext context_;
-    std::function<void()> showPanel_;
     ui::Controls controls_;
 
     QLabel* propertyHeading_;
@@ -50,8 +47,7 @@ private:
     std::array<QListWidget*, categories::kCount> propertyLists_;
     std::array<QLineEdit*, categories::kCount> nameBoxes_;
     std::array<QCheckBox*, categories::kCount> tradeBoxes_;
-    QPushButton* saveButton_;
-    QPushButton* restoreButton_;
 
     LoadedValues loaded_;
+    std::optional<QString> refusedLanguage_; // set by a save that could not write the names
 };

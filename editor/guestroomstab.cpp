@@ -4,11 +4,9 @@
 #include "editor/savereport.h"
 #include "rules/rooms.h"
 #include "store/files.h"
-#include "store/locale.h"
 #include "store/paths.h"
 #include "store/treelayout.h"
 #include "ui/alive.h"
-#include "ui/busyguard.h"
 #include "ui/clickable.h"
 #include "ui/entrylist.h"
 #include "ui/twips.h"
@@ -92,11 +90,11 @@ ui::Declaration GuestRoomsTab::declaration()
 }
 
 GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
-    : QWidget(parent), context_(std::move(context))
+    : PanelFrame(std::move(context), QStringLiteral("Guest room"), parent)
 {
     setObjectName("Pictab_guest");
     resize(ui::twips(7575), ui::twips(5055));
-    controls_ = ui::build(this, kGuestRoomsTab);
+    controls_ = build(kGuestRoomsTab, "guestroomCommand1", "guestroomCommand2");
 
     QFont headerFont("MS Sans Serif", 12, QFont::Bold);
     headerFont.setStyleHint(QFont::SansSerif);
@@ -127,11 +125,9 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     descriptionBox_ = recordBox(controls_, "guestroomText4");
     passwordBox_ = recordBox(controls_, "guestroomText5");
     passwordBox_->setEchoMode(QLineEdit::Password);
-    saveButton_ = controls_.get<QPushButton>("guestroomCommand1");
-    restoreButton_ = controls_.get<QPushButton>("guestroomCommand2");
 
     categoriesPanel_ = new CategoriesPanel(
-        context_, [this] { showSubPanel(true); }, this);
+        this->context(), [this] { showSubPanel(true); }, this);
     ui::place(categoriesPanel_, 120, 480, 7335, 4455);
     categoriesPanel_->hide();
 
@@ -139,8 +135,6 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     connect(categoriesHeader_, &ui::ClickableLabel::clicked, categoriesPanel_,
             &CategoriesPanel::load);
     connect(roomList_, &ui::EntryListView::chosen, this, &GuestRoomsTab::loadSelectedRoom);
-    connect(saveButton_, &QPushButton::clicked, this, &GuestRoomsTab::save);
-    connect(restoreButton_, &QPushButton::clicked, this, &GuestRoomsTab::restore);
 }
 
 void GuestRoomsTab::showSubPanel(bool categories)
@@ -153,12 +147,14 @@ void GuestRoomsTab::showSubPanel(bool categories)
     setItalic(categoriesHeader_, categories);
 }
 
-void GuestRoomsTab::load()
+void GuestRoomsTab::loadFields()
 {
-    if (context_.activate)
-        context_.activate();
-    for (QLabel* header : {roomsHeader_, categoriesHeader_})
-        header->setText(store::LocaleText(context_.programFolder, header->objectName()));
+    // The headers have their captions now; the tab opens on the guest rooms.
+    showRooms();
+}
+
+void GuestRoomsTab::restoreFields()
+{
     showRooms();
 }
 
@@ -177,7 +173,7 @@ void GuestRoomsTab::showRooms()
     for (const ui::Declared& row : kGuestRoomsTab) {
         if (!roomCaption(row))
             continue;
-        const QString caption = store::LocaleText(context_.programFolder, row.caption);
+        const QString caption = text(row.caption);
         if (auto* label = qobject_cast<QLabel*>(controls_.widget(row.name)))
             label->setText(caption);
         else if (auto* button = qobject_cast<QPushButton*>(controls_.widget(row.name)))
@@ -197,7 +193,7 @@ void GuestRoomsTab::showRooms()
     std::atomic<qsizetype> looked{0};
     QStringList lines;
     ui::runAlive(window(), {QStringLiteral("Reading the guest rooms"), &looked, 0}, [&] {
-        if (const auto listed = rooms::listRooms(context_.DatabasePath, &looked)) {
+        if (const auto listed = rooms::listRooms(context().DatabasePath, &looked)) {
             lines.reserve(qsizetype(listed->size()));
             for (const rooms::ListedRoom& room : *listed)
                 lines.append(rooms::roomLine(room.id, room.name, room.owner));
@@ -213,15 +209,15 @@ void GuestRoomsTab::loadSelectedRoom()
     namespace tree = store::tree;
     // The current line, selected or not (none: an empty text, no id).
     const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
-    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context_.DatabasePath, id)))
+    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))
         return;
 
     idBox_->setText(id);
-    ownerBox_->setText(recordText(tree::roomFile(context_.DatabasePath, id, tree::room::kOwner)));
+    ownerBox_->setText(recordText(tree::roomFile(context().DatabasePath, id, tree::room::kOwner)));
     loaded_.clear();
     for (const LoadedValues::Field& record : records())
         loaded_.load(record, LoadedValues::recordAtLoad(
-                                 tree::roomFile(context_.DatabasePath, id, record.id)));
+                                 tree::roomFile(context().DatabasePath, id, record.id)));
     nameBox_->setEnabled(true);
     descriptionBox_->setEnabled(true);
 }
@@ -251,39 +247,27 @@ std::vector<LoadedValues::Field> GuestRoomsTab::records()
              [this](const QString& value) { showPassword(value); }, true, false}};
 }
 
-void GuestRoomsTab::save()
+void GuestRoomsTab::saveFields(SaveReport& report)
 {
     namespace tree = store::tree;
-    SaveReport report;
-    {
-        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
-        const QString id = idBox_->text();
-        if (!store::isPlainName(id) ||
-            !store::isFolder(tree::roomFolder(context_.DatabasePath, id)))
-            return;
+    const QString id = idBox_->text();
+    if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))
+        return;
 
-        // A record file is never left empty: an empty field is stored as one space.
-        for (QLineEdit* box : {nameBox_, descriptionBox_, passwordBox_})
-            if (box->text().isEmpty())
-                box->setText(rooms::storedText(box->text()));
+    // A record file is never left empty: an empty field is stored as one space.
+    for (QLineEdit* box : {nameBox_, descriptionBox_, passwordBox_})
+        if (box->text().isEmpty())
+            box->setText(rooms::storedText(box->text()));
 
-        // Each file on its own: one that cannot be written keeps its content
-        // and the others are still saved. None is created. A record another
-        // program stored since the load is not written over unless the
-        // operator changed it too and chooses to.
-        for (const LoadedValues::Field& record : records()) {
-            const QString file = tree::roomFile(context_.DatabasePath, id, record.id);
-            report.note(
-                loaded_.save(this, record, LoadedValues::storedRecord(file),
-                             [&](const QString& text) { return store::writeExisting(file, text); }),
-                tree::roomFile(QString(), id, record.id));
-        }
+    // Each file on its own: one that cannot be written keeps its content and
+    // the others are still saved. None is created. A record another program
+    // stored since the load is not written over unless the operator changed
+    // it too and chooses to.
+    for (const LoadedValues::Field& record : records()) {
+        const QString file = tree::roomFile(context().DatabasePath, id, record.id);
+        report.note(
+            loaded_.save(this, record, LoadedValues::storedRecord(file),
+                         [&](const QString& text) { return store::writeExisting(file, text); }),
+            tree::roomFile(QString(), id, record.id));
     }
-    report.tell(this);
-}
-
-void GuestRoomsTab::restore()
-{
-    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
-    showRooms();
 }

@@ -3,31 +3,27 @@
 // headers, the guest rooms (the rooms users created: name, description,
 // password) and the room categories (CategoriesPanel).
 #include "editor/freshsave.h"
-#include "editor/tabcontext.h"
-#include "ui/declaration.h"
+#include "editor/panelframe.h"
 
-#include <QWidget>
 #include <vector>
 
 class CategoriesPanel;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 namespace ui {
 class ClickableLabel;
 class EntryListView;
 class SearchBox;
 } // namespace ui
 
-class GuestRoomsTab : public QWidget {
+// load() (the side label) brings the tab into view with the guest-room
+// sub-panel, its list filled afresh (the window painting meanwhile, with its
+// progress shown when it takes long); Save writes the room shown, Restore
+// fills the sub-panel afresh. The room-category sub-panel has its own.
+class GuestRoomsTab : public PanelFrame {
     Q_OBJECT
 public:
     explicit GuestRoomsTab(TabContext context, QWidget* parent = nullptr);
-
-    // Brings the tab into view with the guest-room sub-panel, its list
-    // filled afresh (the window painting meanwhile, with its progress shown
-    // when it takes long). What the side label does.
-    void load();
 
     // The panel's controls and the guest-room sub-panel's: name, kind,
     // place, caption key, Tab position.
@@ -39,8 +35,9 @@ private:
     void showRooms();
     void showSubPanel(bool categories);
     void loadSelectedRoom();
-    void save();
-    void restore();
+    void loadFields() override;
+    void saveFields(SaveReport& report) override;
+    void restoreFields() override;
     // The record files the panel saves, each as a field, in the order saved.
     std::vector<LoadedValues::Field> records();
     // Shows a room's password; one it has not cannot be given.
@@ -48,7 +45,6 @@ private:
     // The caption of the label that names a control.
     QString captionOf(const QWidget* control) const;
 
-    TabContext context_;
     ui::Controls controls_;
 
     ui::ClickableLabel* roomsHeader_;      // a click shows the guest-room sub-panel
@@ -62,8 +58,6 @@ private:
     QLineEdit* nameBox_;
     QLineEdit* descriptionBox_;
     QLineEdit* passwordBox_;
-    QPushButton* saveButton_;
-    QPushButton* restoreButton_;
 
     LoadedValues loaded_; // the records of the room shown
 };

@@ -2,10 +2,8 @@
 
 #include "editor/savereport.h"
 #include "rules/users.h"
-#include "store/locale.h"
 #include "store/treelayout.h"
 #include "ui/alive.h"
-#include "ui/busyguard.h"
 #include "ui/dialogs.h"
 #include "ui/entrylist.h"
 #include "ui/pictures.h"
@@ -50,18 +48,12 @@ const ui::Declared kUsersTab[] = {
     {"habbosText7", Kind::TextBox, {4200, 3000, 3255, 285}, nullptr, 9},  // tickets
     {"habbosLabel8", Kind::Label, {2520, 3360, 1575, 255}, "habbosLabel8", 0, "habbosCombo1"},
     {"habbosCombo1", Kind::ComboBox, {4200, 3360, 3255, 315}, nullptr, 10}, // rank
-    {"habbosCommand1", Kind::PictureButton, {1920, 4080, 1815, 615}, "savebutton", 11, nullptr, "floppy"},
-    {"habbosCommand2", Kind::PictureButton, {3840, 4080, 1815, 615}, "restorebutton", 12, nullptr, "restore"},
+    PanelFrame::saveButtonRow("habbosCommand1", 11),
+    PanelFrame::restoreButtonRow("habbosCommand2", 12),
 };
 // clang-format on
 
 constexpr int kOnlineFrames = 4;
-
-// The kinds whose caption is an interface text the loader sets.
-bool captioned(Kind kind)
-{
-    return kind == Kind::Label || kind == Kind::PictureButton;
-}
 
 // A record box: the record's whole value (badges may be long), disabled
 // until the first user is loaded.
@@ -81,11 +73,11 @@ ui::Declaration UsersTab::declaration()
 }
 
 UsersTab::UsersTab(TabContext context, QWidget* parent)
-    : QWidget(parent), context_(std::move(context))
+    : PanelFrame(std::move(context), QStringLiteral("Users"), parent)
 {
     setObjectName("Pictab_habbos");
     resize(ui::twips(7575), ui::twips(5055));
-    controls_ = ui::build(this, kUsersTab);
+    controls_ = build(kUsersTab, "habbosCommand1", "habbosCommand2");
 
     userList_ = controls_.get<ui::EntryListView>("habbosList1");
     searchBox_ = controls_.get<ui::SearchBox>("habbosSearch");
@@ -119,27 +111,11 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
     });
     onlineBadge_->installEventFilter(this);
 
-    saveButton_ = controls_.get<QPushButton>("habbosCommand1");
-    restoreButton_ = controls_.get<QPushButton>("habbosCommand2");
-    connect(saveButton_, &QPushButton::clicked, this, &UsersTab::save);
-    connect(restoreButton_, &QPushButton::clicked, this, &UsersTab::restore);
     connect(userList_, &ui::EntryListView::chosen, this, &UsersTab::loadSelectedUser);
 }
 
-void UsersTab::load()
+void UsersTab::loadFields()
 {
-    if (context_.activate)
-        context_.activate();
-
-    for (const ui::Declared& row : kUsersTab) {
-        if (!row.caption || !captioned(row.kind))
-            continue;
-        const QString caption = store::LocaleText(context_.programFolder, row.caption);
-        if (auto* label = qobject_cast<QLabel*>(controls_.widget(row.name)))
-            label->setText(caption);
-        else if (auto* button = qobject_cast<QPushButton*>(controls_.widget(row.name)))
-            button->setText(caption);
-    }
     controls_.get<QLabel>("habbosLabel9")->adjustSize(); // the heading sizes itself to its caption
 
     for (QLineEdit* box : {nameBox_, passwordBox_, missionBox_, consoleMissionBox_, badgesBox_,
@@ -160,7 +136,7 @@ void UsersTab::load()
     std::atomic<qsizetype> read{0};
     QStringList names;
     ui::runAlive(window(), {QStringLiteral("Reading the users"), &read, 0}, [&] {
-        if (const auto listed = users::listUsers(context_.DatabasePath, &read))
+        if (const auto listed = users::listUsers(context().DatabasePath, &read))
             names = ui::sortedEntries(users::editorListNames(*listed));
     });
     userList_->fill(names, false);
@@ -175,10 +151,9 @@ void UsersTab::loadSelectedUser()
 
     // Only a plain folder name names a user: a name holding a separator, or
     // "." or "..", would reach outside the user's own folder.
-    const std::optional<QString> folder = users::editorUserFolder(context_.DatabasePath, name);
+    const std::optional<QString> folder = users::editorUserFolder(context().DatabasePath, name);
     if (!folder || !users::exists(*folder)) {
-        ui::messageBox(this, store::LocaleText(context_.programFolder, "user_doesnt_exists"),
-                       "Server", ui::Icon::Critical);
+        ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
         return;
     }
 
@@ -239,32 +214,27 @@ std::vector<LoadedValues::Field> UsersTab::records()
     return fields;
 }
 
-void UsersTab::save()
+void UsersTab::saveFields(SaveReport& report)
 {
-    SaveReport report;
-    {
-        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
-        if (loadedUser_.isEmpty())
-            return;
-        // Each file is written on its own: one that cannot be written keeps
-        // its old content and the others are still saved. None is created.
-        // A record another program (the server) stored since the load is
-        // not written over unless the operator changed it too and chooses to.
-        for (const LoadedValues::Field& record : records()) {
-            const QString file = users::recordFile(loadedUser_, record.id);
-            report.note(loaded_.save(this, record, LoadedValues::storedRecord(file),
-                                     [&](const QString& text) {
-                                         return users::writeRecord(loadedUser_, record.id, text);
-                                     }),
-                        users::recordFile(store::tree::kUsers + '\\' + loadedUserName_, record.id));
-        }
+    if (loadedUser_.isEmpty())
+        return;
+    // Each file is written on its own: one that cannot be written keeps its
+    // old content and the others are still saved. None is created. A record
+    // another program (the server) stored since the load is not written
+    // over unless the operator changed it too and chooses to.
+    for (const LoadedValues::Field& record : records()) {
+        report.note(
+            loaded_.save(this, record,
+                         LoadedValues::storedRecord(users::recordFile(loadedUser_, record.id)),
+                         [&](const QString& text) {
+                             return users::writeRecord(loadedUser_, record.id, text);
+                         }),
+            store::tree::userRecord(QString(), loadedUserName_, record.id));
     }
-    report.tell(this);
 }
 
-void UsersTab::restore()
+void UsersTab::restoreFields()
 {
-    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
     loadSelectedUser();
 }
 

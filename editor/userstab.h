@@ -3,31 +3,27 @@
 // the record of the user loaded from it (password, missions, badges,
 // credits, tickets, rank), saved back into the user's record files.
 #include "editor/freshsave.h"
-#include "editor/tabcontext.h"
-#include "ui/declaration.h"
+#include "editor/panelframe.h"
 
-#include <QWidget>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTimer;
 namespace ui {
 class EntryListView;
 class SearchBox;
 } // namespace ui
 
-class UsersTab : public QWidget {
+// load() (the side label) brings the tab into view, empties the boxes,
+// forgets the loaded user and lists every user afresh (the window painting
+// meanwhile, with its progress shown when it takes long); Save writes the
+// loaded user's records, Restore loads the user selected now.
+class UsersTab : public PanelFrame {
     Q_OBJECT
 public:
     explicit UsersTab(TabContext context, QWidget* parent = nullptr);
-
-    // Brings the tab into view, empties the boxes, forgets the loaded user
-    // and lists every user afresh (the window painting meanwhile, with its
-    // progress shown when it takes long). What the side label does.
-    void load();
 
     // The user folder (data form) the boxes were last filled from; empty
     // when none is loaded. Save writes there and nowhere else.
@@ -40,17 +36,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void loadFields() override;
+    void saveFields(SaveReport& report) override;
+    void restoreFields() override;
     // Loads the user whose entry is selected (a double click, Restore).
     void loadSelectedUser();
-    void save();
-    void restore();
     void showOnlineFrame();
     // Shows a rank in the combo box, its choice chosen when it is one.
     void showRank(const QString& rank);
     // The record files the panel saves, each as a field, in the order saved.
     std::vector<LoadedValues::Field> records();
 
-    TabContext context_;
     ui::Controls controls_;
 
     ui::EntryListView* userList_; // a double click or Enter loads the user
@@ -64,8 +60,6 @@ private:
     QLineEdit* creditsBox_;
     QLineEdit* ticketsBox_;
     QComboBox* rankBox_;
-    QPushButton* saveButton_;
-    QPushButton* restoreButton_;
 
     LoadedValues loaded_;     // the records as loaded from loadedUser_
     QString loadedUser_;      // e.g. "...\database\habbos\alice"
