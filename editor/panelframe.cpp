@@ -3,6 +3,8 @@
 #include "store/history.h"
 #include "store/locale.h"
 #include "ui/busyguard.h"
+#include "ui/dialogs.h"
+#include "ui/quietnote.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -75,6 +77,13 @@ void PanelFrame::save()
     }
     afterSave();
     report.tell(this);
+    // The panels confirm no save with a box: a quiet note says what was
+    // stored and when.
+    if (!report.failed() && !report.saved().isEmpty())
+        ui::showQuietNote(window(), ui::savedNote(report.saved(), QTime::currentTime()));
+    // Once per run: the history of saves could not be written.
+    if (const QString problem = store::history::warning(); !problem.isEmpty())
+        ui::messageBox(this, problem, "Server", ui::Icon::Warning);
 }
 
 void PanelFrame::restore()

@@ -8,6 +8,8 @@ SaveReport::SaveReport(QString title) : title_(std::move(title)) {}
 
 bool SaveReport::note(const store::Written& written, const QString& file)
 {
+    if (written && !saved_.contains(file))
+        saved_.append(file);
     if (!written && !files_.contains(file)) {
         files_.append(file);
         // A failure always has a reason; should one come without, the file

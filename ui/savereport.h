@@ -42,6 +42,8 @@ public:
     void confirm(const QString& text, const QString& title = {}, Icon icon = Icon::None);
 
     bool failed() const { return !sentences_.isEmpty() || !files_.isEmpty(); }
+    // The files noted as written, in the order first noted.
+    const QStringList& saved() const { return saved_; }
 
     // One message box with the critical icon: the failures told in
     // sentences, then "These files could not be saved:" with every file not
@@ -55,6 +57,7 @@ private:
     QString sentenceTitle_; // the title the first sentence asked for
     QStringList files_;
     QStringList reasons_;
+    QStringList saved_;
     QString confirmation_;
     QString confirmationTitle_;
     Icon confirmationIcon_ = Icon::None;

@@ -35,3 +35,38 @@ TEST(QuietNote, ShowsOverTheFootOfTheWindowAndGoes)
 }
 
 } // namespace
+
+#include "editor/limitstab.h"
+#include "support/find.h"
+#include "support/tree.h"
+#include "ui/dialogs.h"
+
+#include <QPushButton>
+
+namespace {
+
+TEST(QuietNote, APanelSaveThatShowsNoBoxLeavesANote)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", "[config]\r\nmaxpetsinroom=5\r\n");
+    ui::DialogRecorder dialogs;
+    LimitsTab tab(
+        TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+    tab.show();
+    tab.load();
+    QTest::mouseClick(find<QPushButton>(tab, "limitsCommand1"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    auto* note = tab.window()->findChild<QLabel*>("quietNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("Saved configuration/settings.ini at "))
+        << note->text().toStdString();
+
+    // A save that fails tells it in its box and leaves no note of success.
+    tree.makeReadOnly("configuration/settings.ini");
+    note->hide();
+    QTest::mouseClick(find<QPushButton>(tab, "limitsCommand1"), Qt::LeftButton);
+    EXPECT_FALSE(dialogs.boxes.empty());
+    EXPECT_FALSE(note->isVisible());
+}
+
+} // namespace
