@@ -11,7 +11,7 @@
 // its own items or is a view over a model of its own.
 #include "bench/harness.h"
 
-#include "editor/frmSettings.h"
+#include "editor/mainwindow.h"
 #include "rpeditor/Form1.h"
 #include "store/profile.h"
 #include "ui/dialogs.h"
@@ -37,10 +37,10 @@ double secondsSince(Clock::time_point start)
 }
 
 // The Editor window as the program opens it after the welcome window.
-std::unique_ptr<frmSettings> openEditor()
+std::unique_ptr<MainWindow> openEditor()
 {
-    auto window = std::make_unique<frmSettings>(bench::programFolder());
-    window->Form_Load();
+    auto window = std::make_unique<MainWindow>(bench::programFolder());
+    window->load();
     window->show();
     bench::settle();
     return window;
@@ -52,7 +52,7 @@ std::unique_ptr<frmSettings> openEditor()
 // load (empty_kb) and the list's text in bytes (data_kb).
 void firstFill(benchmark::State& state, const char* label, const char* list)
 {
-    std::unique_ptr<frmSettings> window;
+    std::unique_ptr<MainWindow> window;
     // The first window of the process, before any list is filled: Google
     // Benchmark may call the case more than once, after loads of its own.
     static double emptyKb = 0;
@@ -149,7 +149,7 @@ int rowOf(QAbstractItemModel* model, const QString& text)
 void FilterAddRemove_real(benchmark::State& state)
 {
     ui::DialogRecorder recorder;
-    std::unique_ptr<frmSettings> window = openEditor();
+    std::unique_ptr<MainWindow> window = openEditor();
     QTest::mouseClick(window->findChild<QWidget*>("Label3"), Qt::LeftButton);
     bench::settle();
     auto* add = window->findChild<QWidget*>("filterLabel1");

@@ -1,7 +1,7 @@
 // Editor: the welcome window, then the main window over the database tree
 // in the folder named by --root or HOTEL_ROOT, else beside the program.
-#include "editor/frmFirstRun.h"
-#include "editor/frmSettings.h"
+#include "editor/welcomewindow.h"
+#include "editor/mainwindow.h"
 #include "rules/treeroot.h"
 #include "store/files.h"
 #include "store/history.h"
@@ -60,8 +60,8 @@ int main(int argc, char** argv)
         print(stderr, QStringLiteral("Editor: Settings.ini Not found. It was looked for at %1\n")
                           .arg(treeroot::settingsFile(folder)));
 
-    frmFirstRun welcome(folder);
-    std::unique_ptr<frmSettings> settings = welcome.Form_Load();
+    WelcomeWindow welcome(folder);
+    std::unique_ptr<MainWindow> settings = welcome.start();
     if (!settings)
         return 1; // no settings file: the operator has been told
     return app.exec();

@@ -6,8 +6,8 @@
 // pixel ratio (set QT_SCALE_FACTOR for 2x pictures).
 #include "editor/clubtab.h"
 #include "editor/wordfiltertab.h"
-#include "editor/frmFirstRun.h"
-#include "editor/frmSettings.h"
+#include "editor/welcomewindow.h"
+#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
@@ -108,40 +108,40 @@ void chooseEntry(QComboBox* combo, int index)
 void editorPictures(const QString& programFolder)
 {
     {
-        frmFirstRun welcome(programFolder, std::chrono::milliseconds(0));
+        WelcomeWindow welcome(programFolder, std::chrono::milliseconds(0));
         shoot(&welcome, "editor-welcome");
     }
 
-    frmSettings window(programFolder);
-    if (!window.Form_Load()) {
+    MainWindow window(programFolder);
+    if (!window.load()) {
         std::fprintf(stderr, "the demo tree has no settings file\n");
         ++failures;
         return;
     }
     shoot(&window, "editor-main");
-    window.Label2->click();
+    find<ui::ClickableLabel>(window, "Label2")->click();
     shoot(&window, "editor-limits");
-    window.Label3->click();
+    find<ui::ClickableLabel>(window, "Label3")->click();
     shoot(&window, "editor-filter");
-    window.Label4->click();
+    find<ui::ClickableLabel>(window, "Label4")->click();
     chooseFirst(window.findChild<QAbstractItemView*>("habbosList1"));
     shoot(&window, "editor-users");
-    window.Label5->click();
+    find<ui::ClickableLabel>(window, "Label5")->click();
     chooseFirst(window.findChild<QAbstractItemView*>("guestroomList1"));
     shoot(&window, "editor-rooms");
     window.findChild<ui::ClickableLabel*>("guestLabel2")->click();
     shoot(&window, "editor-categories");
-    window.Label7->click();
+    find<ui::ClickableLabel>(window, "Label7")->click();
     chooseEntry(find<QComboBox>(window, "ranksCombo1"), find<QComboBox>(window, "ranksCombo1")->count() - 1);
     shoot(&window, "editor-ranks");
-    window.Label8->click();
+    find<ui::ClickableLabel>(window, "Label8")->click();
     shoot(&window, "editor-club");
 
     // The keyboard's focus on a navigation label, as Tab leaves it.
-    window.Label1->click();
+    find<ui::ClickableLabel>(window, "Label1")->click();
     QApplication::setActiveWindow(&window);
-    window.Label1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window.Label1, Qt::Key_Tab);
+    find<ui::ClickableLabel>(window, "Label1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<ui::ClickableLabel>(window, "Label1"), Qt::Key_Tab);
     shoot(&window, "editor-keyboard");
 
     // The input box of the word filter, as ui::inputBox shows it.

@@ -1,8 +1,8 @@
 // The welcome window, the start-up sequence and the main window's
 // navigation, driven through the real widgets.
 #include "editor/clubtab.h"
-#include "editor/frmFirstRun.h"
-#include "editor/frmSettings.h"
+#include "editor/welcomewindow.h"
+#include "editor/mainwindow.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "support/tree.h"
@@ -11,6 +11,7 @@
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "support/find.h"
+#include "support/mainwindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -84,13 +85,13 @@ struct LoadedWindow {
         if (withLocale)
             tree.write("configuration/locale.ini", kLocale);
         tree.write("configuration/settings.ini", settings);
-        window = std::make_unique<frmSettings>(tree.programFolder());
-        loaded = window->Form_Load();
+        window = std::make_unique<MainWindow>(tree.programFolder());
+        loaded = window->load();
         window->show();
     }
     ui::DialogRecorder recorder; // other panels may report a missing file
     FixtureTree tree;
-    std::unique_ptr<frmSettings> window;
+    std::unique_ptr<MainWindow> window;
     bool loaded = false;
 };
 
@@ -113,8 +114,8 @@ TEST_P(StartUpWithoutSettings, TellsTheOperatorAndEndsWithoutWriting)
     const auto before = tree.snapshot();
 
     ui::DialogRecorder recorder;
-    frmFirstRun welcome(tree.programFolder(), std::chrono::milliseconds(0));
-    std::unique_ptr<frmSettings> settings = welcome.Form_Load();
+    WelcomeWindow welcome(tree.programFolder(), std::chrono::milliseconds(0));
+    std::unique_ptr<MainWindow> settings = welcome.start();
 
     EXPECT_EQ(settings, nullptr);
     ASSERT_EQ(recorder.boxes.size(), 1u);
@@ -161,8 +162,8 @@ TEST_P(StartUpMark, WritesTheMarkOnlyWhenItIsNotExactlyThreePointTwo)
     }
 
     ui::DialogRecorder recorder;
-    frmFirstRun welcome(tree.programFolder(), std::chrono::milliseconds(0));
-    std::unique_ptr<frmSettings> settings = welcome.Form_Load();
+    WelcomeWindow welcome(tree.programFolder(), std::chrono::milliseconds(0));
+    std::unique_ptr<MainWindow> settings = welcome.start();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(recorder.boxes.empty());
 
@@ -197,15 +198,15 @@ TEST(Frame, StartUpHandsOverToTheMainWindowOnTheMainTab)
     tree.write("configuration/settings.ini", kSettings);
 
     ui::DialogRecorder recorder;
-    frmFirstRun welcome(tree.programFolder(), std::chrono::milliseconds(0));
-    std::unique_ptr<frmSettings> settings = welcome.Form_Load();
+    WelcomeWindow welcome(tree.programFolder(), std::chrono::milliseconds(0));
+    std::unique_ptr<MainWindow> settings = welcome.start();
 
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(welcome.isVisible());
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(visibleWindows(), QStringList{"frmSettings"});
-    EXPECT_TRUE(settings->Pictab_main->isVisible());
-    EXPECT_EQ(settings->title->text(), "Main");
+    EXPECT_TRUE(find<MainTab>(settings, "Pictab_main")->isVisible());
+    EXPECT_EQ(find<QLabel>(settings, "title")->text(), "Main");
     EXPECT_EQ(find<QLineEdit>(settings, "mainText1")->text(), "30000");
 }
 
@@ -216,17 +217,17 @@ TEST(Frame, WelcomeWaitsTwoSecondsWhileItsButtonWorks)
     UrlCatcher catcher;
     ui::DialogRecorder recorder;
 
-    frmFirstRun welcome(tree.programFolder());
-    QTimer::singleShot(300, &welcome, [&] { QTest::mouseClick(welcome.Command1, Qt::LeftButton); });
+    WelcomeWindow welcome(tree.programFolder());
+    QTimer::singleShot(300, &welcome, [&] { QTest::mouseClick(find<QPushButton>(welcome, "Command1"), Qt::LeftButton); });
     catcher.clock.start();
-    std::unique_ptr<frmSettings> settings = welcome.Form_Load();
+    std::unique_ptr<MainWindow> settings = welcome.start();
     const qint64 waited = catcher.clock.elapsed();
 
     ASSERT_NE(settings, nullptr);
     EXPECT_GE(waited, 2000);
     EXPECT_LT(waited, 6000);
     ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls[0], frmFirstRun::latestVersionUrl());
+    EXPECT_EQ(catcher.urls[0], WelcomeWindow::latestVersionUrl());
     EXPECT_TRUE(catcher.urls[0].isValid());
     EXPECT_LT(catcher.lastAtMs, 2000); // clicked during the wait, not after it
 }
@@ -234,7 +235,7 @@ TEST(Frame, WelcomeWaitsTwoSecondsWhileItsButtonWorks)
 TEST(Frame, WelcomeWindowDesign)
 {
     FixtureTree tree;
-    frmFirstRun welcome(tree.programFolder(), std::chrono::milliseconds(0));
+    WelcomeWindow welcome(tree.programFolder(), std::chrono::milliseconds(0));
 
     EXPECT_EQ(welcome.windowTitle(), "Welcome");
     EXPECT_EQ(welcome.windowType(), Qt::Tool); // thin title bar, not in the task bar
@@ -245,14 +246,14 @@ TEST(Frame, WelcomeWindowDesign)
     EXPECT_FALSE(welcome.windowIcon().isNull());
 
     auto* label = welcome.findChild<QLabel*>("loading(1)");
-    ASSERT_EQ(label, welcome.loading[1]);
+    ASSERT_EQ(label, find<QLabel>(welcome, "loading(1)"));
     EXPECT_EQ(label->text(), "Welcome to Zerrin v0.5!");
     EXPECT_TRUE(label->font().bold());
     EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 9.75);
     EXPECT_EQ(label->geometry(), QRect(8, 15, 317, 16));
 
     auto* button = welcome.findChild<QPushButton*>("Command1");
-    ASSERT_EQ(button, welcome.Command1);
+    ASSERT_EQ(button, find<QPushButton>(welcome, "Command1"));
     EXPECT_EQ(button->text(), "Check Out For Lastest Version!");
     EXPECT_EQ(button->geometry(), QRect(8, 54, 289, 24));
 }
@@ -262,7 +263,7 @@ TEST(Frame, WelcomeWindowDesign)
 TEST(Frame, MainWindowDesign)
 {
     FixtureTree tree;
-    frmSettings window(tree.programFolder());
+    MainWindow window(tree.programFolder());
 
     EXPECT_EQ(window.windowTitle(), "Zerrin Lorimen");
     EXPECT_EQ(window.minimumSize(), QSize(669, 443));
@@ -282,28 +283,28 @@ TEST(Frame, MainWindowDesign)
         EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 9.75);
         EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor) << name.toStdString();
     }
-    EXPECT_EQ(window.title->text(), "tab_main");
-    EXPECT_EQ(window.title->pos(), QPoint(322, 16));
-    EXPECT_DOUBLE_EQ(window.title->font().pointSizeF(), 18);
-    EXPECT_TRUE(window.title->font().bold());
-    EXPECT_EQ(window.Image3->geometry(), QRect(8, 304, 73, 71));
-    EXPECT_FALSE(window.Image3->pixmap().isNull());
+    EXPECT_EQ(find<QLabel>(window, "title")->text(), "tab_main");
+    EXPECT_EQ(find<QLabel>(window, "title")->pos(), QPoint(322, 16));
+    EXPECT_DOUBLE_EQ(find<QLabel>(window, "title")->font().pointSizeF(), 18);
+    EXPECT_TRUE(find<QLabel>(window, "title")->font().bold());
+    EXPECT_EQ(find<ui::ClickableLabel>(window, "Image3")->geometry(), QRect(8, 304, 73, 71));
+    EXPECT_FALSE(find<ui::ClickableLabel>(window, "Image3")->pixmap().isNull());
 
     // No panel is in view before a tab is activated.
     const QStringList panelNames{"Pictab_main",  "Pictab_limits", "Pictab_filter", "Pictab_habbos",
                                  "Pictab_guest", "Pictab_public", "Pictab_ranks",  "Pictab_club"};
     for (int i = 0; i < panelNames.size(); ++i) {
-        QWidget* panel = window.panels()[i];
+        QWidget* panel = panels(window)[i];
         EXPECT_EQ(panel->objectName(), panelNames[i]);
         EXPECT_EQ(panel->parentWidget(), &window);
         EXPECT_FALSE(panel->isVisibleTo(&window)) << panelNames[i].toStdString();
         EXPECT_GE(panel->x(), window.width()) << panelNames[i].toStdString();
     }
-    EXPECT_EQ(window.Pictab_club->size(), QSize(489, 329));
-    EXPECT_EQ(window.Pictab_main->size(), QSize(505, 337));
+    EXPECT_EQ(find<ClubTab>(window, "Pictab_club")->size(), QSize(489, 329));
+    EXPECT_EQ(find<MainTab>(window, "Pictab_main")->size(), QSize(505, 337));
 
-    auto* public1 = window.Pictab_public->findChild<QPushButton*>("publicroomCommand1");
-    auto* public2 = window.Pictab_public->findChild<QPushButton*>("publicroomCommand2");
+    auto* public1 = find<QWidget>(window, "Pictab_public")->findChild<QPushButton*>("publicroomCommand1");
+    auto* public2 = find<QWidget>(window, "Pictab_public")->findChild<QPushButton*>("publicroomCommand2");
     ASSERT_NE(public1, nullptr);
     ASSERT_NE(public2, nullptr);
     EXPECT_EQ(public1->text(), "publicroomCommand1");
@@ -317,12 +318,12 @@ TEST(Frame, CaptionsComeFromTheLocaleFile)
     const QStringList expected{"Main",         "Limits", "Filter", "Users",  "Guest rooms",
                                "Public rooms", "Ranks",  "Club",   "Console"};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(loaded.window->navigationLabels()[i]->text(), expected[i]);
-    EXPECT_EQ(loaded.window->title->text(), "Main");
+        EXPECT_EQ(navigationLabels(loaded.window)[i]->text(), expected[i]);
+    EXPECT_EQ(find<QLabel>(loaded.window, "title")->text(), "Main");
     // A label sizes itself to its caption and keeps its left.
-    EXPECT_EQ(loaded.window->Label5->x(), 20);
-    EXPECT_GE(loaded.window->Label5->width(),
-              loaded.window->Label5->fontMetrics().horizontalAdvance("Guest rooms"));
+    EXPECT_EQ(find<ui::ClickableLabel>(loaded.window, "Label5")->x(), 20);
+    EXPECT_GE(find<ui::ClickableLabel>(loaded.window, "Label5")->width(),
+              find<ui::ClickableLabel>(loaded.window, "Label5")->fontMetrics().horizontalAdvance("Guest rooms"));
 }
 
 TEST(Frame, CaptionsShowTheirKeysWithoutALocaleFile)
@@ -333,8 +334,8 @@ TEST(Frame, CaptionsShowTheirKeysWithoutALocaleFile)
                                "tab_habbos", "tab_guestrooms", "tab_publicrooms",
                                "tab_ranks",  "tab_club",       "tab_console"};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(loaded.window->navigationLabels()[i]->text(), expected[i]);
-    EXPECT_EQ(loaded.window->title->text(), "tab_main");
+        EXPECT_EQ(navigationLabels(loaded.window)[i]->text(), expected[i]);
+    EXPECT_EQ(find<QLabel>(loaded.window, "title")->text(), "tab_main");
     EXPECT_EQ(find<QLabel>(loaded.window, "mainLabel1")->text(), "mainLabel1");
     EXPECT_EQ(find<QPushButton>(loaded.window, "mainCommand1")->text(), "savebutton");
 }
@@ -350,22 +351,22 @@ class FrameTabs : public ::testing::TestWithParam<TabCase> {};
 TEST_P(FrameTabs, ClickingALabelBringsItsPanelIntoView)
 {
     LoadedWindow loaded;
-    frmSettings& window = *loaded.window;
+    MainWindow& window = *loaded.window;
     auto* label = window.findChild<ui::ClickableLabel*>(GetParam().label);
     ASSERT_NE(label, nullptr);
 
     QTest::mouseClick(label, Qt::LeftButton);
 
-    for (QWidget* panel : window.panels()) {
+    for (QWidget* panel : panels(window)) {
         const bool wanted = panel->objectName() == GetParam().panel;
         EXPECT_EQ(panel->isVisible(), wanted) << panel->objectName().toStdString();
         if (wanted) {
             EXPECT_EQ(panel->pos(), QPoint(144, 96));
         }
     }
-    for (ui::ClickableLabel* each : window.navigationLabels())
+    for (ui::ClickableLabel* each : navigationLabels(window))
         EXPECT_EQ(each->font().italic(), each == label) << each->objectName().toStdString();
-    EXPECT_EQ(window.title->text(), GetParam().title);
+    EXPECT_EQ(find<QLabel>(window, "title")->text(), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, FrameTabs,
@@ -381,30 +382,30 @@ INSTANTIATE_TEST_SUITE_P(Frame, FrameTabs,
 TEST(Frame, PublicRoomsAndConsoleLabelsLeadNowhere)
 {
     LoadedWindow loaded;
-    frmSettings& window = *loaded.window;
-    QTest::mouseClick(window.Label2, Qt::LeftButton);
+    MainWindow& window = *loaded.window;
+    QTest::mouseClick(find<ui::ClickableLabel>(window, "Label2"), Qt::LeftButton);
 
-    QTest::mouseClick(window.Label6, Qt::LeftButton);
-    QTest::mouseClick(window.Label9, Qt::LeftButton);
+    QTest::mouseClick(find<ui::ClickableLabel>(window, "Label6"), Qt::LeftButton);
+    QTest::mouseClick(find<ui::ClickableLabel>(window, "Label9"), Qt::LeftButton);
 
-    EXPECT_TRUE(window.Pictab_limits->isVisible());
-    EXPECT_FALSE(window.Pictab_public->isVisible());
-    EXPECT_TRUE(window.Label2->font().italic());
-    EXPECT_FALSE(window.Label6->font().italic());
-    EXPECT_FALSE(window.Label9->font().italic());
-    EXPECT_EQ(window.title->text(), "Limits");
-    EXPECT_EQ(window.Label6->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(window.Label9->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(find<LimitsTab>(window, "Pictab_limits")->isVisible());
+    EXPECT_FALSE(find<QWidget>(window, "Pictab_public")->isVisible());
+    EXPECT_TRUE(find<ui::ClickableLabel>(window, "Label2")->font().italic());
+    EXPECT_FALSE(find<ui::ClickableLabel>(window, "Label6")->font().italic());
+    EXPECT_FALSE(find<ui::ClickableLabel>(window, "Label9")->font().italic());
+    EXPECT_EQ(find<QLabel>(window, "title")->text(), "Limits");
+    EXPECT_EQ(find<ui::ClickableLabel>(window, "Label6")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(find<ui::ClickableLabel>(window, "Label9")->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST(Frame, ClickingTheTabInViewReloadsIt)
 {
     LoadedWindow loaded;
-    MainTab& tab = *loaded.window->Pictab_main;
+    MainTab& tab = *find<MainTab>(loaded.window, "Pictab_main");
     find<QLineEdit>(tab, "mainText1")->clear();
     QTest::keyClicks(find<QLineEdit>(tab, "mainText1"), "1234");
 
-    QTest::mouseClick(loaded.window->Label1, Qt::LeftButton);
+    QTest::mouseClick(find<ui::ClickableLabel>(loaded.window, "Label1"), Qt::LeftButton);
 
     EXPECT_EQ(find<QLineEdit>(tab, "mainText1")->text(), "30000");
     EXPECT_TRUE(tab.isVisible());
@@ -413,10 +414,10 @@ TEST(Frame, ClickingTheTabInViewReloadsIt)
 TEST(Frame, ATabSwitchDropsUnsavedEdits)
 {
     LoadedWindow loaded;
-    MainTab& tab = *loaded.window->Pictab_main;
+    MainTab& tab = *find<MainTab>(loaded.window, "Pictab_main");
     QTest::keyClicks(find<QLineEdit>(tab, "mainText1"), "99");
-    QTest::mouseClick(loaded.window->Label2, Qt::LeftButton);
-    QTest::mouseClick(loaded.window->Label1, Qt::LeftButton);
+    QTest::mouseClick(find<ui::ClickableLabel>(loaded.window, "Label2"), Qt::LeftButton);
+    QTest::mouseClick(find<ui::ClickableLabel>(loaded.window, "Label1"), Qt::LeftButton);
     EXPECT_EQ(find<QLineEdit>(tab, "mainText1")->text(), "30000");
     EXPECT_EQ(loaded.tree.read("configuration/settings.ini"), kSettings);
 }
@@ -437,7 +438,7 @@ class FramePresses : public ::testing::TestWithParam<PressCase> {};
 TEST_P(FramePresses, OnlyTheBackgroundAndThePictureMoveOrClose)
 {
     LoadedWindow loaded;
-    frmSettings& window = *loaded.window;
+    MainWindow& window = *loaded.window;
     QWidget* target = &window;
     QPoint at(600, 20);
     const QString where = GetParam().where;
@@ -449,7 +450,7 @@ TEST_P(FramePresses, OnlyTheBackgroundAndThePictureMoveOrClose)
         at = where == "Pictab_main" ? QPoint(4, 4) : target->rect().center();
         ASSERT_EQ(target->childAt(at), nullptr);
     }
-    QSignalSpy drags(&window, &frmSettings::dragStarted);
+    QSignalSpy drags(&window, &MainWindow::dragStarted);
 
     for (Qt::MouseButton button : GetParam().buttons)
         QTest::mousePress(target, button, Qt::NoModifier, at);

@@ -2,7 +2,7 @@
 // they always had), the search over them, which room a line loads, the
 // no-password markers and the bytes Save leaves behind.
 #include "editor/categoriespanel.h"
-#include "editor/frmSettings.h"
+#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "rules/rooms.h"
 #include "store/files.h"
@@ -467,8 +467,8 @@ TEST(GuestRoomsTabInWindow, SwitchingSubPanelsKeepsTheTabAndItsTitle)
                                            "tab_main=Main\r\n");
     writeRoom(tree, "12", "Lounge", "bob");
     ui::DialogRecorder recorder; // other panels may report what they miss
-    frmSettings window(tree.programFolder());
-    ASSERT_TRUE(window.Form_Load());
+    MainWindow window(tree.programFolder());
+    ASSERT_TRUE(window.load());
     window.show();
 
     auto* panel = find<GuestRoomsTab>(window, "Pictab_guest");

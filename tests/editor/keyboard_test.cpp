@@ -4,8 +4,8 @@
 // Escape, and the windows keep their layout at every device pixel ratio.
 #include "editor/clubtab.h"
 #include "editor/wordfiltertab.h"
-#include "editor/frmFirstRun.h"
-#include "editor/frmSettings.h"
+#include "editor/welcomewindow.h"
+#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
@@ -13,6 +13,7 @@
 #include "editor/userstab.h"
 #include "support/captions.h"
 #include "support/find.h"
+#include "support/mainwindow.h"
 #include "support/tree.h"
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
@@ -83,15 +84,15 @@ struct EditorWindow {
     EditorWindow()
     {
         layOutHotel(tree);
-        window = std::make_unique<frmSettings>(tree.programFolder());
-        window->Form_Load();
+        window = std::make_unique<MainWindow>(tree.programFolder());
+        window->load();
         window->show();
         QApplication::setActiveWindow(window.get());
         QApplication::processEvents();
     }
     ui::DialogRecorder recorder;
     FixtureTree tree;
-    std::unique_ptr<frmSettings> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // The controls the focus visits, pressing Tab (or Shift+Tab) from start
@@ -135,7 +136,7 @@ std::string joined(const QStringList& names)
 struct PanelCase {
     friend void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
-    std::function<void(frmSettings&)> open;
+    std::function<void(MainWindow&)> open;
     QStringList order; // after the navigation column
 };
 
@@ -145,39 +146,39 @@ std::vector<PanelCase> panelCases()
 {
     return {
         {"Main",
-         [](frmSettings& w) { w.Label1->click(); },
+         [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label1")->click(); },
          {"mainText1", "mainCheck5", "mainCheck1", "mainCheck2", "mainCheck4", "mainText3",
           "mainCommand1", "mainCommand2"}},
         {"Limits",
-         [](frmSettings& w) { w.Label2->click(); },
+         [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label2")->click(); },
          {"limitsText1", "limitsText2", "limitsText3", "limitsText4", "limitsText5",
           "limitsCommand1", "limitsCommand2"}},
         {"Filter",
-         [](frmSettings& w) { w.Label3->click(); },
+         [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label3")->click(); },
          {"filterList1", "filterLabel1", "filterLabel2", "filterText1"}},
         {"FilterEdited",
-         [](frmSettings& w) {
-             w.Label3->click();
+         [](MainWindow& w) {
+             find<ui::ClickableLabel>(w, "Label3")->click();
              find<QLineEdit>(w, "filterText1")->setText("##");
          },
          {"filterList1", "filterLabel1", "filterLabel2", "filterText1", "filterCommand1"}},
         {"Users",
-         [](frmSettings& w) { w.Label4->click(); },
+         [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label4")->click(); },
          {"habbosSearch", "habbosList1", "habbosCommand1", "habbosCommand2"}},
         {"UserChosen",
-         [](frmSettings& w) {
-             w.Label4->click();
+         [](MainWindow& w) {
+             find<ui::ClickableLabel>(w, "Label4")->click();
              doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
          },
          {"habbosSearch", "habbosList1", "habbosText2", "habbosText3", "habbosText4", "habbosText5",
           "habbosText6", "habbosText7", "habbosCombo1", "habbosCommand1", "habbosCommand2"}},
         {"GuestRooms",
-         [](frmSettings& w) { w.Label5->click(); },
+         [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label5")->click(); },
          {"guestLabel1", "guestLabel2", "guestroomSearch", "guestroomList1", "guestroomCommand1",
           "guestroomCommand2"}},
         {"RoomCategories",
-         [](frmSettings& w) {
-             w.Label5->click();
+         [](MainWindow& w) {
+             find<ui::ClickableLabel>(w, "Label5")->click();
              find<ui::ClickableLabel>(w, "guestLabel2")->click();
          },
          [] {
@@ -189,11 +190,11 @@ std::vector<PanelCase> panelCases()
                           << "guestcategoriesCommand2";
          }()},
         {"Ranks",
-         [](frmSettings& w) { w.Label7->click(); },
+         [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label7")->click(); },
          {"ranksCombo1", "ranksCommand1", "ranksCommand2"}},
         {"RankChosen",
-         [](frmSettings& w) {
-             w.Label7->click();
+         [](MainWindow& w) {
+             find<ui::ClickableLabel>(w, "Label7")->click();
              QComboBox* ranks = find<QComboBox>(w, "ranksCombo1");
              ranks->setCurrentIndex(0);
              emit ranks->activated(0);
@@ -201,7 +202,7 @@ std::vector<PanelCase> panelCases()
          {"ranksCombo1", "ranksList1", "ranksText1", "ranksList2", "ranksCheck1", "ranksCheck2",
           "ranksCheck3", "ranksCheck4", "ranksCheck5", "ranksText2", "ranksCommand1",
           "ranksCommand2"}},
-        {"Club", [](frmSettings& w) { w.Label8->click(); },
+        {"Club", [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label8")->click(); },
          rows("hcpresent(%1)", 11) +
              QStringList{"clubText1", "clubText2", "clubCommand1", "clubCommand2"}},
     };
@@ -215,10 +216,10 @@ TEST_P(PanelKeyboard, TabWalksTheNavigationThenThePanelInReadingOrder)
     GetParam().open(*editor.window);
 
     const QStringList expected = kNavigation + GetParam().order;
-    EXPECT_EQ(joined(walk(editor.window->Label1)), joined(expected));
+    EXPECT_EQ(joined(walk(find<ui::ClickableLabel>(editor.window, "Label1"))), joined(expected));
 
     // Shift+Tab walks the same ring the other way.
-    QStringList backwards = walk(editor.window->Label1, true);
+    QStringList backwards = walk(find<ui::ClickableLabel>(editor.window, "Label1"), true);
     ASSERT_FALSE(backwards.isEmpty());
     backwards.append(backwards.takeFirst());
     std::reverse(backwards.begin(), backwards.end());
@@ -229,7 +230,7 @@ TEST_P(PanelKeyboard, EveryControlOfThePanelCarriesAName)
 {
     EditorWindow editor;
     GetParam().open(*editor.window);
-    walk(editor.window->Label1);
+    walk(find<ui::ClickableLabel>(editor.window, "Label1"));
     QApplication::processEvents();
 
     // Disabled controls too: a screen reader lists them.
@@ -261,7 +262,7 @@ class ControlName : public ::testing::TestWithParam<NameCase> {};
 TEST_P(ControlName, IsTheCaptionOfTheLabelThatNamesIt)
 {
     EditorWindow editor;
-    frmSettings& w = *editor.window;
+    MainWindow& w = *editor.window;
     w.findChild<ui::ClickableLabel*>(GetParam().panel)->click();
     if (QString(GetParam().control).startsWith("habbosText") ||
         QString(GetParam().control) == "habbosCombo1")
@@ -315,7 +316,7 @@ TEST(KeyboardKeys, SpaceTicksACheckBoxAndSpaceOrEnterClicksAButton)
 {
     for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         EditorWindow editor;
-        MainTab* main = editor.window->Pictab_main;
+        MainTab* main = find<MainTab>(editor.window, "Pictab_main");
         ASSERT_EQ(find<ui::CheckBox>(main, "mainCheck1")->checkState(), Qt::Checked);
 
         find<ui::CheckBox>(main, "mainCheck1")->setFocus(Qt::TabFocusReason);
@@ -332,27 +333,27 @@ TEST(KeyboardKeys, SpaceTicksACheckBoxAndSpaceOrEnterClicksAButton)
 TEST(KeyboardKeys, SpaceOrEnterOnANavigationLabelOpensItsTab)
 {
     EditorWindow editor;
-    frmSettings& w = *editor.window;
+    MainWindow& w = *editor.window;
 
-    w.Label2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.Label2, Qt::Key_Space);
-    EXPECT_TRUE(w.Pictab_limits->isVisible());
-    EXPECT_EQ(w.title->text(), "Limits");
+    find<ui::ClickableLabel>(w, "Label2")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<ui::ClickableLabel>(w, "Label2"), Qt::Key_Space);
+    EXPECT_TRUE(find<LimitsTab>(w, "Pictab_limits")->isVisible());
+    EXPECT_EQ(find<QLabel>(w, "title")->text(), "Limits");
 
-    w.Label8->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.Label8, Qt::Key_Enter);
-    EXPECT_TRUE(w.Pictab_club->isVisible());
+    find<ui::ClickableLabel>(w, "Label8")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<ui::ClickableLabel>(w, "Label8"), Qt::Key_Enter);
+    EXPECT_TRUE(find<ClubTab>(w, "Pictab_club")->isVisible());
 
     // The two labels that lead nowhere are no stops of the Tab key.
-    EXPECT_EQ(w.Label6->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(w.Label9->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(find<ui::ClickableLabel>(w, "Label6")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(find<ui::ClickableLabel>(w, "Label9")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(KeyboardKeys, SpaceOnTheAddCaptionAsksForAWord)
 {
     EditorWindow editor;
-    frmSettings& w = *editor.window;
-    w.Label3->click();
+    MainWindow& w = *editor.window;
+    find<ui::ClickableLabel>(w, "Label3")->click();
 
     find<ui::ClickableLabel>(w, "filterLabel1")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(find<ui::ClickableLabel>(w, "filterLabel1"), Qt::Key_Space);
@@ -364,13 +365,13 @@ TEST(KeyboardKeys, SpaceOnTheAddCaptionAsksForAWord)
 TEST(KeyboardKeys, AClickableLabelShowsItselfAsAButtonToAssistiveTools)
 {
     EditorWindow editor;
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(editor.window->Label2);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(find<ui::ClickableLabel>(editor.window, "Label2"));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::Button);
     EXPECT_EQ(face->text(QAccessible::Name), "Limits");
     ASSERT_NE(face->actionInterface(), nullptr);
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(editor.window->Pictab_limits->isVisible());
+    EXPECT_TRUE(find<LimitsTab>(editor.window, "Pictab_limits")->isVisible());
 }
 
 // --- The real input box and message box --------------------------------------
@@ -437,26 +438,26 @@ TEST(Captions, FitTheirControlsInEveryPanelOverTheDemoTree)
     FixtureTree tree;
     copyDemoTree(tree);
     ui::DialogRecorder recorder;
-    frmSettings w(tree.programFolder());
-    ASSERT_TRUE(w.Form_Load());
+    MainWindow w(tree.programFolder());
+    ASSERT_TRUE(w.load());
     w.show();
-    frmFirstRun welcome(tree.programFolder(), std::chrono::milliseconds(0));
+    WelcomeWindow welcome(tree.programFolder(), std::chrono::milliseconds(0));
     welcome.show();
     EXPECT_EQ(cutCaptions(&welcome).join(", ").toStdString(), "");
 
     const std::vector<std::pair<const char*, std::function<void()>>> views{
-        {"main", [&] { w.Label1->click(); }},
-        {"limits", [&] { w.Label2->click(); }},
-        {"filter", [&] { w.Label3->click(); }},
+        {"main", [&] { find<ui::ClickableLabel>(w, "Label1")->click(); }},
+        {"limits", [&] { find<ui::ClickableLabel>(w, "Label2")->click(); }},
+        {"filter", [&] { find<ui::ClickableLabel>(w, "Label3")->click(); }},
         {"users",
          [&] {
-             w.Label4->click();
+             find<ui::ClickableLabel>(w, "Label4")->click();
              doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
          }},
-        {"rooms", [&] { w.Label5->click(); }},
+        {"rooms", [&] { find<ui::ClickableLabel>(w, "Label5")->click(); }},
         {"categories", [&] { find<ui::ClickableLabel>(w, "guestLabel2")->click(); }},
-        {"ranks", [&] { w.Label7->click(); }},
-        {"club", [&] { w.Label8->click(); }},
+        {"ranks", [&] { find<ui::ClickableLabel>(w, "Label7")->click(); }},
+        {"club", [&] { find<ui::ClickableLabel>(w, "Label8")->click(); }},
     };
     for (const auto& [name, open] : views) {
         open();
@@ -497,15 +498,15 @@ TEST(HighDpiChild, WritesTheLayout)
         GTEST_SKIP() << "run by HighDpi.TheWindowsKeepTheirLayoutAndDrawPicturesSharp";
     ui::installFontSubstitutes();
     EditorWindow editor;
-    frmFirstRun welcome(editor.tree.programFolder(), std::chrono::milliseconds(0));
+    WelcomeWindow welcome(editor.tree.programFolder(), std::chrono::milliseconds(0));
     QStringList lines = layoutOf(&welcome);
     // Each tab after its loader: captions that size themselves are set then.
-    for (ui::ClickableLabel* label : editor.window->navigationLabels()) {
+    for (ui::ClickableLabel* label : navigationLabels(editor.window)) {
         label->click();
         for (const QString& line : layoutOf(editor.window.get()))
             lines << label->objectName() + ": " + line;
     }
-    const QPixmap picture = editor.window->Image3->pixmap();
+    const QPixmap picture = find<ui::ClickableLabel>(editor.window, "Image3")->pixmap();
     lines << QString("ratio %1").arg(qApp->devicePixelRatio());
     lines << QString("Image3 pixmap ratio %1 pixels %2x%3")
                  .arg(picture.devicePixelRatio())

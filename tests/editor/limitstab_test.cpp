@@ -1,6 +1,6 @@
 // The limits tab: five [config] keys of configuration\settings.ini, loaded
 // and saved as plain text.
-#include "editor/frmSettings.h"
+#include "editor/mainwindow.h"
 #include "editor/limitstab.h"
 #include "store/profile.h"
 #include "support/tree.h"
@@ -172,16 +172,16 @@ TEST(LimitsTab, ClickingItsLabelAgainBringsBackTheStoredValues)
     ui::DialogRecorder recorder;
     FixtureTree tree;
     tree.write("configuration/settings.ini", kLimits);
-    frmSettings window(tree.programFolder());
-    ASSERT_TRUE(window.Form_Load());
+    MainWindow window(tree.programFolder());
+    ASSERT_TRUE(window.load());
     window.show();
-    QTest::mouseClick(window.Label2, Qt::LeftButton);
-    ASSERT_TRUE(window.Pictab_limits->isVisible());
-    EXPECT_EQ(window.title->text(), "tab_limits");
+    QTest::mouseClick(find<ui::ClickableLabel>(window, "Label2"), Qt::LeftButton);
+    ASSERT_TRUE(find<LimitsTab>(window, "Pictab_limits")->isVisible());
+    EXPECT_EQ(find<QLabel>(window, "title")->text(), "tab_limits");
 
     retype(find<QLineEdit>(window, "limitsText1"), "3");
-    QTest::mouseClick(window.Label2, Qt::LeftButton);
+    QTest::mouseClick(find<ui::ClickableLabel>(window, "Label2"), Qt::LeftButton);
 
     EXPECT_EQ(find<QLineEdit>(window, "limitsText1")->text(), "10");
-    EXPECT_TRUE(window.Pictab_limits->isVisible());
+    EXPECT_TRUE(find<LimitsTab>(window, "Pictab_limits")->isVisible());
 }

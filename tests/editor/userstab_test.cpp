@@ -2,7 +2,7 @@
 // always had), the search over it, which folder an entry loads, and the
 // bytes Save leaves in the record files; and a load of 100,000 users with
 // the event loop turning.
-#include "editor/frmSettings.h"
+#include "editor/mainwindow.h"
 #include "editor/userstab.h"
 #include "rules/users.h"
 #include "store/files.h"
@@ -414,8 +414,8 @@ TEST(UsersTabInWindow, SideLabelListsTheUsersAndReloadDropsTheLoadedOne)
     tree.write("configuration/locale.ini", kLocale);
     writeUser(tree, "alice", "Alice");
     ui::DialogRecorder recorder; // other panels may report what they miss
-    frmSettings window(tree.programFolder());
-    ASSERT_TRUE(window.Form_Load());
+    MainWindow window(tree.programFolder());
+    ASSERT_TRUE(window.load());
     window.show();
 
     auto* panel = find<UsersTab>(window, "Pictab_habbos");

@@ -6,8 +6,8 @@
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
 #include "editor/wordfiltertab.h"
-#include "editor/frmFirstRun.h"
-#include "editor/frmSettings.h"
+#include "editor/welcomewindow.h"
+#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
@@ -171,7 +171,7 @@ struct Scene {
     std::vector<std::shared_ptr<QWidget>> windows;
     std::function<void()> save;
     // The start-up's main window, once it is made.
-    std::shared_ptr<std::unique_ptr<frmSettings>> started;
+    std::shared_ptr<std::unique_ptr<MainWindow>> started;
 };
 
 template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... args)
@@ -199,12 +199,12 @@ const std::vector<SavePath>& savePaths()
     static const std::vector<SavePath> paths{
         {"StartUpMark", false,
          [](FixtureTree& tree) {
-             auto started = std::make_shared<std::unique_ptr<frmSettings>>();
+             auto started = std::make_shared<std::unique_ptr<MainWindow>>();
              return Scene{{},
                           [&tree, started] {
-                              frmFirstRun welcome(tree.programFolder(),
+                              WelcomeWindow welcome(tree.programFolder(),
                                                   std::chrono::milliseconds(0));
-                              *started = welcome.Form_Load();
+                              *started = welcome.start();
                           },
                           started};
          },
@@ -571,8 +571,8 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         SCOPED_TRACE("start-up");
         QCoreApplication::setApplicationName("Editor");
         ui::DialogRecorder dialogs;
-        frmFirstRun welcome(program, std::chrono::milliseconds(0));
-        std::unique_ptr<frmSettings> started = welcome.Form_Load();
+        WelcomeWindow welcome(program, std::chrono::milliseconds(0));
+        std::unique_ptr<MainWindow> started = welcome.start();
         EXPECT_NE(started, nullptr);
         EXPECT_EQ(filesUnder(program), full);
         EXPECT_TRUE(toldOfFullDisk(dialogs, "configuration\\settings.ini"));

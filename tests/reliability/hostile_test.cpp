@@ -18,8 +18,8 @@
 #include "editor/clubtab.h"
 #include "editor/categoriespanel.h"
 #include "editor/wordfiltertab.h"
-#include "editor/frmFirstRun.h"
-#include "editor/frmSettings.h"
+#include "editor/welcomewindow.h"
+#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
@@ -33,6 +33,7 @@
 #include "store/codepage.h"
 #include "store/paths.h"
 #include "support/find.h"
+#include "support/mainwindow.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 
@@ -295,11 +296,11 @@ const std::vector<Action>& actions()
          [](Scene& s) {
              // The welcome window hands over to the main window (no wait in
              // tests); then every navigation label is clicked in turn.
-             frmFirstRun welcome(s.hotel.program(), std::chrono::milliseconds(0));
-             std::unique_ptr<frmSettings> window = welcome.Form_Load();
+             WelcomeWindow welcome(s.hotel.program(), std::chrono::milliseconds(0));
+             std::unique_ptr<MainWindow> window = welcome.start();
              if (!window)
                  return;
-             for (ui::ClickableLabel* label : window->navigationLabels())
+             for (ui::ClickableLabel* label : navigationLabels(window))
                  emit label->clicked();
              window->close();
          },

@@ -1,6 +1,6 @@
-#include "editor/frmFirstRun.h"
+#include "editor/welcomewindow.h"
 
-#include "editor/frmSettings.h"
+#include "editor/mainwindow.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -19,8 +19,24 @@
 #error "LATEST_VERSION_URL is set by the build"
 #endif
 
-frmFirstRun::frmFirstRun(const QString& programFolder, std::chrono::milliseconds wait,
-                         QWidget* parent)
+namespace {
+
+using ui::Kind;
+
+const ui::Declared kWelcomeWindow[] = {
+    {"loading(1)", Kind::Label, {120, 232, 4755, 247}, "Welcome to Zerrin v0.5!"},
+    {"Command1", Kind::Button, {120, 813, 4335, 363}, "Check Out For Lastest Version!", 1},
+};
+
+} // namespace
+
+ui::Declaration WelcomeWindow::declaration()
+{
+    return kWelcomeWindow;
+}
+
+WelcomeWindow::WelcomeWindow(const QString& programFolder, std::chrono::milliseconds wait,
+                             QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       programFolder_(programFolder), wait_(wait)
@@ -34,57 +50,54 @@ frmFirstRun::frmFirstRun(const QString& programFolder, std::chrono::milliseconds
     setFont(windowFont);
     setFixedSize(ui::twips(4665), ui::twips(1395));
 
-    loading[1] = new QLabel("Welcome to Zerrin v0.5!", this);
-    loading[1]->setObjectName("loading(1)");
+    const ui::Controls controls = ui::build(this, kWelcomeWindow);
+    auto* welcome = controls.get<QLabel>("loading(1)");
     QFont labelFont("System");
     labelFont.setStyleHint(QFont::SansSerif);
     labelFont.setPointSizeF(9.75);
     labelFont.setBold(true);
-    loading[1]->setFont(labelFont);
-    loading[1]->setAlignment(Qt::AlignCenter);
-    loading[1]->setForegroundRole(QPalette::WindowText);
-    ui::place(loading[1], 120, 232, 4755, 247);
+    welcome->setFont(labelFont);
+    welcome->setAlignment(Qt::AlignCenter);
+    welcome->setForegroundRole(QPalette::WindowText);
 
-    Command1 = new QPushButton("Check Out For Lastest Version!", this);
-    Command1->setObjectName("Command1");
-    ui::place(Command1, 120, 813, 4335, 363);
-    connect(Command1, &QPushButton::clicked, this, &frmFirstRun::Command1_Click);
+    connect(controls.get<QPushButton>("Command1"), &QPushButton::clicked, this,
+            &WelcomeWindow::openLatestVersion);
     ui::setUpKeyboard(this);
 
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-frmFirstRun::~frmFirstRun() = default;
+WelcomeWindow::~WelcomeWindow() = default;
 
-std::unique_ptr<frmSettings> frmFirstRun::Form_Load()
+std::unique_ptr<MainWindow> WelcomeWindow::start()
 {
     show();
     QCoreApplication::processEvents();
     waitWithEventsRunning();
 
-    auto settings = std::make_unique<frmSettings>(programFolder_);
-    if (!settings->Form_Load()) {
+    auto window = std::make_unique<MainWindow>(programFolder_);
+    if (!window->load()) {
         close();
         return nullptr;
     }
     QCoreApplication::processEvents();
     close();
-    settings->show();
-    return settings;
+    window->show();
+    return window;
 }
 
-void frmFirstRun::Command1_Click()
+void WelcomeWindow::openLatestVersion()
 {
     QDesktopServices::openUrl(latestVersionUrl());
 }
 
-QUrl frmFirstRun::latestVersionUrl()
+QUrl WelcomeWindow::latestVersionUrl()
 {
     return QUrl(QStringLiteral(LATEST_VERSION_URL));
 }
 
-void frmFirstRun::waitWithEventsRunning()
+void WelcomeWindow::waitWithEventsRunning()
 {
     // Measured on the monotonic clock: a change of the time of day (midnight,
     // a clock set back) neither shortens nor prolongs the welcome.

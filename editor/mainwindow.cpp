@@ -1,0 +1,245 @@
+#include "editor/mainwindow.h"
+
+#include "editor/clubtab.h"
+#include "editor/guestroomstab.h"
+#include "editor/limitstab.h"
+#include "editor/maintab.h"
+#include "editor/rankstab.h"
+#include "editor/savereport.h"
+#include "editor/userstab.h"
+#include "editor/wordfiltertab.h"
+#include "store/files.h"
+#include "store/locale.h"
+#include "store/paths.h"
+#include "store/profile.h"
+#include "store/treelayout.h"
+#include "ui/clickable.h"
+#include "ui/dialogs.h"
+#include "ui/keyboard.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+using ui::Kind;
+
+// The navigation labels' captions are the title keys of the tabs, in their
+// fixed order (Label9, the console, has no tab). Label6 (public rooms) and
+// Label9 lead nowhere: they keep the hand but are no stop of the Tab key.
+const ui::Declared kMainWindow[] = {
+    {"Label1", Kind::ClickableLabel, {360, 1080, 735, 240}, "tab_main", 1},
+    {"Label2", Kind::ClickableLabel, {300, 1440, 735, 240}, "tab_limits", 2},
+    {"Label3", Kind::ClickableLabel, {300, 1800, 735, 240}, "tab_filter", 3},
+    {"Label4", Kind::ClickableLabel, {300, 2160, 735, 240}, "tab_habbos", 4},
+    {"Label5", Kind::ClickableLabel, {300, 2520, 735, 240}, "tab_guestrooms", 5},
+    {"Label6", Kind::ClickableLabel, {300, 2880, 735, 240}, "tab_publicrooms"},
+    {"Label7", Kind::ClickableLabel, {300, 3240, 735, 240}, "tab_ranks", 6},
+    {"Label8", Kind::ClickableLabel, {300, 3600, 735, 240}, "tab_club", 7},
+    {"Label9", Kind::ClickableLabel, {300, 3960, 735, 240}, "tab_console"},
+    {"title", Kind::Label, {4830, 240, 1635, 435}, "tab_main"},
+    {"Image3", Kind::ClickableLabel, {120, 4560, 1095, 1065}, nullptr, 0, nullptr, "image3"},
+    // The public rooms panel has nothing but its two buttons.
+    {"Pictab_public", Kind::Panel, {10200, 1440, 7575, 5055}},
+    {"publicroomCommand1",
+     Kind::Button,
+     {1920, 4080, 1815, 615},
+     "publicroomCommand1",
+     0,
+     nullptr,
+     nullptr,
+     "Pictab_public"},
+    {"publicroomCommand2",
+     Kind::Button,
+     {3840, 4080, 1815, 615},
+     "publicroomCommand2",
+     0,
+     nullptr,
+     nullptr,
+     "Pictab_public"},
+};
+
+const char* const kNavigationLabels[] = {"Label1", "Label2", "Label3", "Label4", "Label5",
+                                         "Label6", "Label7", "Label8", "Label9"};
+
+// Where the panels wait out of view: right of the client area.
+constexpr int kOffViewLeft = 10200;
+// Where the panel of the tab in view stands, and its size.
+constexpr ui::TwipsRect kPanelAt{2160, 1440, 7575, 5055};
+constexpr ui::TwipsRect kClubPanelSize{2160, 1440, 7335, 4935};
+
+QFont designFont(const QString& family, qreal points, bool bold)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+ui::Declaration MainWindow::declaration()
+{
+    return kMainWindow;
+}
+
+MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      programFolder_(programFolder), databasePath_(store::DatabasePath(programFolder)),
+      settingsPath_(store::SettingsPath(programFolder))
+{
+    setObjectName("frmSettings");
+    setWindowTitle("Zerrin Lorimen");
+    setWindowIcon(ui::pictureIcon("editor_icon"));
+    setFont(designFont("MS Sans Serif", 8.25, false));
+    setFixedSize(ui::twips(10035), ui::twips(6645));
+
+    const ui::Controls controls = ui::build(this, kMainWindow);
+    for (std::size_t i = 0; i < navigationLabels_.size(); ++i) {
+        ui::ClickableLabel* label = controls.get<ui::ClickableLabel>(kNavigationLabels[i]);
+        label->setFont(designFont("MS Sans Serif", 9.75, true));
+        label->setAlignment(Qt::AlignCenter);
+        label->setHandCursor(true);
+        label->clear(); // the loader sets the caption
+        navigationLabels_[i] = label;
+    }
+    navigationLabels_[5]->setFocusPolicy(Qt::NoFocus);
+    navigationLabels_[8]->setFocusPolicy(Qt::NoFocus);
+
+    title_ = controls.get<QLabel>("title");
+    title_->setFont(designFont("MS Sans Serif", 18, true));
+    title_->setAlignment(Qt::AlignCenter);
+    autoSize(title_);
+
+    auto* picture = controls.get<ui::ClickableLabel>("Image3");
+    picture->setPixmap(ui::picturePixmap("image3", picture->size(), qApp->devicePixelRatio()));
+    connect(picture, &ui::ClickableLabel::pressed, this,
+            [this](Qt::MouseButtons buttons, Qt::MouseButton button) { pressed(button, buttons); });
+
+    auto context = [this](Tab tab) {
+        return TabContext{programFolder_, databasePath_, settingsPath_,
+                          [this, tab] { activateTab(tab); }};
+    };
+    mainTab_ = new MainTab(context(Tab::Main), this);
+    auto* limitsTab = new LimitsTab(context(Tab::Limits), this);
+    auto* wordFilterTab = new WordFilterTab(context(Tab::WordFilter), this);
+    usersTab_ = new UsersTab(context(Tab::Users), this);
+    guestRoomsTab_ = new GuestRoomsTab(context(Tab::GuestRooms), this);
+    auto* publicRoomsTab = controls.widget("Pictab_public");
+    auto* ranksTab = new RanksTab(context(Tab::Ranks), this);
+    auto* clubTab = new ClubTab(context(Tab::Club), this);
+    panels_ = {mainTab_,       limitsTab,      wordFilterTab, usersTab_,
+               guestRoomsTab_, publicRoomsTab, ranksTab,      clubTab};
+
+    for (QWidget* panel : panels_) {
+        ui::place(panel, kOffViewLeft, kPanelAt.top, kPanelAt.width, kPanelAt.height);
+        panel->hide();
+    }
+    ui::place(clubTab, kOffViewLeft, kPanelAt.top, kClubPanelSize.width, kClubPanelSize.height);
+
+    const std::array<PanelFrame*, 5> frames{mainTab_, limitsTab, wordFilterTab, ranksTab, clubTab};
+    for (std::size_t i = 0; i < 3; ++i) // Label1 to Label3
+        connect(navigationLabels_[i], &ui::ClickableLabel::clicked, frames[i], &PanelFrame::load);
+    connect(navigationLabels_[3], &ui::ClickableLabel::clicked, usersTab_, &UsersTab::load);
+    connect(navigationLabels_[4], &ui::ClickableLabel::clicked, guestRoomsTab_,
+            &GuestRoomsTab::load);
+    connect(navigationLabels_[6], &ui::ClickableLabel::clicked, frames[3], &PanelFrame::load);
+    connect(navigationLabels_[7], &ui::ClickableLabel::clicked, frames[4], &PanelFrame::load);
+
+    // Tab reads the navigation column first, then the panel in view.
+    QList<QWidget*> order(navigationLabels_.begin(), navigationLabels_.end());
+    order.append(QList<QWidget*>(panels_.begin(), panels_.end()));
+    ui::setTabUnits(this, order);
+    ui::setUpKeyboard(this);
+
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool MainWindow::load()
+{
+    QCoreApplication::processEvents();
+    // The paths of the database were computed when the window was built.
+    QCoreApplication::processEvents();
+    if (!store::FileExists(settingsPath_)) {
+        ui::messageBox(nullptr, "Settings.ini Not found.", "Editor closed", ui::Icon::Critical,
+                       ui::Buttons::Ok);
+        return false;
+    }
+    loadTabCaptions();
+    mainTab_->load();
+    // The mark of the settings format this editor writes; a file that already
+    // carries it is not touched. A mark that cannot be stored (a full disk)
+    // leaves the file as it was; the operator hears of it and the start-up
+    // goes on, since every later save will meet the same disk.
+    if (store::ReadIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
+        SaveReport report;
+        report.note(store::WriteIni("server", "update", "3.2", settingsPath_),
+                    store::tree::kSettings);
+        report.tell(nullptr);
+    }
+    return true;
+}
+
+void MainWindow::loadTabCaptions()
+{
+    for (std::size_t i = 0; i < navigationLabels_.size(); ++i) {
+        navigationLabels_[i]->setText(store::LocaleText(programFolder_, kMainWindow[i].caption));
+        autoSize(navigationLabels_[i]);
+    }
+}
+
+void MainWindow::activateTab(Tab tab)
+{
+    const auto index = static_cast<std::size_t>(tab);
+    panels_[index]->move(ui::twips(kPanelAt.left), ui::twips(kPanelAt.top));
+    for (std::size_t i = 0; i < panels_.size(); ++i)
+        panels_[i]->setVisible(i == index);
+
+    for (std::size_t i = 0; i < navigationLabels_.size(); ++i) {
+        QFont font = navigationLabels_[i]->font();
+        font.setItalic(i == index);
+        navigationLabels_[i]->setFont(font);
+        autoSize(navigationLabels_[i]);
+    }
+
+    title_->setText(store::LocaleText(programFolder_, kMainWindow[index].caption));
+    autoSize(title_);
+}
+
+void MainWindow::pressed(Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    if (button == Qt::LeftButton && buttons == Qt::LeftButton) {
+        emit dragStarted();
+        if (QWindow* window = windowHandle())
+            window->startSystemMove();
+        return;
+    }
+    close();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    // Presses that a panel, a label or the title let through arrive here too;
+    // only the bare background moves or closes the window.
+    if (childAt(event->position().toPoint()) == nullptr) {
+        event->accept();
+        pressed(event->button(), event->buttons());
+        return;
+    }
+    event->ignore();
+}
+
+void MainWindow::autoSize(QLabel* label)
+{
+    // Labels that size themselves to their text keep their left and top.
+    label->resize(label->sizeHint());
+}
