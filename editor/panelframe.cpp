@@ -5,10 +5,12 @@
 #include "ui/busyguard.h"
 #include "ui/dialogs.h"
 #include "ui/quietnote.h"
+#include "ui/savehistory.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -42,6 +44,15 @@ ui::Controls PanelFrame::build(ui::Declaration declaration, const char* save, co
         restoreButton_ = controls_.get<QPushButton>(restore);
         connect(restoreButton_, &QPushButton::clicked, this, &PanelFrame::restore);
     }
+    // Ctrl+S is the Save button of the panel in view (a hidden panel's keys
+    // do not answer); Ctrl+Alt+Z undoes its last save, Ctrl+Alt+H lists them.
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, [this] {
+        if (saveButton_ && saveButton_->isEnabled())
+            saveButton_->click();
+    });
+    ui::addSaveHistoryKeys(this, context_.programFolder,
+                           {QStringLiteral("Editor"), [this] { return saveName_; }});
     return controls_;
 }
 

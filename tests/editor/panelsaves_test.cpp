@@ -1,5 +1,6 @@
-// The quiet note after a save that shows no box: what was saved and when,
-// over the foot of the window, gone after its time.
+// After a panel's save: the quiet note that says what was saved and when,
+// over the foot of the window, gone after its time; and the panel keys
+// (Ctrl+S saves the panel in view).
 #include "ui/quietnote.h"
 
 #include <QLabel>
@@ -41,6 +42,7 @@ TEST(QuietNote, ShowsOverTheFootOfTheWindowAndGoes)
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -67,6 +69,34 @@ TEST(QuietNote, APanelSaveThatShowsNoBoxLeavesANote)
     QTest::mouseClick(find<QPushButton>(tab, "limitsCommand1"), Qt::LeftButton);
     EXPECT_FALSE(dialogs.boxes.empty());
     EXPECT_FALSE(note->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PanelKeys, CtrlSSavesThePanelInViewOnly)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", "[config]\r\nmaxpetsinroom=5\r\n");
+    ui::DialogRecorder dialogs;
+    QWidget window;
+    window.resize(600, 400);
+    const TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
+    auto* shownTab = new LimitsTab(context, &window);
+    auto* hiddenTab = new LimitsTab(context, &window);
+    window.show();
+    hiddenTab->hide();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    shownTab->load();
+    hiddenTab->load();
+    find<QLineEdit>(shownTab, "limitsText5")->setText("9");
+    find<QLineEdit>(hiddenTab, "limitsText5")->setText("7");
+    QWidget* focus = find<QLineEdit>(shownTab, "limitsText1");
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(tree.read("configuration/settings.ini").contains("maxpetsinroom=9"))
+        << tree.read("configuration/settings.ini").toStdString();
 }
 
 } // namespace
