@@ -12,7 +12,7 @@
 #include "bench/harness.h"
 
 #include "editor/mainwindow.h"
-#include "rpeditor/Form1.h"
+#include "rpeditor/usereditor.h"
 #include "store/profile.h"
 #include "ui/dialogs.h"
 
@@ -110,14 +110,14 @@ void FilterLoad_real(benchmark::State& state)
 // Lorimen's user editor: the window's load lists every user.
 void UserEditor_real(benchmark::State& state)
 {
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<lorimen::UserEditor> form;
     double stallMs = 0;
     auto load = [&](bool timed) {
         form.reset();
         bench::Ping ping;
         ping.start();
         const Clock::time_point start = Clock::now();
-        form = std::make_unique<Form1>(bench::programFolder());
+        form = std::make_unique<lorimen::UserEditor>(bench::programFolder());
         form->show();
         bench::settle();
         const double seconds = secondsSince(start);
@@ -190,7 +190,7 @@ void FilterAddRemove_real(benchmark::State& state)
 // job file (no job has the ids typed, so the lookup goes to the end).
 void JobName_real(benchmark::State& state)
 {
-    Form1 form(bench::programFolder());
+    lorimen::UserEditor form(bench::programFolder());
     form.show();
     bench::settle();
     auto* box = form.findChild<QLineEdit*>("Text4");

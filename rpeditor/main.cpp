@@ -1,7 +1,7 @@
 // Lorimen: the roleplay editor of the hotel's database. It starts with its
 // menu and ends when its last window closes. The tree is the one in the
 // folder named by --root or HOTEL_ROOT, else beside the program.
-#include "rpeditor/Form3.h"
+#include "rpeditor/startmenu.h"
 #include "rules/treeroot.h"
 #include "store/files.h"
 #include "store/history.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         print(stderr, QStringLiteral("Lorimen: no database folder was found at %1\n")
                           .arg(treeroot::databaseFolder(folder)));
 
-    Form3 menu(folder);
+    lorimen::StartMenu menu(folder);
     menu.show();
     return app.exec();
 }

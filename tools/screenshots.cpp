@@ -5,18 +5,18 @@
 // changes. Each picture is NAME<suffix>.png, drawn at the screen's device
 // pixel ratio (set QT_SCALE_FACTOR for 2x pictures).
 #include "editor/clubtab.h"
-#include "editor/wordfiltertab.h"
-#include "editor/welcomewindow.h"
-#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
+#include "editor/mainwindow.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form3.h"
-#include "rpeditor/Form4.h"
+#include "editor/welcomewindow.h"
+#include "editor/wordfiltertab.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/startmenu.h"
+#include "rpeditor/usereditor.h"
 #include "store/locale.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
@@ -154,19 +154,19 @@ void editorPictures(const QString& programFolder)
 
 void lorimenPictures(const QString& programFolder)
 {
-    Form3 menu(programFolder);
+    lorimen::StartMenu menu(programFolder);
     shoot(&menu, "lorimen-menu");
 
     ui::DialogRecorder quiet; // a missing file of the demo tree is no reason to stop
-    Form1 users(programFolder);
-    chooseEntry(users.Combo1, 0);
+    lorimen::UserEditor users(programFolder);
+    chooseEntry(users.findChild<QComboBox*>("Combo1"), 0);
     shoot(&users, "lorimen-users");
 
-    Form2 jobs(programFolder);
+    lorimen::JobCreator jobs(programFolder);
     shoot(&jobs, "lorimen-jobs");
 
-    Form4 bots(programFolder);
-    bots.Text5->setText("1");
+    lorimen::BotEditor bots(programFolder);
+    bots.findChild<QLineEdit*>("Text5")->setText("1");
     shoot(&bots, "lorimen-bots");
 }
 

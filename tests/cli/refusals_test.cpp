@@ -4,13 +4,13 @@
 
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form4.h"
+#include "editor/wordfiltertab.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/usereditor.h"
 #include "support/find.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
@@ -160,7 +160,7 @@ const std::vector<Case>& cases()
         {"Lorimen user: a name that names no folder",
          none,
          [](FixtureTree& tree) {
-             Form1 form(tree.programFolder());
+             lorimen::UserEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              typeInto(find<QLineEdit>(form, "Text1"), "../bob");
@@ -171,7 +171,7 @@ const std::vector<Case>& cases()
         {"Lorimen user: no such folder",
          none,
          [](FixtureTree& tree) {
-             Form1 form(tree.programFolder());
+             lorimen::UserEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              typeInto(find<QLineEdit>(form, "Text1"), "Nobody");
@@ -185,7 +185,7 @@ const std::vector<Case>& cases()
              QFile::remove(tree.hostPath("habbos/bob/strength.txt"));
          },
          [](FixtureTree& tree) {
-             Form1 form(tree.programFolder());
+             lorimen::UserEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              typeInto(find<QLineEdit>(form, "Text1"), "Bob");
@@ -196,7 +196,7 @@ const std::vector<Case>& cases()
         {"job: a name that can name no job file",
          none,
          [](FixtureTree& tree) {
-             Form2 form(tree.programFolder());
+             lorimen::JobCreator form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              typeInto(find<QLineEdit>(form, "Text1"), "Chef|Cook");
@@ -207,7 +207,7 @@ const std::vector<Case>& cases()
         {"job: a line break in a box",
          none,
          [](FixtureTree& tree) {
-             Form2 form(tree.programFolder());
+             lorimen::JobCreator form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              typeInto(find<QLineEdit>(form, "Text1"), "Chef");
@@ -219,7 +219,7 @@ const std::vector<Case>& cases()
         {"job: no jobs folder",
          [](FixtureTree& tree) { QDir(tree.hostPath("jobs")).removeRecursively(); },
          [](FixtureTree& tree) {
-             Form2 form(tree.programFolder());
+             lorimen::JobCreator form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              typeInto(find<QLineEdit>(form, "Text1"), "Chef");
@@ -230,7 +230,7 @@ const std::vector<Case>& cases()
         {"bot: a room that is not there",
          none,
          [](FixtureTree& tree) {
-             Form4 form(tree.programFolder());
+             lorimen::BotEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              QTest::keyClicks(find<QLineEdit>(form, "Text5"), "9");
@@ -240,7 +240,7 @@ const std::vector<Case>& cases()
         {"bot: a line break in a box",
          none,
          [](FixtureTree& tree) {
-             Form4 form(tree.programFolder());
+             lorimen::BotEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
              QTest::keyClicks(find<QLineEdit>(form, "Text5"), "1");

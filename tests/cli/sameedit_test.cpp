@@ -4,19 +4,19 @@
 
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form4.h"
+#include "editor/wordfiltertab.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/usereditor.h"
+#include "support/find.h"
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
-#include "support/find.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,15 +198,15 @@ const std::vector<Case>& cases()
          {"users", "add", "Bob", "credits", "+500"}},
         {"a user's fields in Lorimen",
          [](FixtureTree& tree) {
-             Form1 form(tree.programFolder());
+             lorimen::UserEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
-             chooseEntry(form.Combo1, "Alice");
-             typeInto(form.Text4, "2");
-             typeInto(form.Text7, "9");
-             typeInto(form.Text5, "150");
-             typeInto(form.Combo2, "Derod");
-             click(form.Command1);
+             chooseEntry(find<QComboBox>(form, "Combo1"), "Alice");
+             typeInto(find<QLineEdit>(form, "Text4"), "2");
+             typeInto(find<QLineEdit>(form, "Text7"), "9");
+             typeInto(find<QLineEdit>(form, "Text5"), "150");
+             typeInto(find<QComboBox>(form, "Combo2"), "Derod");
+             click(find<QPushButton>(form, "Command1"));
              ASSERT_EQ(dialogs.texts().back(), "Information Saved!");
          },
          {"users", "set", "Alice", "job", "2", "strength", "9", "credits", "150", "rank", "Derod"}},
@@ -265,44 +265,44 @@ const std::vector<Case>& cases()
          {"ranks", "create", "silver"}},
         {"a job",
          [](FixtureTree& tree) {
-             Form2 form(tree.programFolder());
+             lorimen::JobCreator form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
-             typeInto(form.Text1, "Chef");
-             typeInto(form.Text2, "Cooks, and cleans");
-             typeInto(form.Text3, "20");
-             typeInto(form.Combo1, "5 cooks");
-             typeInto(form.Text4, "3");
-             click(form.Check1);
-             click(form.Check5);
-             typeInto(form.Text6, "CHF");
-             click(form.Command1);
+             typeInto(find<QLineEdit>(form, "Text1"), "Chef");
+             typeInto(find<QLineEdit>(form, "Text2"), "Cooks, and cleans");
+             typeInto(find<QLineEdit>(form, "Text3"), "20");
+             typeInto(find<QComboBox>(form, "Combo1"), "5 cooks");
+             typeInto(find<QLineEdit>(form, "Text4"), "3");
+             click(find<QCheckBox>(form, "Check1"));
+             click(find<QCheckBox>(form, "Check5"));
+             typeInto(find<QLineEdit>(form, "Text6"), "CHF");
+             click(find<QPushButton>(form, "Command1"));
              ASSERT_EQ(dialogs.texts().back(), "Job Created");
          },
          {"jobs", "create", "Chef", "description", "Cooks, and cleans", "wage", "20", "positions",
           "5 cooks", "roomid", "3", "commands", "arrest,stun", "badge", "CHF"}},
         {"a bot",
          [](FixtureTree& tree) {
-             Form4 form(tree.programFolder());
+             lorimen::BotEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
-             QTest::keyClicks(form.Text5, "1");
-             typeInto(form.Text1, "Max");
-             typeInto(form.Text7, "8");
-             typeInto(form.Combo1, "Disabled");
-             click(form.Command1);
+             QTest::keyClicks(find<QLineEdit>(form, "Text5"), "1");
+             typeInto(find<QLineEdit>(form, "Text1"), "Max");
+             typeInto(find<QLineEdit>(form, "Text7"), "8");
+             typeInto(find<QComboBox>(form, "Combo1"), "Disabled");
+             click(find<QPushButton>(form, "Command1"));
              ASSERT_EQ(dialogs.texts().back(), "Bot Saved!");
          },
          {"bot", "set", "1", "name", "Max", "posy", "8", "enabled", "Disabled"}},
         {"a bot for a room without one",
          [](FixtureTree& tree) {
-             Form4 form(tree.programFolder());
+             lorimen::BotEditor form(tree.programFolder());
              form.show();
              ui::DialogRecorder dialogs;
-             QTest::keyClicks(form.Text5, "2");
-             typeInto(form.Text1, "Rosa");
-             typeInto(form.Text6, "Hi!");
-             click(form.Command1);
+             QTest::keyClicks(find<QLineEdit>(form, "Text5"), "2");
+             typeInto(find<QLineEdit>(form, "Text1"), "Rosa");
+             typeInto(find<QLineEdit>(form, "Text6"), "Hi!");
+             click(find<QPushButton>(form, "Command1"));
              ASSERT_EQ(dialogs.texts().back(), "Bot Saved!");
          },
          {"bot", "set", "2", "name", "Rosa", "talk1", "Hi!"}},

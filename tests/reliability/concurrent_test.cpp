@@ -12,9 +12,9 @@
 #include "editor/userstab.h"
 #include "reliability/children.h"
 #include "reliability/lorimen_rival.h"
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form4.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/usereditor.h"
 #include "store/profile.h"
 #include "support/find.h"
 #include "support/tree.h"
@@ -109,11 +109,11 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     users->setCurrentIndex(users->model()->index(0, 0));
     emit users->doubleClicked(users->currentIndex());
     ASSERT_FALSE(usersTab.loadedUser().isEmpty());
-    Form1 userEditor(tree.programFolder());
-    Form2 jobCreator(tree.programFolder());
+    lorimen::UserEditor userEditor(tree.programFolder());
+    lorimen::JobCreator jobCreator(tree.programFolder());
     userEditor.show();
     jobCreator.show();
-    userEditor.Text1->setText("Alice");
+    find<QLineEdit>(userEditor, "Text1")->setText("Alice");
 
     QString why;
     std::unique_ptr<QProcess> rival = reliability::startChild("rival", tree.databasePath(), 1, &why);
@@ -146,13 +146,13 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
         find<QLineEdit>(usersTab, "habbosText3")->setText(QString("mission.txt-%1").arg(round));
         find<QLineEdit>(usersTab, "habbosText6")->setText(QString("credits.txt-%1").arg(round));
         find<QPushButton>(usersTab, "habbosCommand1")->click();
-        userEditor.Text2->setText(QString("pass.txt-f%1").arg(round));
-        userEditor.Text3->setText(QString("mission.txt-f%1").arg(round));
-        userEditor.Text5->setText(QString("credits.txt-f%1").arg(round));
-        userEditor.Command1->click();
-        jobCreator.Text1->setText(QString("Chef%1").arg(round));
-        jobCreator.Text3->setText("10");
-        jobCreator.Command1->click();
+        find<QLineEdit>(userEditor, "Text2")->setText(QString("pass.txt-f%1").arg(round));
+        find<QLineEdit>(userEditor, "Text3")->setText(QString("mission.txt-f%1").arg(round));
+        find<QLineEdit>(userEditor, "Text5")->setText(QString("credits.txt-f%1").arg(round));
+        find<QPushButton>(userEditor, "Command1")->click();
+        find<QLineEdit>(jobCreator, "Text1")->setText(QString("Chef%1").arg(round));
+        find<QLineEdit>(jobCreator, "Text3")->setText("10");
+        find<QPushButton>(jobCreator, "Command1")->click();
         checkTree(round);
     }
     ASSERT_EQ(rival->state(), QProcess::Running) << rival->readAllStandardError().toStdString();
@@ -678,13 +678,13 @@ TEST(LorimenAgainstTheServer, UserEditorLosesNoChangeOfEitherSide)
     }
     tree.write("habbos/bob/mission.txt", "bob 0"); // the rival's generation 0
     ui::DialogRecorder dialogs;
-    Form1 form(tree.programFolder());
+    lorimen::UserEditor form(tree.programFolder());
     form.show();
-    const int alice = form.Combo1->findText("alice");
+    const int alice = find<QComboBox>(form, "Combo1")->findText("alice");
     ASSERT_GE(alice, 0);
-    form.Combo1->setCurrentIndex(alice - 1);
-    QTest::keyClick(form.Combo1, Qt::Key_Down);
-    ASSERT_EQ(form.Text1->text(), "alice");
+    find<QComboBox>(form, "Combo1")->setCurrentIndex(alice - 1);
+    QTest::keyClick(find<QComboBox>(form, "Combo1"), Qt::Key_Down);
+    ASSERT_EQ(find<QLineEdit>(form, "Text1")->text(), "alice");
 
     QString why;
     std::unique_ptr<Rival> rival = Rival::start("users", tree.databasePath(), &why);
@@ -694,10 +694,10 @@ TEST(LorimenAgainstTheServer, UserEditorLosesNoChangeOfEitherSide)
     Followed credits, badges, bobsMission;
     for (int round = 0; round < kLorimenRounds && rival->running(); ++round) {
         const QString r = QString::number(round);
-        form.Text2->setText("pass " + r);
-        form.Text3->setText("mission " + r);
+        find<QLineEdit>(form, "Text2")->setText("pass " + r);
+        find<QLineEdit>(form, "Text3")->setText("mission " + r);
         QThread::usleep(500); // the server writes while the operator types
-        form.Command1->click();
+        find<QPushButton>(form, "Command1")->click();
         ++counts.saves;
 
         const QByteArray pass = tree.read("habbos/alice/pass.txt");
@@ -725,8 +725,8 @@ TEST(LorimenAgainstTheServer, UserEditorLosesNoChangeOfEitherSide)
         tree.read("habbos/alice/badges.txt") != QByteArray::number(*last) ||
         tree.read("habbos/bob/mission.txt") != "bob " + QByteArray::number(*last))
         ++counts.lostRivalChanges;
-    form.Command1->click();
-    EXPECT_EQ(form.Text5->text(), QString::number(*last));
+    find<QPushButton>(form, "Command1")->click();
+    EXPECT_EQ(find<QLineEdit>(form, "Text5")->text(), QString::number(*last));
     countBoxes(dialogs, "Information Saved!", counts);
     report("user editor", counts, true);
 }
@@ -739,7 +739,7 @@ TEST(LorimenAgainstTheServer, JobCreatorLosesNoChangeAndTakesNoIdInUse)
                "[server]\r\nport=30000\r\njobs=0\r\n[config]\r\nconsole=1\r\n");
     tree.makeFolder("jobs");
     ui::DialogRecorder dialogs;
-    Form2 form(tree.programFolder());
+    lorimen::JobCreator form(tree.programFolder());
     form.show();
     // The highest id of the job files there now.
     auto highestId = [&] {
@@ -758,11 +758,11 @@ TEST(LorimenAgainstTheServer, JobCreatorLosesNoChangeAndTakesNoIdInUse)
     int idsInUse = 0;
     for (int round = 0; round < kLorimenRounds && rival->running(); ++round) {
         const QString name = QString("Chef%1").arg(round);
-        form.Text1->setText(name);
-        form.Text3->setText("10");
+        find<QLineEdit>(form, "Text1")->setText(name);
+        find<QLineEdit>(form, "Text3")->setText("10");
         QThread::usleep(500);
         const qint64 handedOut = highestId();
-        form.Command1->click();
+        find<QPushButton>(form, "Command1")->click();
         ++counts.saves;
 
         const QByteArray settings = tree.read("configuration/settings.ini");
@@ -809,7 +809,7 @@ TEST(LorimenAgainstTheServer, BotEditorLosesNoChangeOfTheServer)
                "figure=hd-1\r\nposx=3\r\nposy=4\r\ntalk1=Hello!\r\ntalk2=0\r\nenabled=Enabled\r\n");
     tree.write("privaterooms/8/data.ini", "[bot]\r\nname=0\r\n");
     ui::DialogRecorder dialogs;
-    Form4 form(tree.programFolder());
+    lorimen::BotEditor form(tree.programFolder());
     form.show();
 
     QString why;
@@ -820,11 +820,11 @@ TEST(LorimenAgainstTheServer, BotEditorLosesNoChangeOfTheServer)
     Followed talk2, otherRoom;
     for (int round = 0; round < kLorimenRounds && rival->running(); ++round) {
         const QString r = QString::number(round);
-        QTest::keyClicks(form.Text5, "7"); // loads the bot
-        form.Text1->setText("Waiter " + r);
-        form.Text2->setText("mission " + r);
+        QTest::keyClicks(find<QLineEdit>(form, "Text5"), "7"); // loads the bot
+        find<QLineEdit>(form, "Text1")->setText("Waiter " + r);
+        find<QLineEdit>(form, "Text2")->setText("mission " + r);
         QThread::usleep(500); // the server writes while the operator types
-        form.Command1->click();
+        find<QPushButton>(form, "Command1")->click();
         ++counts.saves;
 
         const QByteArray seven = tree.read("privaterooms/7/data.ini");

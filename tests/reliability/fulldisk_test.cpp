@@ -5,20 +5,21 @@
 // also fills a real small file system where the machine lets it mount one.
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/wordfiltertab.h"
-#include "editor/welcomewindow.h"
-#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
+#include "editor/mainwindow.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form4.h"
+#include "editor/welcomewindow.h"
+#include "editor/wordfiltertab.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/usereditor.h"
 #include "store/diskio.h"
 #include "store/faults.h"
 #include "store/paths.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
@@ -303,28 +304,28 @@ const std::vector<SavePath>& savePaths()
          "configuration\\settings.ini"},
         {"LorimenUserEditor", true,
          [](FixtureTree& tree) {
-             auto form = shown<Form1>(tree.programFolder());
-             form->Combo1->setCurrentIndex(-1);
-             QTest::keyClick(form->Combo1, Qt::Key_Down);
-             EXPECT_EQ(form->Text1->text(), "alice");
-             form->Text2->setText(kLong);
-             form->Text3->setText(kLong);
+             auto form = shown<lorimen::UserEditor>(tree.programFolder());
+             find<QComboBox>(*form, "Combo1")->setCurrentIndex(-1);
+             QTest::keyClick(find<QComboBox>(*form, "Combo1"), Qt::Key_Down);
+             EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "alice");
+             find<QLineEdit>(*form, "Text2")->setText(kLong);
+             find<QLineEdit>(*form, "Text3")->setText(kLong);
              return Scene{{form}, [w = form.get()] { click(w, "Command1"); }, {}};
          },
          "pass.txt"},
         {"LorimenJobCreator", true,
          [](FixtureTree& tree) {
-             auto form = shown<Form2>(tree.programFolder());
-             form->Text1->setText("Guard");
-             form->Text2->setText(kLong);
+             auto form = shown<lorimen::JobCreator>(tree.programFolder());
+             find<QLineEdit>(*form, "Text1")->setText("Guard");
+             find<QLineEdit>(*form, "Text2")->setText(kLong);
              return Scene{{form}, [w = form.get()] { click(w, "Command1"); }, {}};
          },
          "configuration\\settings.ini"},
         {"LorimenBotEditor", true,
          [](FixtureTree& tree) {
-             auto form = shown<Form4>(tree.programFolder());
-             QTest::keyClicks(form->Text5, "7");
-             form->Text1->setText(kLong);
+             auto form = shown<lorimen::BotEditor>(tree.programFolder());
+             QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "7");
+             find<QLineEdit>(*form, "Text1")->setText(kLong);
              return Scene{{form}, [w = form.get()] { click(w, "Command1"); }, {}};
          },
          "privaterooms\\7\\data.ini"},
@@ -606,12 +607,12 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         SCOPED_TRACE("Lorimen user editor");
         QCoreApplication::setApplicationName("Lorimen");
         ui::DialogRecorder dialogs;
-        Form1 form(program);
+        lorimen::UserEditor form(program);
         form.show();
-        form.Combo1->setCurrentIndex(-1);
-        QTest::keyClick(form.Combo1, Qt::Key_Down);
-        form.Text2->setText("new pass");
-        form.Text3->setText(longText);
+        find<QComboBox>(form, "Combo1")->setCurrentIndex(-1);
+        QTest::keyClick(find<QComboBox>(form, "Combo1"), Qt::Key_Down);
+        find<QLineEdit>(form, "Text2")->setText("new pass");
+        find<QLineEdit>(form, "Text3")->setText(longText);
         click(&form, "Command1");
         EXPECT_EQ(filesUnder(program), full);
         EXPECT_TRUE(toldOfFullDisk(dialogs, "pass.txt"));
@@ -640,12 +641,12 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         SCOPED_TRACE("Lorimen user editor, 8 KiB left");
         QCoreApplication::setApplicationName("Lorimen");
         ui::DialogRecorder dialogs;
-        Form1 form(program);
+        lorimen::UserEditor form(program);
         form.show();
-        form.Combo1->setCurrentIndex(-1);
-        QTest::keyClick(form.Combo1, Qt::Key_Down);
-        form.Text2->setText("new pass"); // fits, and is put back
-        form.Text3->setText(longText);
+        find<QComboBox>(form, "Combo1")->setCurrentIndex(-1);
+        QTest::keyClick(find<QComboBox>(form, "Combo1"), Qt::Key_Down);
+        find<QLineEdit>(form, "Text2")->setText("new pass"); // fits, and is put back
+        find<QLineEdit>(form, "Text3")->setText(longText);
         click(&form, "Command1");
         EXPECT_EQ(filesUnder(program), full);
         EXPECT_TRUE(toldOfFullDisk(dialogs, "mission.txt"));

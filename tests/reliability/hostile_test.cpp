@@ -15,21 +15,21 @@
 //  - where the action cannot be done (a file it must write is missing,
 //    read-only or a folder), the operator gets a message, and never a
 //    confirmation of success.
-#include "editor/clubtab.h"
 #include "editor/categoriespanel.h"
-#include "editor/wordfiltertab.h"
-#include "editor/welcomewindow.h"
-#include "editor/mainwindow.h"
+#include "editor/clubtab.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
+#include "editor/mainwindow.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
+#include "editor/welcomewindow.h"
+#include "editor/wordfiltertab.h"
 #include "reliability/hotel.h"
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form3.h"
-#include "rpeditor/Form4.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/startmenu.h"
+#include "rpeditor/usereditor.h"
 #include "store/codepage.h"
 #include "store/paths.h"
 #include "support/find.h"
@@ -310,7 +310,8 @@ const std::vector<Action>& actions()
           "database/habbos/alice/name.txt", "database/privaterooms/1/name.txt",
           "database/room_categories/categories.ini", "locale/en/locale.txt"},
          {"database", "database/configuration", "database/habbos", "database/privaterooms"},
-         Owed{{"database/configuration/settings.ini", gone}, {"database/configuration", folderGone},
+         Owed{{"database/configuration/settings.ini", gone},
+              {"database/configuration", folderGone},
               {"database", folderGone}},
          true,
          {}},
@@ -416,8 +417,8 @@ const std::vector<Action>& actions()
              find<QPushButton>(tab, "guestcategoriesCommand1")->click();
              find<QPushButton>(tab, "guestcategoriesCommand2")->click();
          },
-         {"database/room_categories/categories\\.ini", "database/room_categories/allowtrade_[^/]+\\.txt",
-          "locale/([^/]+/)?locale\\.txt"},
+         {"database/room_categories/categories\\.ini",
+          "database/room_categories/allowtrade_[^/]+\\.txt", "locale/([^/]+/)?locale\\.txt"},
          {"database/room_categories/categories.ini", "database/room_categories/allowtrade_1.txt",
           "locale/en/locale.txt", "database/configuration/settings.ini"},
          {"database/room_categories", "locale/en", "locale"},
@@ -441,7 +442,8 @@ const std::vector<Action>& actions()
              find<QPushButton>(tab, "ranksCommand2")->click();
          },
          {"database/ranks/[^/]+\\.ini"},
-         {"database/configuration/ranks.ini", "database/ranks/admin.ini", "database/ranks/silver.ini"},
+         {"database/configuration/ranks.ini", "database/ranks/admin.ini",
+          "database/ranks/silver.ini"},
          {"database/ranks", "database/configuration"},
          Owed{{"database/ranks/silver.ini", {"folderInItsPlace", "pipeInItsPlace"}}},
          true,
@@ -458,17 +460,18 @@ const std::vector<Action>& actions()
          },
          {"database/configuration/settings\\.ini"},
          {"database/configuration/settings.ini", "database/configuration/locale.ini"},
-         {"database/buy_furni/club_furni/hc_rug", "database/buy_furni/club_furni", "database/buy_furni"},
+         {"database/buy_furni/club_furni/hc_rug", "database/buy_furni/club_furni",
+          "database/buy_furni"},
          Owed{},
          false,
          {}},
         {"LorimenStartMenuOpensEveryEditor",
          [](Scene& s) {
-             Form3 menu(s.hotel.program());
+             lorimen::StartMenu menu(s.hotel.program());
              menu.show();
-             menu.Command1->click();
-             menu.Command2->click();
-             menu.Command3->click();
+             find<QPushButton>(menu, "Command1")->click();
+             find<QPushButton>(menu, "Command2")->click();
+             find<QPushButton>(menu, "Command3")->click();
              for (QWidget* window : {static_cast<QWidget*>(menu.userEditor()),
                                      static_cast<QWidget*>(menu.jobCreator()),
                                      static_cast<QWidget*>(menu.botEditor())})
@@ -484,18 +487,18 @@ const std::vector<Action>& actions()
          {}},
         {"UserEditorChooseAndSave",
          [](Scene& s) {
-             Form1 form(s.hotel.program());
+             lorimen::UserEditor form(s.hotel.program());
              form.show();
-             const int alice = form.Combo1->findText("Alice");
+             const int alice = find<QComboBox>(form, "Combo1")->findText("Alice");
              if (alice >= 0) {
-                 form.Combo1->setCurrentIndex(alice);
-                 emit form.Combo1->activated(alice);
+                 find<QComboBox>(form, "Combo1")->setCurrentIndex(alice);
+                 emit find<QComboBox>(form, "Combo1")->activated(alice);
              } else {
-                 form.Text1->setText("Alice");
+                 find<QLineEdit>(form, "Text1")->setText("Alice");
              }
-             form.Text2->setText("newpass");
-             form.Text5->setText("250");
-             form.Command1->click();
+             find<QLineEdit>(form, "Text2")->setText("newpass");
+             find<QLineEdit>(form, "Text5")->setText("250");
+             find<QPushButton>(form, "Command1")->click();
          },
          {"database/habbos/alice/(pass|mission|job|credits|rank|strength)\\.txt"},
          {"database/habbos/alice/name.txt", "database/habbos/alice/pass.txt",
@@ -511,34 +514,36 @@ const std::vector<Action>& actions()
          "Information Saved!"},
         {"JobCreatorCreatesAJob",
          [](Scene& s) {
-             Form2 form(s.hotel.program());
+             lorimen::JobCreator form(s.hotel.program());
              form.show();
-             form.Text1->setText("Chef");
-             form.Text2->setText("Cooks the meals");
-             form.Text3->setText("12");
-             form.Text4->setText("1");
-             form.Check1->setChecked(true);
-             form.Command1->click();
+             find<QLineEdit>(form, "Text1")->setText("Chef");
+             find<QLineEdit>(form, "Text2")->setText("Cooks the meals");
+             find<QLineEdit>(form, "Text3")->setText("12");
+             find<QLineEdit>(form, "Text4")->setText("1");
+             find<QCheckBox>(form, "Check1")->setChecked(true);
+             find<QPushButton>(form, "Command1")->click();
          },
          {"database/configuration/settings\\.ini", "database/jobs/Chef\\.ini"},
          {"database/configuration/settings.ini", "database/jobs/Cook.ini"},
          {"database/jobs"},
-         Owed{{"database/configuration/settings.ini", {"readOnly", "folderInItsPlace", "pipeInItsPlace"}},
+         Owed{{"database/configuration/settings.ini",
+               {"readOnly", "folderInItsPlace", "pipeInItsPlace"}},
               {"database/jobs", folderGone}},
          true,
          "Job Created"},
         {"BotEditorTypeRoomAndSave",
          [](Scene& s) {
-             Form4 form(s.hotel.program());
+             lorimen::BotEditor form(s.hotel.program());
              form.show();
-             form.Text5->setText("1");
-             form.Text1->setText("Waiter");
-             form.Command1->click();
+             find<QLineEdit>(form, "Text5")->setText("1");
+             find<QLineEdit>(form, "Text1")->setText("Waiter");
+             find<QPushButton>(form, "Command1")->click();
          },
          {"database/privaterooms/1/data\\.ini"},
          {"database/privaterooms/1/data.ini"},
          {"database/privaterooms", "database/privaterooms/1"},
-         Owed{{"database/privaterooms/1/data.ini", {"readOnly", "folderInItsPlace", "pipeInItsPlace"}},
+         Owed{{"database/privaterooms/1/data.ini",
+               {"readOnly", "folderInItsPlace", "pipeInItsPlace"}},
               {"database/privaterooms/1", folderGone},
               {"database/privaterooms", folderGone}},
          true,
@@ -753,29 +758,29 @@ const std::vector<TypedAction>& typedActions()
     static const std::vector<TypedAction> all = {
         {"UserEditorTypedUserName",
          [](Scene& s, const QString& name) {
-             Form1 form(s.hotel.program());
+             lorimen::UserEditor form(s.hotel.program());
              form.show();
-             form.Text1->setText(name);
-             form.Text2->setText("typed");
-             form.Command1->click();
+             find<QLineEdit>(form, "Text1")->setText(name);
+             find<QLineEdit>(form, "Text2")->setText("typed");
+             find<QPushButton>(form, "Command1")->click();
          },
          {}},
         {"JobCreatorTypedJobName",
          [](Scene& s, const QString& name) {
-             Form2 form(s.hotel.program());
+             lorimen::JobCreator form(s.hotel.program());
              form.show();
-             form.Text1->setText(name);
-             form.Text3->setText("1");
-             form.Command1->click();
+             find<QLineEdit>(form, "Text1")->setText(name);
+             find<QLineEdit>(form, "Text3")->setText("1");
+             find<QPushButton>(form, "Command1")->click();
          },
          {"database/configuration/settings\\.ini", "database/jobs/[^/]+"}},
         {"BotEditorTypedRoomNumber",
          [](Scene& s, const QString& name) {
-             Form4 form(s.hotel.program());
+             lorimen::BotEditor form(s.hotel.program());
              form.show();
-             form.Text5->setText(name);
-             form.Text1->setText("Waiter");
-             form.Command1->click();
+             find<QLineEdit>(form, "Text5")->setText(name);
+             find<QLineEdit>(form, "Text1")->setText("Waiter");
+             find<QPushButton>(form, "Command1")->click();
          },
          {}},
         {"FilterTabTypedWord",

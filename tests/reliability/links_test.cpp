@@ -5,16 +5,17 @@
 // changes, and a save through the link is refused with a message. The same
 // links kept inside the tree work as any other file, and so does a database
 // folder that is itself a link to the live tree.
-#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form4.h"
+#include "editor/wordfiltertab.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/usereditor.h"
 #include "store/files.h"
 #include "store/paths.h"
+#include "support/find.h"
 #include "ui/dialogs.h"
 
 #include <QAbstractItemView>
@@ -271,15 +272,15 @@ template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... a
 
 // The Lorimen user editor with the user of that name chosen from its list,
 // or, when the list does not hold it, typed into the name box.
-std::shared_ptr<Form1> userEditorWith(const Place& p, const QString& name)
+std::shared_ptr<lorimen::UserEditor> userEditorWith(const Place& p, const QString& name)
 {
-    auto form = shown<Form1>(p.program());
-    const int index = form->Combo1->findText(name);
+    auto form = shown<lorimen::UserEditor>(p.program());
+    const int index = find<QComboBox>(*form, "Combo1")->findText(name);
     if (index >= 0) {
-        form->Combo1->setCurrentIndex(index);
-        emit form->Combo1->activated(index);
+        find<QComboBox>(*form, "Combo1")->setCurrentIndex(index);
+        emit find<QComboBox>(*form, "Combo1")->activated(index);
     } else {
-        form->Text1->setText(name);
+        find<QLineEdit>(*form, "Text1")->setText(name);
     }
     return form;
 }
@@ -356,8 +357,8 @@ const std::vector<LinkCase>& linkCases()
         {"UserFolder_LorimenUserEditor", userFolder,
          [](const Place& p, bool out) {
              auto form = userEditorWith(p, out ? "mallory" : "carol");
-             const QString loaded = form->Text5->text();
-             form->Text5->setText("51");
+             const QString loaded = find<QLineEdit>(*form, "Text5")->text();
+             find<QLineEdit>(*form, "Text5")->setText("51");
              click(form.get(), "Command1");
              return Outcome{{form}, loaded, "50", "prog/database/users/carol/credits.txt", "51"};
          },
@@ -378,8 +379,8 @@ const std::vector<LinkCase>& linkCases()
         {"RecordFile_LorimenUserEditor", recordFile,
          [](const Place& p, bool) {
              auto form = userEditorWith(p, "alice");
-             const QString loaded = form->Text5->text();
-             form->Text5->setText("77");
+             const QString loaded = find<QLineEdit>(*form, "Text5")->text();
+             find<QLineEdit>(*form, "Text5")->setText("77");
              click(form.get(), "Command1");
              return Outcome{{form}, loaded, "50", "prog/database/habbos/alice/credits.txt", "77"};
          },
@@ -398,10 +399,10 @@ const std::vector<LinkCase>& linkCases()
          Told::Nothing},
         {"RoomFolder_LorimenBotEditor", roomFolder,
          [](const Place& p, bool out) {
-             auto form = shown<Form4>(p.program());
-             QTest::keyClicks(form->Text5, out ? "8" : "9");
-             const QString loaded = form->Text1->text();
-             form->Text1->setText("Waiter");
+             auto form = shown<lorimen::BotEditor>(p.program());
+             QTest::keyClicks(find<QLineEdit>(*form, "Text5"), out ? "8" : "9");
+             const QString loaded = find<QLineEdit>(*form, "Text1")->text();
+             find<QLineEdit>(*form, "Text1")->setText("Waiter");
              click(form.get(), "Command1");
              return Outcome{
                  {form}, loaded, "Gardener", "prog/database/rooms/9/data.ini", "name=Waiter"};
@@ -436,15 +437,15 @@ const std::vector<LinkCase>& linkCases()
         {"JobFile_LorimenJobLookup", jobFile,
          [](const Place& p, bool) {
              auto form = userEditorWith(p, "alice");
-             form->Text4->setText("5");
-             return Outcome{{form}, form->Label1->text(), "Chef", {}, {}};
+             find<QLineEdit>(*form, "Text4")->setText("5");
+             return Outcome{{form}, find<QLabel>(*form, "Label1")->text(), "Chef", {}, {}};
          },
          Told::Nothing},
         {"JobFile_LorimenJobCreator", jobFile,
          [](const Place& p, bool) {
-             auto form = shown<Form2>(p.program());
-             form->Text1->setText("Chef");
-             form->Text2->setText("Cooks the meals");
+             auto form = shown<lorimen::JobCreator>(p.program());
+             find<QLineEdit>(*form, "Text1")->setText("Chef");
+             find<QLineEdit>(*form, "Text2")->setText("Cooks the meals");
              click(form.get(), "Command1");
              return Outcome{{form}, {}, {}, "prog/database/jobs/Chef.ini", "Cooks the meals"};
          },
@@ -463,10 +464,10 @@ const std::vector<LinkCase>& linkCases()
          Told::NamesTheLink},
         {"Configuration_LorimenJobCreator", configurationFolder,
          [](const Place& p, bool) {
-             auto form = shown<Form2>(p.program());
-             const QString loaded = form->Label1->text();
-             form->Text1->setText("Guard");
-             form->Text2->setText("Keeps the door");
+             auto form = shown<lorimen::JobCreator>(p.program());
+             const QString loaded = find<QLabel>(*form, "Label1")->text();
+             find<QLineEdit>(*form, "Text1")->setText("Guard");
+             find<QLineEdit>(*form, "Text2")->setText("Keeps the door");
              click(form.get(), "Command1");
              return Outcome{{form}, loaded, "4", "prog/database/settings/settings.ini", "jobs=4"};
          },
@@ -599,8 +600,8 @@ TEST(LinkedDatabase, EveryPanelWorksOnTheLiveTree)
     EXPECT_TRUE(place.read("live/configuration/settings.ini").contains("port=31000"));
 
     auto editor = userEditorWith(place, "bob");
-    EXPECT_EQ(editor->Text5->text(), "50");
-    editor->Text5->setText("55");
+    EXPECT_EQ(find<QLineEdit>(*editor, "Text5")->text(), "50");
+    find<QLineEdit>(*editor, "Text5")->setText("55");
     click(editor.get(), "Command1");
     EXPECT_EQ(place.read("live/habbos/bob/credits.txt"), "55");
 

@@ -1,10 +1,10 @@
 // Lorimen from the keyboard: Tab walks each window in reading order, every
 // control carries a name, Space and Enter press the picture buttons, and
 // Space ticks a check box.
-#include "rpeditor/Form1.h"
-#include "rpeditor/Form2.h"
-#include "rpeditor/Form3.h"
-#include "rpeditor/Form4.h"
+#include "rpeditor/boteditor.h"
+#include "rpeditor/jobcreator.h"
+#include "rpeditor/startmenu.h"
+#include "rpeditor/usereditor.h"
 
 #include "lorimen_support.h"
 #include "support/captions.h"
@@ -74,22 +74,22 @@ std::vector<WindowCase> windowCases()
 {
     return {
         {"StartMenu",
-         [](const QString& f) { return std::make_unique<Form3>(f); },
+         [](const QString& f) { return std::make_unique<lorimen::StartMenu>(f); },
          {"Command2", "Command1", "Command3"}},
         {"UserEditor",
-         [](const QString& f) { return std::make_unique<Form1>(f); },
+         [](const QString& f) { return std::make_unique<lorimen::UserEditor>(f); },
          {"Combo1", "Text1", "Text2", "Text3", "Text4", "Text5", "Combo2", "Text7", "Command1"}},
         {"JobCreator",
-         [](const QString& f) { return std::make_unique<Form2>(f); },
+         [](const QString& f) { return std::make_unique<lorimen::JobCreator>(f); },
          {"Text1", "Text2", "Text3", "Combo1", "Text4", "Check1", "Check2", "Check4", "Check3",
           "Check5", "Check6", "Check7", "Text6", "Command1"}},
         {"BotEditorIdle",
-         [](const QString& f) { return std::make_unique<Form4>(f); },
+         [](const QString& f) { return std::make_unique<lorimen::BotEditor>(f); },
          {"Text5", "Combo1", "Command1"}},
         {"BotEditorWithARoom",
          [](const QString& f) {
-             auto form = std::make_unique<Form4>(f);
-             QTest::keyClicks(form->Text5, "7");
+             auto form = std::make_unique<lorimen::BotEditor>(f);
+             QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "7");
              return form;
          },
          {"Text5", "Text1", "Text2", "Text3", "Combo1", "Text4", "Text7", "Text6", "Text8",
@@ -139,7 +139,6 @@ TEST_P(WindowKeyboard, EveryControlCarriesAName)
             << control->objectName().toStdString() << " has no name";
 }
 
-
 TEST_P(WindowKeyboard, CaptionsFitTheirControlsWithTheInstalledFonts)
 {
     EXPECT_EQ(cutCaptions(window.get()).join(", ").toStdString(), "");
@@ -153,22 +152,23 @@ TEST(KeyboardNames, FieldsAreNamedByTheLabelsBesideThem)
     FixtureTree tree;
     layOutHotel(tree);
     ui::DialogRecorder dialogs;
-    Form1 users(tree.programFolder());
-    Form2 jobs(tree.programFolder());
-    Form4 bots(tree.programFolder());
+    lorimen::UserEditor users(tree.programFolder());
+    lorimen::JobCreator jobs(tree.programFolder());
+    lorimen::BotEditor bots(tree.programFolder());
     const struct {
         QWidget* control;
         const char* name;
     } cases[] = {
-        {users.Combo1, "Select a name:"}, // a wide label box whose text stops short of the box
-        {users.Text2, "Pass:"},
-        {users.Combo2, "Rank:"},
-        {jobs.Combo1, "Positions"},
-        {jobs.Text6, "Badge:"},
-        {bots.Text4, "X"},
-        {bots.Text7, "Y"},
-        {bots.Text8, "Speech 2:"},
-        {bots.Command1, "CREATE BOT"},
+        {find<QComboBox>(users, "Combo1"),
+         "Select a name:"}, // a wide label box whose text stops short of the box
+        {find<QLineEdit>(users, "Text2"), "Pass:"},
+        {find<QComboBox>(users, "Combo2"), "Rank:"},
+        {find<QComboBox>(jobs, "Combo1"), "Positions"},
+        {find<QLineEdit>(jobs, "Text6"), "Badge:"},
+        {find<QLineEdit>(bots, "Text4"), "X"},
+        {find<QLineEdit>(bots, "Text7"), "Y"},
+        {find<QLineEdit>(bots, "Text8"), "Speech 2:"},
+        {find<QPushButton>(bots, "Command1"), "CREATE BOT"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::accessibleNameOf(c.control), c.name) << c.control->objectName().toStdString();
@@ -179,18 +179,18 @@ TEST(KeyboardKeys, SpaceAndEnterOpenTheEditorsFromTheMenu)
     FixtureTree tree;
     layOutHotel(tree);
     ui::DialogRecorder dialogs;
-    Form3 menu(tree.programFolder());
+    lorimen::StartMenu menu(tree.programFolder());
     menu.show();
     QApplication::setActiveWindow(&menu);
 
-    menu.Command2->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(menu.Command2, Qt::Key_Space);
+    find<QPushButton>(menu, "Command2")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<QPushButton>(menu, "Command2"), Qt::Key_Space);
     ASSERT_NE(menu.userEditor(), nullptr);
     EXPECT_TRUE(menu.userEditor()->isVisible());
 
     QApplication::setActiveWindow(&menu);
-    menu.Command3->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(menu.Command3, Qt::Key_Return);
+    find<QPushButton>(menu, "Command3")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(find<QPushButton>(menu, "Command3"), Qt::Key_Return);
     ASSERT_NE(menu.botEditor(), nullptr);
     EXPECT_TRUE(menu.botEditor()->isVisible());
     EXPECT_EQ(menu.jobCreator(), nullptr); // Enter went to the focused button
@@ -200,7 +200,7 @@ TEST(KeyboardKeys, SpaceTicksACommandOfTheJobCreator)
 {
     FixtureTree tree;
     ui::DialogRecorder dialogs;
-    Form2 jobs(tree.programFolder());
+    lorimen::JobCreator jobs(tree.programFolder());
     jobs.show();
     QApplication::setActiveWindow(&jobs);
     auto* arrest = jobs.findChild<QCheckBox*>("Check1");
@@ -225,10 +225,10 @@ TEST(HighDpiChild, WritesTheWindows)
     FixtureTree tree;
     layOutHotel(tree);
     ui::DialogRecorder dialogs;
-    Form3 menu(tree.programFolder());
-    Form1 users(tree.programFolder());
-    Form2 jobs(tree.programFolder());
-    Form4 bots(tree.programFolder());
+    lorimen::StartMenu menu(tree.programFolder());
+    lorimen::UserEditor users(tree.programFolder());
+    lorimen::JobCreator jobs(tree.programFolder());
+    lorimen::BotEditor bots(tree.programFolder());
     for (QWidget* window : std::initializer_list<QWidget*>{&menu, &users, &jobs, &bots}) {
         window->show();
         QApplication::processEvents();

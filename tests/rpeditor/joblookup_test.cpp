@@ -1,5 +1,6 @@
 // The job lookup and the number conversions of the job counter.
-#include "rpeditor/Module1.h"
+#include "rules/jobs.h"
+#include "rules/numbers.h"
 #include "store/files.h"
 
 #include "support/tree.h"
