@@ -1,7 +1,5 @@
 #include "editor/clubtab.h"
 
-#include "store/files.h"
-#include "store/paths.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/dialogs.h"
@@ -123,17 +121,6 @@ LoadedValues::Field ClubTab::badgeField(const char* key, QLabel* caption, QLineE
             [box](const QString& value) { box->setText(value.mid(1)); }};
 }
 
-std::optional<QString> ClubTab::missingItem(const QString& present) const
-{
-    for (const QString& item : club::presentItems(present)) {
-        // An item that is not one plain name cannot be a folder there.
-        if (!store::isPlainName(item) ||
-            !store::isFolder(store::tree::clubFurnitureFolder(context().DatabasePath, item)))
-            return item;
-    }
-    return std::nullopt;
-}
-
 void ClubTab::saveFields(SaveReport& report)
 {
     const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
@@ -157,15 +144,17 @@ void ClubTab::saveFields(SaveReport& report)
         const QString stored = store::ReadIni(kSection, key, file);
         if (loaded_.rule(field, stored) != store::FieldSave::KeepStored) {
             const QString present = field.mine();
-            if (std::optional<QString> missing = missingItem(present)) {
+            // Every item must be a club furniture folder.
+            if (std::optional<QString> missing =
+                    club::missingFolder(context().DatabasePath, present)) {
                 QLineEdit* box = presentBoxes_[i];
                 box->setText(present);
                 QPalette palette = box->palette();
                 palette.setColor(QPalette::Base, missingFolderColour());
                 box->setPalette(palette);
-                QString message = text("folder_doesnt_exists");
-                message.replace("%foldername%", *missing);
-                ui::messageBox(this, message, "Server", ui::Icon::Critical);
+                ui::messageBox(this,
+                               club::missingFolderMessage(text("folder_doesnt_exists"), *missing),
+                               "Server", ui::Icon::Critical);
                 continue;
             }
         }

@@ -27,8 +27,6 @@ public:
 private:
     void loadFields() override;
     void saveFields(SaveReport& report) override;
-    // The first item of the present that is no club furniture folder, if any.
-    std::optional<QString> missingItem(const QString& present) const;
     // A present and the two badges as fields of the save: what it writes is
     // the box in its stored form.
     LoadedValues::Field presentField(int index);
