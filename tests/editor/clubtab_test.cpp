@@ -2,6 +2,7 @@
 // club furniture folders, the normalization of the boxes and the badges.
 #include "editor/clubtab.h"
 #include "editor/clubtexts.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
@@ -39,9 +40,7 @@ protected:
 
     template <typename T> T* control(const QString& name)
     {
-        T* found = tab->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
+        return find<T>(tab, name);
     }
 
     QLineEdit* present(int index)

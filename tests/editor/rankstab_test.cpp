@@ -2,6 +2,7 @@
 // writes back, and the bytes a save leaves in the rank file.
 #include "editor/ranklists.h"
 #include "editor/rankstab.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
@@ -49,9 +50,7 @@ protected:
 
     template <typename T> T* control(const char* name)
     {
-        T* found = tab->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return find<T>(tab, QString::fromLatin1(name));
     }
 
     // Picks a rank from the drop-down list with the mouse.

@@ -2,6 +2,7 @@
 // holds it, adding and removing words, and the replacement text.
 #include "editor/wordfiltertab.h"
 #include "editor/filterwords.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
@@ -41,9 +42,7 @@ protected:
 
     template <typename T> T* control(const char* name)
     {
-        T* found = tab->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return find<T>(tab, QString::fromLatin1(name));
     }
 
     QStringList listed()
