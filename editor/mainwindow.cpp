@@ -17,14 +17,17 @@
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
+#include "ui/savehistory.h"
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +76,8 @@ constexpr int kOffViewLeft = 10200;
 // Where the panel of the tab in view stands, and its size.
 constexpr ui::TwipsRect kPanelAt{2160, 1440, 7575, 5055};
 constexpr ui::TwipsRect kClubPanelSize{2160, 1440, 7335, 4935};
+// The undo control, under the hotel picture and left of the panels.
+constexpr ui::TwipsRect kUndoAt{120, 5760, 1935, 345};
 
 QFont designFont(const QString& family, qreal points, bool bold)
 {
@@ -153,6 +158,16 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
             &GuestRoomsTab::load);
     connect(navigationLabels_[6], &ui::ClickableLabel::clicked, frames[3], &PanelFrame::load);
     connect(navigationLabels_[7], &ui::ClickableLabel::clicked, frames[4], &PanelFrame::load);
+
+    for (ui::ClickableLabel* label : navigationLabels_)
+        label->installEventFilter(this);
+
+    // Under the hotel picture, where nothing else stands: the undo of the
+    // last save of the panel in view, and the list of every save.
+    QWidget* undo = ui::makeUndoControl(
+        this, programFolder_, {QStringLiteral("Editor"), [this] { return saveNameInView(); }});
+    ui::place(undo, kUndoAt.left, kUndoAt.top, kUndoAt.width, kUndoAt.height);
+    undo->setFocusPolicy(Qt::NoFocus); // the keys Ctrl+Alt+Z and Ctrl+Alt+H do the same
 
     // Tab reads the navigation column first, then the panel in view.
     QList<QWidget*> order(navigationLabels_.begin(), navigationLabels_.end());
@@ -236,6 +251,37 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->ignore();
+}
+
+QString MainWindow::saveNameInView() const
+{
+    for (QWidget* panel : panels_)
+        if (auto* frame = qobject_cast<PanelFrame*>(panel); frame && frame->isVisible())
+            return frame->saveName();
+    return {};
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return QWidget::eventFilter(watched, event);
+    const auto at = std::find(navigationLabels_.begin(), navigationLabels_.end(), watched);
+    if (at == navigationLabels_.end())
+        return QWidget::eventFilter(watched, event);
+    // The next label up or down that takes the focus; at either end the
+    // focus stays.
+    const int step = key == Qt::Key_Down ? 1 : -1;
+    for (int i = int(at - navigationLabels_.begin()) + step;
+         i >= 0 && i < int(navigationLabels_.size()); i += step) {
+        if (navigationLabels_[size_t(i)]->focusPolicy() & Qt::TabFocus) {
+            navigationLabels_[size_t(i)]->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 void MainWindow::autoSize(QLabel* label)

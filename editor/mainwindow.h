@@ -48,6 +48,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // Up and Down move between the navigation labels that take the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The captions of the nine navigation labels, from the interface texts.
@@ -56,6 +58,8 @@ private:
     // button alone drags the window, anything else closes it.
     void pressed(Qt::MouseButton button, Qt::MouseButtons buttons);
     void autoSize(QLabel* label);
+    // The name the saves of the panel in view carry in the history.
+    QString saveNameInView() const;
 
     const QString programFolder_;
     const QString databasePath_;

@@ -69,6 +69,9 @@ public:
     // What the Restore button does: under the busy guard, restoreFields.
     void restore();
 
+    // The name its saves carry in the history of saves ("Main settings").
+    const QString& saveName() const { return saveName_; }
+
 protected:
     // saveName names each save in the history ("Main settings").
     PanelFrame(TabContext context, QString saveName, QWidget* parent);

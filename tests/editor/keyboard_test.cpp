@@ -3,14 +3,14 @@
 // buttons, check boxes and clickable labels, the input box takes Enter and
 // Escape, and the windows keep their layout at every device pixel ratio.
 #include "editor/clubtab.h"
-#include "editor/wordfiltertab.h"
-#include "editor/welcomewindow.h"
-#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
+#include "editor/mainwindow.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
+#include "editor/welcomewindow.h"
+#include "editor/wordfiltertab.h"
 #include "support/captions.h"
 #include "support/find.h"
 #include "support/mainwindow.h"
@@ -365,7 +365,8 @@ TEST(KeyboardKeys, SpaceOnTheAddCaptionAsksForAWord)
 TEST(KeyboardKeys, AClickableLabelShowsItselfAsAButtonToAssistiveTools)
 {
     EditorWindow editor;
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(find<ui::ClickableLabel>(editor.window, "Label2"));
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(find<ui::ClickableLabel>(editor.window, "Label2"));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::Button);
     EXPECT_EQ(face->text(QAccessible::Name), "Limits");
@@ -428,7 +429,6 @@ void copyDemoTree(FixtureTree& tree)
         tree.writeBeside(QDir(sample).relativeFilePath(path), file.readAll());
     }
 }
-
 
 TEST(Captions, FitTheirControlsInEveryPanelOverTheDemoTree)
 {
@@ -557,6 +557,46 @@ TEST(HighDpi, TheWindowsKeepTheirLayoutAndDrawPicturesSharp)
                                         .arg(qRound(logical.height() * ratio))))
             << scaled.filter("Image3 pixmap").join(' ').toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Up and Down move between the navigation labels that take the focus (the
+// public rooms and console labels lead nowhere and are passed over); at
+// either end the focus stays.
+TEST(NavigationKeys, UpAndDownMoveBetweenTheLabels)
+{
+    EditorWindow editor;
+    const auto labels = navigationLabels(*editor.window);
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {{0, Qt::Key_Down, 1}, {4, Qt::Key_Down, 6}, {6, Qt::Key_Up, 4},
+                          {7, Qt::Key_Down, 7}, {0, Qt::Key_Up, 0},   {2, Qt::Key_Up, 1}};
+    for (const Case& c : cases) {
+        labels[size_t(c.from)]->setFocus();
+        QTest::keyClick(labels[size_t(c.from)], c.key);
+        EXPECT_EQ(QApplication::focusWidget(), labels[size_t(c.to)])
+            << "from Label" << c.from + 1 << " with " << (c.key == Qt::Key_Down ? "Down" : "Up");
+    }
+}
+
+// The undo control stands under the hotel picture, over no other control.
+TEST(NavigationKeys, TheUndoControlHidesNothing)
+{
+    EditorWindow editor;
+    auto* undo = find<QWidget>(*editor.window, "undoLastSave");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isVisible());
+    for (QWidget* other :
+         editor.window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != undo && other->isVisible())
+            EXPECT_FALSE(other->geometry().intersects(undo->geometry()))
+                << other->objectName().toStdString();
 }
 
 } // namespace
