@@ -20,13 +20,9 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kBotEditor[] = {
-    {"Picture1",
-     Kind::Picture,
-     {1440, 480, 2295, 375},
-     nullptr,
-     0,
-     nullptr,
+    {"Picture1", Kind::Picture, {1440, 480, 2295, 375}, nullptr, 0, nullptr,
      "lorimen_banner_boteditor"},
     // The room number: typing it loads the room's bot.
     {"Label2", Kind::Label, {840, 1200, 975, 255}, "ID:", 0, "Text5"},
@@ -50,14 +46,10 @@ const ui::Declared kBotEditor[] = {
     {"Label9", Kind::Label, {840, 4800, 1575, 375}, "Speech 2:", 0, "Text8"},
     {"Text8", Kind::TextBox, {2520, 4800, 1815, 285}, nullptr, 9},
     // The save button.
-    {"Command1",
-     Kind::DrawnButton,
-     {1440, 5280, 2535, 615},
-     "CREATE BOT",
-     10,
-     nullptr,
+    {"Command1", Kind::DrawnButton, {1440, 5280, 2535, 615}, "CREATE BOT", 10, nullptr,
      "lorimen_button_createbot"},
 };
+// clang-format on
 
 } // namespace
 

@@ -16,13 +16,9 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kJobCreator[] = {
-    {"Picture1",
-     Kind::Picture,
-     {1200, 480, 2535, 375},
-     nullptr,
-     0,
-     nullptr,
+    {"Picture1", Kind::Picture, {1200, 480, 2535, 375}, nullptr, 0, nullptr,
      "lorimen_banner_jobcreator"},
     // The id the next job gets.
     {"Label2", Kind::Label, {480, 1200, 975, 255}, "ID:"},
@@ -49,14 +45,10 @@ const ui::Declared kJobCreator[] = {
     {"Label10", Kind::Label, {600, 5640, 855, 375}, "Badge:", 0, "Text6"},
     {"Text6", Kind::TextBox, {2160, 5640, 735, 285}, nullptr, 13},
     // The create button.
-    {"Command1",
-     Kind::DrawnButton,
-     {1320, 6240, 2535, 615},
-     "CREATE JOB",
-     14,
-     nullptr,
+    {"Command1", Kind::DrawnButton, {1320, 6240, 2535, 615}, "CREATE JOB", 14, nullptr,
      "lorimen_button_createjob"},
 };
+// clang-format on
 
 // A command box on its blue ground, its caption in the window-text colour.
 void paintBlueGround(QCheckBox* box)

@@ -12,40 +12,19 @@ using ui::Kind;
 // The buttons stand one below the other over the background, in the order
 // user editor, job creator, bot editor; the job creator's lies on the
 // window itself. Their captions are the words their pictures show.
+// clang-format off
 const ui::Declared kStartMenu[] = {
     {"Picture1", Kind::Picture, {0, 0, 4710, 4095}, nullptr, 0, nullptr, "lorimen_menu_background"},
-    {"Picture2",
-     Kind::Picture,
-     {720, 480, 3495, 495},
-     nullptr,
-     0,
-     nullptr,
-     "lorimen_banner_editor",
-     "Picture1"},
-    {"Command2",
-     Kind::DrawnButton,
-     {1080, 1440, 2775, 735},
-     "USER EDITOR",
-     1,
-     nullptr,
-     "lorimen_button_usereditor",
-     "Picture1"},
-    {"Command1",
-     Kind::DrawnButton,
-     {1080, 2280, 2775, 735},
-     "JOB CREATOR",
-     2,
-     nullptr,
+    {"Picture2", Kind::Picture, {720, 480, 3495, 495}, nullptr, 0, nullptr,
+     "lorimen_banner_editor", "Picture1"},
+    {"Command2", Kind::DrawnButton, {1080, 1440, 2775, 735}, "USER EDITOR", 1, nullptr,
+     "lorimen_button_usereditor", "Picture1"},
+    {"Command1", Kind::DrawnButton, {1080, 2280, 2775, 735}, "JOB CREATOR", 2, nullptr,
      "lorimen_button_jobcreator"},
-    {"Command3",
-     Kind::DrawnButton,
-     {1080, 3120, 2775, 735},
-     "BOT EDITOR",
-     3,
-     nullptr,
-     "lorimen_button_boteditor",
-     "Picture1"},
+    {"Command3", Kind::DrawnButton, {1080, 3120, 2775, 735}, "BOT EDITOR", 3, nullptr,
+     "lorimen_button_boteditor", "Picture1"},
 };
+// clang-format on
 
 // Shows the editor window, creating it (and so loading it) when it is not
 // open; an open one comes to the front as it is.

@@ -20,13 +20,9 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kUserEditor[] = {
-    {"Picture1",
-     Kind::Picture,
-     {1080, 360, 2535, 480},
-     nullptr,
-     0,
-     nullptr,
+    {"Picture1", Kind::Picture, {1080, 360, 2535, 480}, nullptr, 0, nullptr,
      "lorimen_banner_usereditor"},
     // The user list; typing into it shows the entries holding the text.
     {"Label9", Kind::Label, {240, 960, 2055, 375}, "Select a name:", 0, "Combo1"},
@@ -50,14 +46,10 @@ const ui::Declared kUserEditor[] = {
     {"Label8", Kind::Label, {480, 3840, 1095, 495}, "Strength:", 0, "Text7"},
     {"Text7", Kind::TextBox, {1680, 3840, 1335, 285}, nullptr, 8},
     // The save button.
-    {"Command1",
-     Kind::DrawnButton,
-     {1560, 4200, 2175, 495},
-     "EDIT USER",
-     9,
-     nullptr,
+    {"Command1", Kind::DrawnButton, {1560, 4200, 2175, 495}, "EDIT USER", 9, nullptr,
      "lorimen_button_edituser"},
 };
+// clang-format on
 
 // The user list: an editable combo box over a model of our own, unsorted.
 // Typing shows, under the box, the entries that hold the typed text without

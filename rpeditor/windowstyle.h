@@ -1,8 +1,7 @@
 #pragma once
-// What Lorimen's four windows share in their looks: the fixed window frame
-// of a designed size, centred on its screen; the designed fonts and the look
-// of their labels; the background drawing; text boxes that take a long
-// value whole.
+// What Lorimen's four windows share in their looks: a fixed window frame of
+// the window's size, centred on its screen; the faces and the look of the
+// labels; the background drawing; text boxes that take a long value whole.
 #include "ui/declaration.h"
 
 #include <QFont>
@@ -14,7 +13,7 @@
 namespace windowstyle {
 
 // A fixed single border without minimize and maximize buttons, the client
-// area of the designed size in twips, and the window's title.
+// area of the given size in twips, and the window's title.
 void setUpWindow(QWidget* window, const QString& objectName, const QString& caption, int widthTwips,
                  int heightTwips);
 

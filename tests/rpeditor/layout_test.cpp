@@ -1,6 +1,6 @@
 // Every control of the four windows stands where its window's declaration
 // puts it (twips, in its parent), in the declared parent, showing its
-// caption; and each declaration holds the designed controls, no more.
+// caption; and each declaration holds the window's controls, no more.
 #include "rpeditor/boteditor.h"
 #include "rpeditor/jobcreator.h"
 #include "rpeditor/startmenu.h"
@@ -17,23 +17,23 @@
 
 namespace {
 
-// A designed control and the caption it shows; nullptr where it shows no
-// fixed caption.
-struct Designed {
+// A control the window holds and the caption it shows; nullptr where it
+// shows no fixed caption.
+struct Expected {
     const char* name;
     const char* caption;
 };
 
 void expectLayout(QWidget* window, ui::Declaration declaration,
-                  std::initializer_list<Designed> designed)
+                  std::initializer_list<Expected> expected)
 {
     QStringList declaredNames;
     for (const ui::Declared& row : declaration)
         declaredNames << row.name;
-    QStringList designedNames;
-    for (const Designed& d : designed)
-        designedNames << d.name;
-    EXPECT_EQ(declaredNames, designedNames);
+    QStringList expectedNames;
+    for (const Expected& e : expected)
+        expectedNames << e.name;
+    EXPECT_EQ(declaredNames, expectedNames);
 
     for (const ui::Declared& row : declaration) {
         auto* control = window->findChild<QWidget*>(row.name);
@@ -44,7 +44,7 @@ void expectLayout(QWidget* window, ui::Declaration declaration,
         QWidget* parent = row.parent ? window->findChild<QWidget*>(row.parent) : window;
         EXPECT_EQ(control->parentWidget(), parent) << row.name;
     }
-    for (const Designed& d : designed) {
+    for (const Expected& d : expected) {
         auto* control = window->findChild<QWidget*>(d.name);
         ASSERT_NE(control, nullptr) << d.name;
         if (!d.caption)
