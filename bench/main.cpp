@@ -364,14 +364,14 @@ void Table::warmTree(const QString& tree)
             (path.maxSize > 0 && size > path.maxSize))
             continue;
         Measured real, floor, parallel;
-        if (heavy && path.parallel) {
+        if (heavy && (path.parallel || path.floor)) {
             // A tree of a million entries is about as large as the page cache
             // of a 24 GB machine: one more pass, not counted, makes the kernel
             // keep this row's files rather than the previous row's.
             std::fprintf(stderr, "  %s, %s: warming the page cache\n", path.label,
                          QDir(tree).dirName().toLocal8Bit().constData());
             Measured ignored;
-            runCase(tree, path.parallel, 1, false, ignored);
+            runCase(tree, path.parallel ? path.parallel : path.floor, 1, false, ignored);
         }
         for (int round = 0; round < rounds; ++round) {
             std::fprintf(stderr, "  %s, %s: round %d of %d\n", path.label,
