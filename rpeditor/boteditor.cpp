@@ -5,15 +5,20 @@
 #include "rules/textlines.h"
 #include "store/diskio.h"
 #include "store/freshness.h"
+#include "store/history.h"
 #include "store/paths.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/dialogs.h"
+#include "ui/savehistory.h"
 #include "ui/savereport.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <vector>
+
+// The name this window's saves carry in the history of saves.
+constexpr const char* kBotEditorSave = "Bot editor";
 
 namespace lorimen {
 namespace {
@@ -80,6 +85,9 @@ BotEditor::BotEditor(const QString& programFolder, QWidget* parent)
 
     connect(roomBox_, &QLineEdit::textChanged, this, &BotEditor::showRoom);
     connect(saveButton_, &QPushButton::clicked, this, &BotEditor::save);
+    // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
+    ui::addSaveKeys(this, saveButton_, programFolder_,
+                    {QStringLiteral("Lorimen"), [] { return QString(kBotEditorSave); }});
 
     windowstyle::finish(this);
     load();
@@ -157,12 +165,12 @@ void BotEditor::showRoom()
     // An empty box names no room: nothing to check and nothing to load.
     if (roomBox_->text().isEmpty())
         return;
-    const std::optional<QString> folder = roomFolder();
-    if (!folder) {
+    if (!roomFolder()) {
         showRoomMissing();
         return;
     }
-    const QString botFile = *folder + '\\' + store::tree::room::kBot;
+    const QString botFile =
+        store::tree::roomFile(databasePath_, roomBox_->text(), store::tree::room::kBot);
     // The fields in the order of the window: name, mission, figure, the
     // position, the two phrases and the enabled text.
     const std::array<QLineEdit*, 8> boxes = keyBoxes();
@@ -180,6 +188,7 @@ void BotEditor::showRoom()
 void BotEditor::save()
 {
     ui::SaveReport report;
+    const store::history::Save entry(kBotEditorSave);
     saveInto(report);
     report.tell(this);
     if (report.failed())
@@ -196,8 +205,7 @@ void BotEditor::save()
 
 void BotEditor::saveInto(ui::SaveReport& report)
 {
-    const std::optional<QString> folder = roomFolder();
-    if (!folder) {
+    if (!roomFolder()) {
         report.fail(bots::roomMissing(), "Error!!");
         return;
     }
@@ -209,7 +217,8 @@ void BotEditor::saveInto(ui::SaveReport& report)
         report.fail(bots::lineBreakRefusal(broken), "Error!!");
         return;
     }
-    const QString botFile = *folder + '\\' + store::tree::room::kBot;
+    const QString botFile =
+        store::tree::roomFile(databasePath_, roomBox_->text(), store::tree::room::kBot);
 
     // The server writes this file too. For the bot the fields were loaded
     // from, a key that changed in the file since is left to the file (and

@@ -3,13 +3,18 @@
 #include "rpeditor/windowstyle.h"
 #include "rules/jobs.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/paths.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/busyguard.h"
+#include "ui/savehistory.h"
 #include "ui/savereport.h"
 
 #include <QPainter>
+
+// The name this window's saves carry in the history of saves.
+constexpr const char* kJobCreatorSave = "Job creator";
 
 namespace lorimen {
 namespace {
@@ -91,6 +96,9 @@ JobCreator::JobCreator(const QString& programFolder, QWidget* parent)
     background_ = windowstyle::picture("lorimen_background", size());
 
     connect(createButton_, &QPushButton::clicked, this, &JobCreator::create);
+    // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
+    ui::addSaveKeys(this, createButton_, programFolder_,
+                    {QStringLiteral("Lorimen"), [] { return QString(kJobCreatorSave); }});
 
     windowstyle::finish(this);
     load();
@@ -125,6 +133,7 @@ void JobCreator::create()
     ui::SaveReport report;
     {
         ui::BusyGuard busy(nullptr, {createButton_});
+        const store::history::Save entry(kJobCreatorSave);
         createInto(report);
     }
     report.tell(this);

@@ -1,6 +1,8 @@
 #include "rpeditor/startmenu.h"
 
 #include "rpeditor/windowstyle.h"
+#include "ui/savehistory.h"
+#include "ui/twips.h"
 
 #include <QKeyEvent>
 
@@ -66,6 +68,12 @@ StartMenu::StartMenu(const QString& programFolder, QWidget* parent)
     connect(userEditorButton, &QPushButton::clicked, this, &StartMenu::openUserEditor);
     connect(jobCreatorButton_, &QPushButton::clicked, this, &StartMenu::openJobCreator);
     connect(botEditorButton, &QPushButton::clicked, this, &StartMenu::openBotEditor);
+
+    // Between the banner and the first button, where only the background
+    // stands: the undo of Lorimen's last save, and the list of every save.
+    QWidget* undo = ui::makeUndoControl(this, programFolder_, {QStringLiteral("Lorimen"), {}});
+    ui::place(undo, 1080, 1050, 2775, 330);
+    undo->setFocusPolicy(Qt::NoFocus); // each window's Ctrl+Alt+Z does the same for its saves
 
     windowstyle::finish(this);
 }

@@ -4,16 +4,21 @@
 #include "rules/jobs.h"
 #include "rules/users.h"
 #include "store/freshness.h"
+#include "store/history.h"
 #include "store/paths.h"
 #include "ui/alive.h"
 #include "ui/dialogs.h"
 #include "ui/entrylist.h"
+#include "ui/savehistory.h"
 #include "ui/savereport.h"
 
 #include <QCompleter>
 #include <QListView>
 #include <QPainter>
 #include <atomic>
+
+// The name this window's saves carry in the history of saves.
+constexpr const char* kUserEditorSave = "User editor";
 
 namespace lorimen {
 namespace {
@@ -104,6 +109,9 @@ UserEditor::UserEditor(const QString& programFolder, QWidget* parent)
     connect(userList_, &QComboBox::activated, this, &UserEditor::showUser);
     connect(jobBox_, &QLineEdit::textChanged, this, &UserEditor::showJobName);
     connect(saveButton_, &QPushButton::clicked, this, &UserEditor::save);
+    // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
+    ui::addSaveKeys(this, saveButton_, programFolder_,
+                    {QStringLiteral("Lorimen"), [] { return QString(kUserEditorSave); }});
 
     windowstyle::finish(this);
     load();
@@ -198,6 +206,7 @@ void UserEditor::showJobName()
 void UserEditor::save()
 {
     ui::SaveReport report;
+    const store::history::Save entry(kUserEditorSave);
     saveInto(report);
     report.tell(this);
 }

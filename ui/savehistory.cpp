@@ -3,6 +3,7 @@
 #include "store/history.h"
 #include "ui/dialogs.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -131,6 +132,17 @@ void addSaveHistoryKeys(QWidget* window, const QString& programFolder, const Sav
         SaveHistoryDialog dialog(programFolder, window);
         dialog.exec();
     });
+}
+
+void addSaveKeys(QWidget* window, QAbstractButton* save, const QString& programFolder,
+                 const SaveOrigin& origin)
+{
+    auto* key = new QShortcut(QKeySequence::Save, window);
+    QObject::connect(key, &QShortcut::activated, save, [save] {
+        if (save->isEnabled())
+            save->click();
+    });
+    addSaveHistoryKeys(window, programFolder, origin);
 }
 
 QWidget* makeUndoControl(QWidget* parent, const QString& programFolder, const SaveOrigin& origin)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QTreeWidget;
 
 namespace ui {
@@ -46,6 +47,11 @@ private:
 
 // Gives window the two keys above.
 void addSaveHistoryKeys(QWidget* window, const QString& programFolder, const SaveOrigin& origin);
+
+// Gives a window with one save button the keys of a save: Ctrl+S clicks the
+// button (while it is enabled), and the two keys above.
+void addSaveKeys(QWidget* window, QAbstractButton* save, const QString& programFolder,
+                 const SaveOrigin& origin);
 
 // A small control for the same (objectName "undoLastSave"): a click undoes
 // the window's last save; its menu shows the list. The caller places it.
