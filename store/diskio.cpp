@@ -2,6 +2,7 @@
 
 #include "store/faults.h"
 #include "store/history.h"
+#include "store/hostfs.h"
 #include "store/paths.h"
 #include "store/treeguard.h"
 
@@ -23,22 +24,24 @@
 #endif
 
 namespace store::detail {
-QString hostPathOfMissing(const QString& path); // in paths.cpp
 
-// What is at a host path: 0 nothing, 1 a file, 2 a folder, 3 something else
-// (links followed), as QFileInfo tells it, from one look at the disk.
-int hostKind(const QString& hostFile)
+HostKind hostKind(const QString& hostFile)
 {
 #ifdef Q_OS_UNIX
     if (hostFile.isEmpty() || hostFile.contains(QChar(0)))
-        return 0;
+        return HostKind::Nothing;
     struct stat info {};
     if (::stat(QFile::encodeName(hostFile).constData(), &info) != 0)
-        return 0;
-    return S_ISREG(info.st_mode) ? 1 : S_ISDIR(info.st_mode) ? 2 : 3;
+        return HostKind::Nothing;
+    return S_ISREG(info.st_mode)   ? HostKind::File
+           : S_ISDIR(info.st_mode) ? HostKind::Folder
+                                   : HostKind::Other;
 #else
     const QFileInfo info(hostFile);
-    return info.isFile() ? 1 : info.isDir() ? 2 : info.exists() ? 3 : 0;
+    return info.isFile()   ? HostKind::File
+           : info.isDir()  ? HostKind::Folder
+           : info.exists() ? HostKind::Other
+                           : HostKind::Nothing;
 #endif
 }
 } // namespace store::detail

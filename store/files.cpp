@@ -3,6 +3,7 @@
 #include "store/codepage.h"
 #include "store/diskio.h"
 #include "store/history.h"
+#include "store/hostfs.h"
 #include "store/paths.h"
 #include "store/treeguard.h"
 
@@ -63,34 +64,27 @@ Written deleteFile(const QString& path)
     return Written::done();
 }
 
-namespace detail {
-QString hostPathOfMissing(const QString& path); // in paths.cpp
-// What is at a host path: 0 nothing, 1 a file, 2 a folder, 3 something else
-// (links followed), from one look at the disk. In diskio.cpp.
-int hostKind(const QString& hostFile);
-} // namespace detail
-
 namespace {
 
 // What a data path names. Its exact name is tried first: when that is there
 // it is the entry the case-blind path names too, and one look at the disk
 // answers. Below the tree's folders, an entry that a link leading out of
 // them reaches is nothing.
-int kindOf(const QString& path)
+detail::HostKind kindOf(const QString& path)
 {
     const treeguard::Root root(path);
     const auto kind = [&root](const QString& host, bool* refused = nullptr) {
         return root ? root.kindOf(host, refused) : detail::hostKind(host);
     };
     bool refused = false;
-    const int exact = kind(diskio::mapped(path), &refused);
-    if (exact != 0 || refused)
+    const detail::HostKind exact = kind(diskio::mapped(path), &refused);
+    if (exact != detail::HostKind::Nothing || refused)
         return exact;
 #ifdef Q_OS_WIN
     return kind(hostPath(path));
 #else
     const QString resolved = detail::hostPathOfMissing(path);
-    return resolved.isEmpty() ? 0 : kind(resolved);
+    return resolved.isEmpty() ? detail::HostKind::Nothing : kind(resolved);
 #endif
 }
 
@@ -98,12 +92,12 @@ int kindOf(const QString& path)
 
 bool isFile(const QString& path)
 {
-    return kindOf(path) == 1;
+    return kindOf(path) == detail::HostKind::File;
 }
 
 bool isFolder(const QString& path)
 {
-    return kindOf(path) == 2;
+    return kindOf(path) == detail::HostKind::Folder;
 }
 
 bool FileExists(const QString& path)
@@ -121,7 +115,7 @@ std::optional<QStringList> entries(const QString& folder, QDir::Filters filters)
     // entry that is such a link is not listed.
     const treeguard::Root root(folder);
     const QString host = hostPath(folder);
-    if (root ? root.kindOf(host) != 2 : !QFileInfo(host).isDir())
+    if (root ? root.kindOf(host) != detail::HostKind::Folder : !QFileInfo(host).isDir())
         return std::nullopt;
     QStringList names;
     QDirIterator it(host, filters | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -1,5 +1,7 @@
 #include "store/paths.h"
 
+#include "store/hostfs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,10 @@ QString SettingsPath(const QString& programFolder)
                                       QStringLiteral("\\database\\configuration\\settings.ini"));
 }
 
-QString LowerCase(const QString& text) { return text.toLower(); }
+QString LowerCase(const QString& text)
+{
+    return text.toLower();
+}
 
 bool isPlainName(const QString& name)
 {
@@ -115,7 +120,8 @@ QString resolveMissing(const Components& path, bool& unchanged)
     if (parts.size() > 1) {
         const QString& last = parts.last();
         if (last != QLatin1String(".") && last != QLatin1String("..")) {
-            const QString folder = path.root + parts.mid(0, parts.size() - 1).join(QLatin1Char('/'));
+            const QString folder =
+                path.root + parts.mid(0, parts.size() - 1).join(QLatin1Char('/'));
             bool listed = false;
             const QString entry = caseBlindEntry(folder, last, &listed);
             if (listed) {
@@ -126,7 +132,7 @@ QString resolveMissing(const Components& path, bool& unchanged)
     }
 
     QString resolved = path.root;
-    bool missing = false;  // once a component matches nothing, the rest cannot exist
+    bool missing = false; // once a component matches nothing, the rest cannot exist
     for (const QString& part : parts) {
         QString folder = resolved;
         QString candidate = folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
@@ -145,7 +151,7 @@ QString resolveMissing(const Components& path, bool& unchanged)
     return resolved;
 }
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
@@ -158,14 +164,14 @@ QString hostPathOfMissing(const QString& path)
     return unchanged ? QString() : resolved;
 }
 
-}  // namespace detail
+} // namespace detail
 
 QString hostPath(const QString& path)
 {
 #ifdef Q_OS_WIN
     QString host = path;
     host.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(host);  // the file system ignores letter case itself
+    return QDir::cleanPath(host); // the file system ignores letter case itself
 #else
     // Most paths name an entry that is there under its exact name: one test
     // answers for every component.
@@ -178,4 +184,4 @@ QString hostPath(const QString& path)
 #endif
 }
 
-}  // namespace store
+} // namespace store

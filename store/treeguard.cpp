@@ -24,10 +24,6 @@
 #endif
 #endif
 
-namespace store::detail {
-int hostKind(const QString& hostFile); // in diskio.cpp
-} // namespace store::detail
-
 namespace store::treeguard {
 
 namespace {
@@ -248,32 +244,34 @@ int Root::open(const QString& hostFile, const QByteArray& name, int flags, QStri
 }
 #endif
 
-int Root::kindOf(const QString& hostFile, bool* refused) const
+detail::HostKind Root::kindOf(const QString& hostFile, bool* refused) const
 {
     if (refused)
         *refused = false;
     if (hostFile.isEmpty() || hostFile.contains(QChar(0)))
-        return 0;
+        return detail::HostKind::Nothing;
 #if defined(Q_OS_UNIX) && defined(O_PATH)
     QString why;
     const int fd = open(hostFile, QFile::encodeName(hostFile), O_PATH | O_CLOEXEC, &why);
     if (refused)
         *refused = !why.isEmpty();
     if (fd < 0)
-        return 0;
+        return detail::HostKind::Nothing;
     struct stat info {};
     const bool looked = ::fstat(fd, &info) == 0;
     ::close(fd);
     if (!looked)
-        return 0;
-    return S_ISREG(info.st_mode) ? 1 : S_ISDIR(info.st_mode) ? 2 : 3;
+        return detail::HostKind::Nothing;
+    return S_ISREG(info.st_mode)   ? detail::HostKind::File
+           : S_ISDIR(info.st_mode) ? detail::HostKind::Folder
+                                   : detail::HostKind::Other;
 #else
-    const int kind = detail::hostKind(hostFile);
-    if (kind == 0 || holds(realLocationOf(hostFile)))
+    const detail::HostKind kind = detail::hostKind(hostFile);
+    if (kind == detail::HostKind::Nothing || holds(realLocationOf(hostFile)))
         return kind;
     if (refused)
         *refused = true;
-    return 0;
+    return detail::HostKind::Nothing;
 #endif
 }
 

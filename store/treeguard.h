@@ -10,6 +10,8 @@
 // build every path as the program folder, a backslash, then "database" or
 // "locale" (letter case aside) and the rest. A path of another form (a plain
 // host path) has no such folder, and nothing is checked.
+#include "store/hostfs.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -38,11 +40,10 @@ public:
              QString* refused = nullptr) const;
 #endif
 
-    // What is at hostFile: 0 nothing, 1 a file, 2 a folder, 3 something
-    // else (links followed), as store::detail::hostKind tells it; nothing
-    // for an entry that a link leading out of the folder reaches (refused
-    // then tells so).
-    int kindOf(const QString& hostFile, bool* refused = nullptr) const;
+    // What is at hostFile (links followed), as store::detail::hostKind
+    // tells it; nothing for an entry that a link leading out of the folder
+    // reaches (refused then tells so).
+    detail::HostKind kindOf(const QString& hostFile, bool* refused = nullptr) const;
 
     // Whether a real location (absolute, links resolved) is the folder or
     // lies inside it.
