@@ -68,7 +68,7 @@ void layOutHotel(FixtureTree& tree)
 {
     tree.write("configuration/settings.ini", kSettings);
     tree.write("configuration/locale.ini", "[locale]\r\nsavebutton=Save\r\n");
-    tree.write("configuration/bobbafilter.ini", "darn\r\nheck\r\nshoot\r\n");
+    tree.write("configuration/bobbafilter.ini", "darn\r\nheck\r\nshoot\r\nblimey\r\n");
     tree.write("configuration/ranks.ini", "admin\r\nnewrank\r\n");
     tree.write("ranks/admin.ini", "[rank]\r\nspeech_cmd=,alert\r\nmod_tool=\r\nbadges=;ADM\r\n"
                                   "fuse_rights=fuse_admin\r\n");
