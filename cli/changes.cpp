@@ -181,8 +181,9 @@ void Changes::carryOut(Session& session, const QString& what,
     if (const std::optional<Failure> failure = apply(session, what)) {
         QString message = failed(*failure);
         if (!failure->notRestored.isEmpty())
-            message = textlines::sentence(message) + QStringLiteral(" These files already written could not be put back: %1.")
-                           .arg(failure->notRestored.join(QStringLiteral(", ")));
+            message = textlines::sentence(message) +
+                      QStringLiteral(" These files already written could not be put back: %1.")
+                          .arg(failure->notRestored.join(QStringLiteral(", ")));
         refuse(message);
     }
 }

@@ -1,7 +1,7 @@
 // Editor: the welcome window, then the main window over the database tree
 // in the folder named by --root or HOTEL_ROOT, else beside the program.
-#include "editor/welcomewindow.h"
 #include "editor/mainwindow.h"
+#include "editor/welcomewindow.h"
 #include "rules/treeroot.h"
 #include "store/files.h"
 #include "store/history.h"

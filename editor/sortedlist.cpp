@@ -38,7 +38,7 @@ QString foldedKey(const QString& text)
 QStringList sortedEntries(const QStringList& entries)
 {
     struct Keyed {
-        quint64 head[2];  // the key's first eight characters, four in each, the first the highest
+        quint64 head[2]; // the key's first eight characters, four in each, the first the highest
         QString key;
         qsizetype index;
     };
@@ -68,7 +68,7 @@ QStringList sortedEntries(const QStringList& entries)
     return sorted;
 }
 
-}  // namespace
+} // namespace
 
 void fillSorted(QListWidget* list, QStringList entries)
 {

@@ -6,8 +6,8 @@
 #include <functional>
 
 struct TabContext {
-    QString programFolder;  // the folder that holds the program (host form)
-    QString DatabasePath;   // the database root, ending with a backslash
-    QString SettingsPath;   // configuration\settings.ini under the root
-    std::function<void()> activate;  // ActivateTab for this panel's tab
+    QString programFolder;          // the folder that holds the program (host form)
+    QString DatabasePath;           // the database root, ending with a backslash
+    QString SettingsPath;           // configuration\settings.ini under the root
+    std::function<void()> activate; // ActivateTab for this panel's tab
 };

@@ -13,4 +13,4 @@ namespace store {
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
 
-}  // namespace store
+} // namespace store

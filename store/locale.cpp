@@ -6,9 +6,10 @@ namespace store {
 
 QString LocaleText(const QString& programFolder, const QString& key)
 {
-    const QString value = ReadIni(QStringLiteral("locale"), key,
-                                  programFolder + QStringLiteral("\\database\\configuration\\locale.ini"));
+    const QString value =
+        ReadIni(QStringLiteral("locale"), key,
+                programFolder + QStringLiteral("\\database\\configuration\\locale.ini"));
     return value.isEmpty() ? key : value;
 }
 
-}  // namespace store
+} // namespace store

@@ -10,4 +10,4 @@ namespace store {
 // on every call.
 QString LocaleText(const QString& programFolder, const QString& key);
 
-}  // namespace store
+} // namespace store

@@ -51,8 +51,7 @@ std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
 {
     std::vector<std::optional<QByteArray>> results(size_t(paths.size()));
     forEachShared(
-        paths.size(), [&](qsizetype i) { results[size_t(i)] = diskio::readBytes(paths[i]); },
-        done);
+        paths.size(), [&](qsizetype i) { results[size_t(i)] = diskio::readBytes(paths[i]); }, done);
     return results;
 }
 

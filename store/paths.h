@@ -31,4 +31,4 @@ bool isPlainName(const QString& name);
 // its existing folders.
 QString hostPath(const QString& path);
 
-}  // namespace store
+} // namespace store

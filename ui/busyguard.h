@@ -21,7 +21,7 @@ public:
 
 private:
     QPointer<QWidget> window_;
-    std::optional<QCursor> previousCursor_;  // the window's own cursor, if it had one
+    std::optional<QCursor> previousCursor_; // the window's own cursor, if it had one
     std::vector<QPointer<QWidget>> buttons_;
 };
 

@@ -2,8 +2,8 @@
 
 #include "ui/checkbox.h"
 #include "ui/clickable.h"
-#include "ui/entrylist.h"
 #include "ui/drawnbutton.h"
+#include "ui/entrylist.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
@@ -83,7 +83,8 @@ Controls build(QWidget* root, Declaration declaration)
         Q_ASSERT_X(parent, "ui::build", row.name);
         QWidget* widget = nullptr;
         if (row.kind == Kind::SearchBox) {
-            auto* list = qobject_cast<EntryListView*>(controls.widget(QString::fromUtf8(row.names)));
+            auto* list =
+                qobject_cast<EntryListView*>(controls.widget(QString::fromUtf8(row.names)));
             Q_ASSERT_X(list, "ui::build", row.name);
             widget = new SearchBox(list, parent);
         } else {

@@ -6,4 +6,4 @@ namespace ui {
 
 void installFontSubstitutes();
 
-}  // namespace ui
+} // namespace ui

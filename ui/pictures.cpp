@@ -6,11 +6,17 @@
 namespace ui {
 namespace {
 
-QString resourcePath(const QString& name) { return QStringLiteral(":/pictures/%1.svg").arg(name); }
+QString resourcePath(const QString& name)
+{
+    return QStringLiteral(":/pictures/%1.svg").arg(name);
+}
 
-}  // namespace
+} // namespace
 
-QIcon pictureIcon(const QString& name) { return QIcon(resourcePath(name)); }
+QIcon pictureIcon(const QString& name)
+{
+    return QIcon(resourcePath(name));
+}
 
 QPixmap picturePixmap(const QString& name, QSize size, qreal devicePixelRatio)
 {
@@ -23,4 +29,4 @@ QPixmap picturePixmap(const QString& name, QSize size, qreal devicePixelRatio)
     return pixmap;
 }
 
-}  // namespace ui
+} // namespace ui

@@ -13,4 +13,4 @@ QIcon pictureIcon(const QString& name);
 // The drawing rendered at the given logical size for the screen's pixel ratio.
 QPixmap picturePixmap(const QString& name, QSize size, qreal devicePixelRatio = 1.0);
 
-}  // namespace ui
+} // namespace ui

@@ -9,7 +9,10 @@ namespace ui {
 inline constexpr int kTwipsPerPixel = 15;
 
 // Twips to logical pixels, rounded to the nearest pixel.
-constexpr int twips(int t) { return (t + (t >= 0 ? 7 : -7)) / kTwipsPerPixel; }
+constexpr int twips(int t)
+{
+    return (t + (t >= 0 ? 7 : -7)) / kTwipsPerPixel;
+}
 
 inline QRect twipsRect(int left, int top, int width, int height)
 {
@@ -22,4 +25,4 @@ inline void place(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(twipsRect(left, top, width, height));
 }
 
-}  // namespace ui
+} // namespace ui

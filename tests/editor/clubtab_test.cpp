@@ -38,10 +38,7 @@ protected:
         return *tab;
     }
 
-    template <typename T> T* control(const QString& name)
-    {
-        return find<T>(tab, name);
-    }
+    template <typename T> T* control(const QString& name) { return find<T>(tab, name); }
 
     QLineEdit* present(int index)
     {

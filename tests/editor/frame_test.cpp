@@ -1,17 +1,17 @@
 // The welcome window, the start-up sequence and the main window's
 // navigation, driven through the real widgets.
 #include "editor/clubtab.h"
-#include "editor/welcomewindow.h"
-#include "editor/mainwindow.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
+#include "editor/mainwindow.h"
+#include "editor/welcomewindow.h"
+#include "support/find.h"
+#include "support/mainwindow.h"
 #include "support/tree.h"
 #include "ui/busyguard.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
-#include "support/find.h"
-#include "support/mainwindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -218,7 +218,9 @@ TEST(Frame, WelcomeWaitsTwoSecondsWhileItsButtonWorks)
     ui::DialogRecorder recorder;
 
     WelcomeWindow welcome(tree.programFolder());
-    QTimer::singleShot(300, &welcome, [&] { QTest::mouseClick(find<QPushButton>(welcome, "Command1"), Qt::LeftButton); });
+    QTimer::singleShot(300, &welcome, [&] {
+        QTest::mouseClick(find<QPushButton>(welcome, "Command1"), Qt::LeftButton);
+    });
     catcher.clock.start();
     std::unique_ptr<MainWindow> settings = welcome.start();
     const qint64 waited = catcher.clock.elapsed();
@@ -303,8 +305,10 @@ TEST(Frame, MainWindowDesign)
     EXPECT_EQ(find<ClubTab>(window, "Pictab_club")->size(), QSize(489, 329));
     EXPECT_EQ(find<MainTab>(window, "Pictab_main")->size(), QSize(505, 337));
 
-    auto* public1 = find<QWidget>(window, "Pictab_public")->findChild<QPushButton*>("publicroomCommand1");
-    auto* public2 = find<QWidget>(window, "Pictab_public")->findChild<QPushButton*>("publicroomCommand2");
+    auto* public1 =
+        find<QWidget>(window, "Pictab_public")->findChild<QPushButton*>("publicroomCommand1");
+    auto* public2 =
+        find<QWidget>(window, "Pictab_public")->findChild<QPushButton*>("publicroomCommand2");
     ASSERT_NE(public1, nullptr);
     ASSERT_NE(public2, nullptr);
     EXPECT_EQ(public1->text(), "publicroomCommand1");
@@ -323,7 +327,9 @@ TEST(Frame, CaptionsComeFromTheLocaleFile)
     // A label sizes itself to its caption and keeps its left.
     EXPECT_EQ(find<ui::ClickableLabel>(loaded.window, "Label5")->x(), 20);
     EXPECT_GE(find<ui::ClickableLabel>(loaded.window, "Label5")->width(),
-              find<ui::ClickableLabel>(loaded.window, "Label5")->fontMetrics().horizontalAdvance("Guest rooms"));
+              find<ui::ClickableLabel>(loaded.window, "Label5")
+                  ->fontMetrics()
+                  .horizontalAdvance("Guest rooms"));
 }
 
 TEST(Frame, CaptionsShowTheirKeysWithoutALocaleFile)
@@ -518,7 +524,7 @@ TEST(Frame, BusyGuardGivesBackButtonsAndCursorOnEveryWayOut)
         EXPECT_FALSE(save->isEnabled());
         EXPECT_FALSE(restore->isEnabled());
         EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
-        delete gone;  // a button that goes away meanwhile is simply skipped
+        delete gone; // a button that goes away meanwhile is simply skipped
     }
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(restore->isEnabled());

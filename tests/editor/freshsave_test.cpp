@@ -6,13 +6,13 @@
 // else of the tree changes.
 #include "editor/categoriespanel.h"
 #include "editor/clubtab.h"
-#include "editor/wordfiltertab.h"
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/ranklists.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
+#include "editor/wordfiltertab.h"
 #include "rules/categories.h"
 #include "store/profile.h"
 #include "support/find.h"
@@ -375,45 +375,55 @@ const std::vector<PanelCase>& panels()
         {"MainPortAndMessenger", openMain, "mainCommand1",
          text(
              kSettings, "port", "30100", "30200",
-             [mainTab](QWidget& w) { return find<QLineEdit>(mainTab(w), "mainText1"); }, "Server port:"),
+             [mainTab](QWidget& w) { return find<QLineEdit>(mainTab(w), "mainText1"); },
+             "Server port:"),
          check(
              kSettings, "console", "1", "0",
-             [mainTab](QWidget& w) { return find<ui::CheckBox>(mainTab(w), "mainCheck2"); }, "Messenger on"),
+             [mainTab](QWidget& w) { return find<ui::CheckBox>(mainTab(w), "mainCheck2"); },
+             "Messenger on"),
          kSettings, "rival=1\r\n"},
         {"MainWelcomeAndClubClothes", openMain, "mainCommand1",
-         FieldCase{kSettings, "welcome_message", "0,Bye, all",
-                   [mainTab](QWidget& w) { find<QLineEdit>(mainTab(w), "mainText3")->setText("Hello"); }, "1,Hello",
-                   [mainTab](QWidget& w) {
-                       return ui::checkDigit(find<ui::CheckBox>(mainTab(w), "mainCheck4")) + ',' +
-                              find<QLineEdit>(mainTab(w), "mainText3")->text();
-                   },
-                   "Show this welcome message:"},
+         FieldCase{
+             kSettings, "welcome_message", "0,Bye, all",
+             [mainTab](QWidget& w) { find<QLineEdit>(mainTab(w), "mainText3")->setText("Hello"); },
+             "1,Hello",
+             [mainTab](QWidget& w) {
+                 return ui::checkDigit(find<ui::CheckBox>(mainTab(w), "mainCheck4")) + ',' +
+                        find<QLineEdit>(mainTab(w), "mainText3")->text();
+             },
+             "Show this welcome message:"},
          check(
              kSettings, "freehcclothes", "1", "0",
-             [mainTab](QWidget& w) { return find<ui::CheckBox>(mainTab(w), "mainCheck5"); }, "Free club clothes"),
+             [mainTab](QWidget& w) { return find<ui::CheckBox>(mainTab(w), "mainCheck5"); },
+             "Free club clothes"),
          kSettings, "rival=1\r\n"},
         {"MainConnectionLimitShownOnly", openMain, "mainCommand1", std::nullopt,
          text(
              kSettings, "connection_limit", "250", "",
-             [mainTab](QWidget& w) { return find<QLineEdit>(mainTab(w), "mainText2"); }, "Connection limit:"),
+             [mainTab](QWidget& w) { return find<QLineEdit>(mainTab(w), "mainText2"); },
+             "Connection limit:"),
          kSettings, "rival=1\r\n"},
         {"Limits", openLimits, "limitsCommand1",
          text(
              kSettings, "maxpetsinroom", "6", "7",
-             [](QWidget& w) { return find<QLineEdit>(as<LimitsTab>(w), "limitsText5"); }, "Pets per room:"),
+             [](QWidget& w) { return find<QLineEdit>(as<LimitsTab>(w), "limitsText5"); },
+             "Pets per room:"),
          text(
              kSettings, "maxroomsperuser", "12", "",
-             [](QWidget& w) { return find<QLineEdit>(as<LimitsTab>(w), "limitsText1"); }, "Rooms per user:"),
+             [](QWidget& w) { return find<QLineEdit>(as<LimitsTab>(w), "limitsText1"); },
+             "Rooms per user:"),
          kSettings, "rival=1\r\n"},
         {"FilterReplacementEdited", openFilter, "filterCommand1",
          text(
              kSettings, "replacement", "***", "####",
-             [](QWidget& w) { return find<QLineEdit>(as<WordFilterTab>(w), "filterText1"); }, "Replacement"),
+             [](QWidget& w) { return find<QLineEdit>(as<WordFilterTab>(w), "filterText1"); },
+             "Replacement"),
          std::nullopt, kSettings, "rival=1\r\n"},
         {"FilterReplacementLeftAlone", openFilter, "filterCommand1", std::nullopt,
          text(
              kSettings, "replacement", "***", "",
-             [](QWidget& w) { return find<QLineEdit>(as<WordFilterTab>(w), "filterText1"); }, "Replacement"),
+             [](QWidget& w) { return find<QLineEdit>(as<WordFilterTab>(w), "filterText1"); },
+             "Replacement"),
          kSettings, "rival=1\r\n"},
         {"UsersMissionAndCredits", openUsers, "habbosCommand1",
          text(
@@ -466,17 +476,22 @@ const std::vector<PanelCase>& panels()
         {"RankFuseRightsAndFlag", openRanks, "ranksCommand1",
          text(
              "ranks/gold.ini", "fuse_rights", "fuse_server", "fuse_mine",
-             [](QWidget& w) { return find<QLineEdit>(as<RanksTab>(w), "ranksText2"); }, "fuse_rights"),
+             [](QWidget& w) { return find<QLineEdit>(as<RanksTab>(w), "ranksText2"); },
+             "fuse_rights"),
          check(
              "ranks/gold.ini", "admin_catalogue", "0", "",
-             [](QWidget& w) { return find<ui::CheckBox>(as<RanksTab>(w), "ranksCheck1"); }, "Admin catalogue"),
+             [](QWidget& w) { return find<ui::CheckBox>(as<RanksTab>(w), "ranksCheck1"); },
+             "Admin catalogue"),
          "ranks/gold.ini", "rival=1\r\n", true, ranks::kModToolCount},
         {"RankBadgesAndCommands", openRanks, "ranksCommand1",
          FieldCase{"ranks/gold.ini", "badges", ";S",
-                   [](QWidget& w) { find<QPlainTextEdit>(as<RanksTab>(w), "ranksText1")->setPlainText("M\nN"); }, ";M;N",
                    [](QWidget& w) {
-                       return ranks::normalizeBadgeList(
-                           ranks::badgeValueFromLines(find<QPlainTextEdit>(as<RanksTab>(w), "ranksText1")->toPlainText()));
+                       find<QPlainTextEdit>(as<RanksTab>(w), "ranksText1")->setPlainText("M\nN");
+                   },
+                   ";M;N",
+                   [](QWidget& w) {
+                       return ranks::normalizeBadgeList(ranks::badgeValueFromLines(
+                           find<QPlainTextEdit>(as<RanksTab>(w), "ranksText1")->toPlainText()));
                    },
                    "Badges:"},
          FieldCase{"ranks/gold.ini",
@@ -488,20 +503,25 @@ const std::vector<PanelCase>& panels()
                    "Commands:"},
          "ranks/gold.ini", "rival=1\r\n", true, ranks::kModToolCount},
         {"ClubPresentAndBadge", openClub, "clubCommand1",
-         FieldCase{kSettings, "present1", ";b",
-                   [](QWidget& w) { find<QLineEdit>(as<ClubTab>(w), "hcpresent(0)")->setText("a;b"); }, ";a;b",
-                   [](QWidget& w) {
-                       return club::normalizeClubText(find<QLineEdit>(as<ClubTab>(w), "hcpresent(0)")->text());
-                   },
-                   "present1"},
          FieldCase{
-             kSettings,
-             "hcbadge",
-             ";HC9",
-             {},
-             "",
-             [](QWidget& w) { return club::normalizeClubText(find<QLineEdit>(as<ClubTab>(w), "clubText1")->text()); },
-             "Club badge:"},
+             kSettings, "present1", ";b",
+             [](QWidget& w) { find<QLineEdit>(as<ClubTab>(w), "hcpresent(0)")->setText("a;b"); },
+             ";a;b",
+             [](QWidget& w) {
+                 return club::normalizeClubText(
+                     find<QLineEdit>(as<ClubTab>(w), "hcpresent(0)")->text());
+             },
+             "present1"},
+         FieldCase{kSettings,
+                   "hcbadge",
+                   ";HC9",
+                   {},
+                   "",
+                   [](QWidget& w) {
+                       return club::normalizeClubText(
+                           find<QLineEdit>(as<ClubTab>(w), "clubText1")->text());
+                   },
+                   "Club badge:"},
          kSettings, "rival=1\r\n"},
     };
     return all;

@@ -2,8 +2,8 @@
 // they always had), the search over them, which room a line loads, the
 // no-password markers and the bytes Save leaves behind.
 #include "editor/categoriespanel.h"
-#include "editor/mainwindow.h"
 #include "editor/guestroomstab.h"
+#include "editor/mainwindow.h"
 #include "rules/rooms.h"
 #include "store/files.h"
 #include "support/find.h"

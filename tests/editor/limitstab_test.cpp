@@ -1,12 +1,12 @@
 // The limits tab: five [config] keys of configuration\settings.ini, loaded
 // and saved as plain text.
-#include "editor/mainwindow.h"
 #include "editor/limitstab.h"
+#include "editor/mainwindow.h"
 #include "store/profile.h"
+#include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
-#include "support/find.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +38,8 @@ struct Fixture {
     }
     std::array<QLineEdit*, 5> texts() const
     {
-        return {find<QLineEdit>(tab, "limitsText1"), find<QLineEdit>(tab, "limitsText2"), find<QLineEdit>(tab, "limitsText3"), find<QLineEdit>(tab, "limitsText4"),
+        return {find<QLineEdit>(tab, "limitsText1"), find<QLineEdit>(tab, "limitsText2"),
+                find<QLineEdit>(tab, "limitsText3"), find<QLineEdit>(tab, "limitsText4"),
                 find<QLineEdit>(tab, "limitsText5")};
     }
     QByteArray settings() const { return tree.read("configuration/settings.ini"); }
@@ -79,7 +80,8 @@ TEST(LimitsTab, CaptionsFromLowerCaseKeysWhateverTheirCaseInTheFile)
     EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel1")->text(), "Rooms per user:");
     EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel2")->text(), "Rooms in a list:");
     EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel3")->text(), "Favourites:");
-    EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel4")->text(), "limitslabel4"); // missing: the key as asked
+    EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel4")->text(),
+              "limitslabel4"); // missing: the key as asked
     EXPECT_EQ(find<QLabel>(f.tab, "limitsLabel5")->text(), "limitslabel5");
     EXPECT_EQ(find<QPushButton>(f.tab, "limitsCommand1")->text(), "Save");
     EXPECT_EQ(find<QPushButton>(f.tab, "limitsCommand2")->text(), "Restore");
@@ -90,8 +92,9 @@ TEST(LimitsTab, DesignedPlacesAndPictures)
     Fixture f;
     LimitsTab& tab = *f.tab;
     EXPECT_EQ(tab.objectName(), "Pictab_limits");
-    const QLabel* labels[] = {find<QLabel>(tab, "limitsLabel1"), find<QLabel>(tab, "limitsLabel2"), find<QLabel>(tab, "limitsLabel3"),
-                              find<QLabel>(tab, "limitsLabel4"), find<QLabel>(tab, "limitsLabel5")};
+    const QLabel* labels[] = {find<QLabel>(tab, "limitsLabel1"), find<QLabel>(tab, "limitsLabel2"),
+                              find<QLabel>(tab, "limitsLabel3"), find<QLabel>(tab, "limitsLabel4"),
+                              find<QLabel>(tab, "limitsLabel5")};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(labels[i]->objectName(), QString("limitsLabel%1").arg(i + 1));
         EXPECT_EQ(labels[i]->geometry(), QRect(64, 32 + 32 * i, 129, 17));

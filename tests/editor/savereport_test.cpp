@@ -1,11 +1,11 @@
 // A save that cannot write its file tells the operator which file and why,
 // once, and changes nothing on disk.
 #include "editor/clubtab.h"
-#include "editor/wordfiltertab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
 #include "editor/savereport.h"
+#include "editor/wordfiltertab.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
@@ -64,19 +64,19 @@ TEST_P(ReadOnlySettings, SaveSaysTheFileWasNotSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, ReadOnlySettings,
-    ::testing::Values(
-        Case{"main", make<MainTab>(), [](QWidget* w) { static_cast<MainTab*>(w)->load(); },
-             "mainCommand1"},
-        Case{"limits", make<LimitsTab>(),
-             [](QWidget* w) { static_cast<LimitsTab*>(w)->load(); }, "limitsCommand1"},
-        Case{"club", make<ClubTab>(), [](QWidget* w) { static_cast<ClubTab*>(w)->load(); },
-             "clubCommand1"},
-        Case{"filter", make<WordFilterTab>(),
-             [](QWidget* w) {
-                 static_cast<WordFilterTab*>(w)->load();
-                 QTest::keyClicks(w->findChild<QLineEdit*>("filterText1"), "!");
-             },
-             "filterCommand1"}),
+    ::testing::Values(Case{"main", make<MainTab>(),
+                           [](QWidget* w) { static_cast<MainTab*>(w)->load(); }, "mainCommand1"},
+                      Case{"limits", make<LimitsTab>(),
+                           [](QWidget* w) { static_cast<LimitsTab*>(w)->load(); },
+                           "limitsCommand1"},
+                      Case{"club", make<ClubTab>(),
+                           [](QWidget* w) { static_cast<ClubTab*>(w)->load(); }, "clubCommand1"},
+                      Case{"filter", make<WordFilterTab>(),
+                           [](QWidget* w) {
+                               static_cast<WordFilterTab*>(w)->load();
+                               QTest::keyClicks(w->findChild<QLineEdit*>("filterText1"), "!");
+                           },
+                           "filterCommand1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadOnlyRank, SaveSaysTheRankFileWasNotSaved)

@@ -25,10 +25,26 @@ QStringList listBoxOrder(QStringList entries)
 
 TEST(SortedList, OrdersAsTheCaseBlindComparisonDoes)
 {
-    QStringList entries{"bob",      "Bob",         "BOB",       "alice", "Ärger", "arger",
-                        "straße",   "STRASSE",     "Strasse",   "10",    "2",     "",
-                        "ΣΊΣΥΦΟΣ", "σίσυφος",     "abcdefghij", "abcdefghiJ", "abcdefghI",
-                        QString::fromUtf8("\U0001F600a"), QString::fromUtf8("\U0001F600A"), "z"};
+    QStringList entries{"bob",
+                        "Bob",
+                        "BOB",
+                        "alice",
+                        "Ärger",
+                        "arger",
+                        "straße",
+                        "STRASSE",
+                        "Strasse",
+                        "10",
+                        "2",
+                        "",
+                        "ΣΊΣΥΦΟΣ",
+                        "σίσυφος",
+                        "abcdefghij",
+                        "abcdefghiJ",
+                        "abcdefghI",
+                        QString::fromUtf8("\U0001F600a"),
+                        QString::fromUtf8("\U0001F600A"),
+                        "z"};
     // Long shared beginnings and random ones as well.
     QRandomGenerator random(7);
     for (int i = 0; i < 2000; ++i) {
@@ -53,12 +69,10 @@ TEST(SortedList, RefillAfterOneChangeShowsTheNewListFromItsStart)
     struct Step {
         QStringList entries;
     };
-    const Step steps[] = {{words + QStringList{"crud"}},
-                          {QStringList{"ass", "bobba", "darn", "heck", "poop"}},
-                          {QStringList{"bobba"}},
-                          {QStringList{}},
-                          {QStringList{"a", "b"}},
-                          {QStringList{"b", "a", "a"}}};
+    const Step steps[] = {
+        {words + QStringList{"crud"}}, {QStringList{"ass", "bobba", "darn", "heck", "poop"}},
+        {QStringList{"bobba"}},        {QStringList{}},
+        {QStringList{"a", "b"}},       {QStringList{"b", "a", "a"}}};
     for (const Step& step : steps) {
         fillSorted(&list, step.entries);
         EXPECT_EQ(shown(list), listBoxOrder(step.entries));

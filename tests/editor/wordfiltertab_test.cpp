@@ -1,7 +1,7 @@
 // The word filter panel against small fixture trees: the list as the file
 // holds it, adding and removing words, and the replacement text.
-#include "editor/wordfiltertab.h"
 #include "editor/filterwords.h"
+#include "editor/wordfiltertab.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
@@ -9,8 +9,8 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -332,7 +332,8 @@ TEST_F(FilterTabTest, TheReplacementIsSavedAsTypedAndItsButtonFollowsTheEdits)
 
 TEST_F(FilterTabTest, APastedLineBreakInTheReplacementCannotAddLinesToTheFile)
 {
-    tree.write("configuration/settings.ini", "[config]\r\nreplacement=bobba\r\n[server]\r\nport=1\r\n");
+    tree.write("configuration/settings.ini",
+               "[config]\r\nreplacement=bobba\r\n[server]\r\nport=1\r\n");
     open();
     auto* text = control<QLineEdit>("filterText1");
     text->clear();

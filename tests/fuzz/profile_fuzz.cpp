@@ -113,11 +113,11 @@ bool onlyOneWriteApart(const QByteArray& before, const QByteArray& after)
     const std::size_t removed = a.size() - head - tail;
     const std::size_t added = b.size() - head - tail;
     if (removed == 0 && added == 0)
-        return true;  // the key already held the value
+        return true; // the key already held the value
     if (removed == 1 && added == 1)
-        return true;  // one line replaced in place
+        return true; // one line replaced in place
     if (removed == 0 && (added == 1 || added == 2))
-        return true;  // a key line, or a section and its key line
+        return true; // a key line, or a section and its key line
     // A last line without a line end gains one, then the new lines follow.
     if (removed == 1 && (added == 2 || added == 3) && head + 1 == a.size()) {
         const QByteArray& last = a.back();
@@ -126,14 +126,17 @@ bool onlyOneWriteApart(const QByteArray& before, const QByteArray& after)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const QString section = store::decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(40)));
-    const QString key = store::decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(40)));
-    const QString value = store::decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(200)));
+    const QString section =
+        store::decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(40)));
+    const QString key =
+        store::decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(40)));
+    const QString value =
+        store::decode(QByteArray::fromStdString(input.ConsumeRandomLengthString(200)));
     const std::vector<char> rest = input.ConsumeRemainingBytes<char>();
     const QByteArray before(rest.data(), static_cast<qsizetype>(rest.size()));
 

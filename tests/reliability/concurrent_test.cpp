@@ -45,8 +45,8 @@ using reliability::rivalSettings;
 
 // The keys the windows write (the main tab, and the job creator's counter);
 // every other line belongs to the rival.
-const QSet<QByteArray> kMainTabKeys = {"port",    "connection_limit", "bobba_filter",  "console", "ipscan",
-                                       "welcome_message", "freehcclothes", "jobs"};
+const QSet<QByteArray> kMainTabKeys = {"port",   "connection_limit", "bobba_filter",  "console",
+                                       "ipscan", "welcome_message",  "freehcclothes", "jobs"};
 
 QList<QByteArray> linesWithout(const QByteArray& bytes, const QSet<QByteArray>& keys)
 {
@@ -116,7 +116,8 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     find<QLineEdit>(userEditor, "Text1")->setText("Alice");
 
     QString why;
-    std::unique_ptr<QProcess> rival = reliability::startChild("rival", tree.databasePath(), 1, &why);
+    std::unique_ptr<QProcess> rival =
+        reliability::startChild("rival", tree.databasePath(), 1, &why);
     ASSERT_TRUE(rival) << why.toStdString();
 
     const int rounds = 120;
@@ -124,17 +125,20 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     auto checkTree = [&](int round) {
         const QByteArray settings = tree.read("configuration/settings.ini");
         const qint64 generation = settingsGeneration(settings, starting);
-        EXPECT_GE(generation, 0) << "torn settings file in round " << round << ":\n" << settings.toStdString();
+        EXPECT_GE(generation, 0) << "torn settings file in round " << round << ":\n"
+                                 << settings.toStdString();
         const QByteArray port = "port=" + QByteArray::number(40000 + round);
         (settings.contains(port) ? windowSeen : rivalSeen)++;
         for (const char* file : {"pass.txt", "mission.txt", "credits.txt"}) {
             const QByteArray bytes = tree.read(QString("habbos/alice/") + file);
             const QByteArray r = QByteArray::number(round);
-            EXPECT_TRUE(recordIsWhole(file, bytes, {QByteArray(file) + "-" + r, QByteArray(file) + "-f" + r}))
+            EXPECT_TRUE(recordIsWhole(file, bytes,
+                                      {QByteArray(file) + "-" + r, QByteArray(file) + "-f" + r}))
                 << "torn " << file << " in round " << round << " (" << bytes.size() << " bytes)";
         }
         const QByteArray job = tree.read(QString("jobs/Chef%1.ini").arg(round));
-        EXPECT_TRUE(job.startsWith("[job]\r\nid=") && job.contains("\r\nname=Chef" + QByteArray::number(round) + "\r\n"))
+        EXPECT_TRUE(job.startsWith("[job]\r\nid=") &&
+                    job.contains("\r\nname=Chef" + QByteArray::number(round) + "\r\n"))
             << "job file of round " << round << ": " << job.toStdString();
         reads += 5;
     };
@@ -187,7 +191,8 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     find<QLineEdit>(usersTab, "habbosText2")->setText("final");
     find<QPushButton>(usersTab, "habbosCommand1")->click();
     ASSERT_EQ(recorder.boxes.size(), 2u);
-    EXPECT_TRUE(recorder.boxes[0].text.startsWith(find<QLabel>(mainTab, "mainLabel2")->text() + " was changed"))
+    EXPECT_TRUE(recorder.boxes[0].text.startsWith(find<QLabel>(mainTab, "mainLabel2")->text() +
+                                                  " was changed"))
         << recorder.boxes[0].text.toStdString();
     EXPECT_TRUE(recorder.boxes[1].text.startsWith(find<QLabel>(usersTab, "habbosLabel2")->text() +
                                                   " was changed"))
@@ -196,19 +201,23 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     EXPECT_GE(settingsGeneration(settings, starting), 0);
     EXPECT_TRUE(settings.contains("\r\nport=41234\r\n")) << settings.toStdString();
     EXPECT_EQ(tree.read("habbos/alice/pass.txt"), rivalRecord("pass.txt", last));
-    EXPECT_EQ(find<QLineEdit>(usersTab, "habbosText2")->text().toLatin1(), rivalRecord("pass.txt", last));
+    EXPECT_EQ(find<QLineEdit>(usersTab, "habbosText2")->text().toLatin1(),
+              rivalRecord("pass.txt", last));
     EXPECT_EQ(tree.read("habbos/alice/mission.txt"), rivalRecord("mission.txt", last));
-    EXPECT_EQ(find<QLineEdit>(usersTab, "habbosText3")->text().toLatin1(), rivalRecord("mission.txt", last));
+    EXPECT_EQ(find<QLineEdit>(usersTab, "habbosText3")->text().toLatin1(),
+              rivalRecord("mission.txt", last));
 
-    std::printf("[ concurrent ] %d save rounds of four windows against a rival writer; %d reads whole; "
-                "after a round the settings held the window's save %d times, a later rival version %d times; "
-                "%d questions about fields both changed\n",
-                rounds, reads, windowSeen, rivalSeen, questions);
+    std::printf(
+        "[ concurrent ] %d save rounds of four windows against a rival writer; %d reads whole; "
+        "after a round the settings held the window's save %d times, a later rival version %d "
+        "times; "
+        "%d questions about fields both changed\n",
+        rounds, reads, windowSeen, rivalSeen, questions);
     std::fflush(stdout);
     EXPECT_GT(rivalSeen, 0) << "the rival never wrote while the windows saved";
 }
 
-}  // namespace
+} // namespace
 
 // ---- The Editor's panels against the server ---------------------------------
 //

@@ -204,7 +204,7 @@ const std::vector<SavePath>& savePaths()
              return Scene{{},
                           [&tree, started] {
                               WelcomeWindow welcome(tree.programFolder(),
-                                                  std::chrono::milliseconds(0));
+                                                    std::chrono::milliseconds(0));
                               *started = welcome.start();
                           },
                           started};

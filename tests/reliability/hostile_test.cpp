@@ -67,10 +67,7 @@ using reliability::Hotel;
 
 class Watchdog {
 public:
-    Watchdog()
-        : thread_([this] { watch(); })
-    {
-    }
+    Watchdog() : thread_([this] { watch(); }) {}
     ~Watchdog()
     {
         {
@@ -141,10 +138,12 @@ public:
     {
         if (counts.cases == 0)
             return;
-        std::printf("[ hostile ] cases tried: %d over every window and panel; message boxes shown: %d; "
-                    "cases owed a message: %d, given in %d; damaged fields saved back unedited: %d; "
-                    "slowest case %d ms (%s)\n",
-                    counts.cases, counts.boxes, counts.owed, counts.owedGiven, counts.roundTrips, counts.slowest, counts.slowestCase.c_str());
+        std::printf(
+            "[ hostile ] cases tried: %d over every window and panel; message boxes shown: %d; "
+            "cases owed a message: %d, given in %d; damaged fields saved back unedited: %d; "
+            "slowest case %d ms (%s)\n",
+            counts.cases, counts.boxes, counts.owed, counts.owedGiven, counts.roundTrips,
+            counts.slowest, counts.slowestCase.c_str());
         std::fflush(stdout);
     }
 };
@@ -197,7 +196,8 @@ const std::vector<Damage>& damages()
 {
     static const std::vector<Damage> all = {
         {"binary", Kind::Content, [](Hotel& h, const QString& p) { h.write(p, binaryBytes()); }},
-        {"nulBytes", Kind::Content, [](Hotel& h, const QString& p) { h.write(p, withNuls(h.read(p))); }},
+        {"nulBytes", Kind::Content,
+         [](Hotel& h, const QString& p) { h.write(p, withNuls(h.read(p))); }},
         {"tenMegabytes", Kind::Content,
          [](Hotel& h, const QString& p) { h.write(p, tenMegabytes(h.read(p))); }},
         {"lfOnly", Kind::Content,
@@ -248,12 +248,16 @@ struct Scene {
     TabContext context() const
     {
         const QString program = hotel.program();
-        return TabContext{program, store::DatabasePath(program), store::SettingsPath(program), [] {}};
+        return TabContext{program, store::DatabasePath(program), store::SettingsPath(program),
+                          [] {}};
     }
 };
 
 // Every window a case opened is closed and deleted before the snapshot.
-void settle() { QApplication::processEvents(); }
+void settle()
+{
+    QApplication::processEvents();
+}
 
 void doubleClickRow(QAbstractItemView* list, int row)
 {
@@ -289,7 +293,8 @@ const std::vector<Action>& actions()
 {
     using Owed = std::vector<std::pair<QString, QStringList>>;
     const QStringList gone = {"missing", "folderInItsPlace", "pipeInItsPlace", "linkToItself"};
-    const QStringList unwritable = {"missing", "readOnly", "folderInItsPlace", "pipeInItsPlace", "linkToItself"};
+    const QStringList unwritable = {"missing", "readOnly", "folderInItsPlace", "pipeInItsPlace",
+                                    "linkToItself"};
     const QStringList folderGone = {"missing", "fileInItsPlace"};
     static const std::vector<Action> all = {
         {"EditorStartUpAndEveryTab",
@@ -566,7 +571,10 @@ struct Case {
     QString untouched;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 bool matchesAny(const QString& path, const QStringList& patterns)
 {
@@ -614,9 +622,11 @@ std::vector<Case> damageCases()
                 const bool blocks = owes(action, file, damage.name);
                 // An empty record cannot be read back (a whole read of an empty file
                 // fails), so the field is not loaded from it and no round trip is owed.
-                const bool keeps = damage.kind == Kind::Content && QLatin1String(damage.name) != "empty" &&
+                const bool keeps = damage.kind == Kind::Content &&
+                                   QLatin1String(damage.name) != "empty" &&
                                    untouchedBy(action).contains(file);
-                cases.push_back({std::string(action.name) + "_" + plain(file) + "_" + damage.name, &action,
+                cases.push_back({std::string(action.name) + "_" + plain(file) + "_" + damage.name,
+                                 &action,
                                  [&damage, file, blocks](Hotel& h) {
                                      damage.apply(h, file);
                                      return blocks;
@@ -627,7 +637,8 @@ std::vector<Case> damageCases()
         for (const QString& folder : action.folders)
             for (const Damage& damage : folderDamages()) {
                 const bool blocks = owes(action, folder, damage.name);
-                cases.push_back({std::string(action.name) + "_" + plain(folder) + "_" + damage.name, &action,
+                cases.push_back({std::string(action.name) + "_" + plain(folder) + "_" + damage.name,
+                                 &action,
                                  [&damage, folder, blocks](Hotel& h) {
                                      damage.apply(h, folder);
                                      return blocks;
@@ -654,41 +665,47 @@ const QString kUnencodable = QString::fromUtf8("\u540d\u524d\U0001F600");
 std::vector<Case> nameCases()
 {
     std::vector<Case> cases;
-    const QStringList climbing = {"..\\..\\..\\escaped", "../../../escaped", "a\\b", "..", ".",
-                                  "sub/../../x", kLongName, kUnencodable};
+    const QStringList climbing = {"..\\..\\..\\escaped", "../../../escaped", "a\\b",      "..", ".",
+                                  "sub/../../x",         kLongName,          kUnencodable};
     int n = 0;
     for (const QString& name : climbing) {
         const std::string tag = std::to_string(n++);
         // A user listed from the tree whose name.txt holds the name, chosen in both user editors.
         for (const char* editor : {"UsersTabChooseSaveRestore", "UserEditorChooseAndSave"}) {
-            cases.push_back({std::string(editor) + "_treeUserName" + tag, &action(editor),
+            cases.push_back({std::string(editor) + "_treeUserName" + tag,
+                             &action(editor),
                              [name](Hotel& h) {
                                  h.write("database/habbos/alice/name.txt", store::encode(name));
                                  return false;
                              },
                              {},
-                         {}});
+                             {}});
         }
         // A rank named in ranks.ini, chosen in the ranks tab.
-        cases.push_back({"RanksChooseRanksAndSave_treeRankName" + tag, &action("RanksChooseRanksAndSave"),
+        cases.push_back({"RanksChooseRanksAndSave_treeRankName" + tag,
+                         &action("RanksChooseRanksAndSave"),
                          [name](Hotel& h) {
-                             h.write("database/configuration/ranks.ini", store::encode(name) + "\r\nadmin\r\n");
+                             h.write("database/configuration/ranks.ini",
+                                     store::encode(name) + "\r\nadmin\r\n");
                              return false;
                          },
                          {},
                          {}});
         // A club present naming a furniture folder.
-        cases.push_back({"ClubPresentsSaveAndRestore_treePresentName" + tag, &action("ClubPresentsSaveAndRestore"),
+        cases.push_back({"ClubPresentsSaveAndRestore_treePresentName" + tag,
+                         &action("ClubPresentsSaveAndRestore"),
                          [name](Hotel& h) {
                              QByteArray settings = h.read("database/configuration/settings.ini");
-                             settings.replace("present1=;hc_lamp", "present1=;" + store::encode(name));
+                             settings.replace("present1=;hc_lamp",
+                                              "present1=;" + store::encode(name));
                              h.write("database/configuration/settings.ini", settings);
                              return false;
                          },
                          {},
                          {}});
         // The language folder of the category names, from the settings file.
-        cases.push_back({"RoomCategoriesSaveAndRestore_treeLanguage" + tag, &action("RoomCategoriesSaveAndRestore"),
+        cases.push_back({"RoomCategoriesSaveAndRestore_treeLanguage" + tag,
+                         &action("RoomCategoriesSaveAndRestore"),
                          [name](Hotel& h) {
                              QByteArray settings = h.read("database/configuration/settings.ini");
                              settings.replace("lang=en", "lang=" + store::encode(name));
@@ -698,7 +715,8 @@ std::vector<Case> nameCases()
                          {},
                          {}});
         // A guest room folder with an odd name, and a room whose records hold the name.
-        cases.push_back({"GuestRoomsChooseSaveRestore_treeRoomName" + tag, &action("GuestRoomsChooseSaveRestore"),
+        cases.push_back({"GuestRoomsChooseSaveRestore_treeRoomName" + tag,
+                         &action("GuestRoomsChooseSaveRestore"),
                          [name](Hotel& h) {
                              h.write("database/privaterooms/1/name.txt", store::encode(name));
                              h.write("database/privaterooms/1/owner.txt", store::encode(name));
@@ -709,35 +727,48 @@ std::vector<Case> nameCases()
     }
     // Folder and file names on disk that the code page cannot hold, that are
     // long, or odd in other ways; their records name them as the code page can.
-    const QStringList folderNames = {QString::fromUtf8("\u540d\u524d"), QString(250, 'f'), "with space",
-                                     "semi;colon", "UPPER", ".hidden", QString::fromUtf8("caf\u00e9")};
+    const QStringList folderNames = {QString::fromUtf8("\u540d\u524d"),
+                                     QString(250, 'f'),
+                                     "with space",
+                                     "semi;colon",
+                                     "UPPER",
+                                     ".hidden",
+                                     QString::fromUtf8("caf\u00e9")};
     n = 0;
     for (const QString& folder : folderNames) {
         const std::string tag = std::to_string(n++);
         auto layUser = [folder](Hotel& h) {
             const QString base = "database/habbos/" + folder + "/";
-            for (const char* file : {"pass.txt", "mission.txt", "consolemission.txt", "badges.txt", "credits.txt",
-                                     "tickets.txt", "rank.txt", "job.txt", "strength.txt"})
+            for (const char* file :
+                 {"pass.txt", "mission.txt", "consolemission.txt", "badges.txt", "credits.txt",
+                  "tickets.txt", "rank.txt", "job.txt", "strength.txt"})
                 h.write(base + file, "x");
             h.write(base + "name.txt", store::encode(folder));
-            h.write("database/jobs/" + folder + ".ini", "[job]\r\nid=x\r\nname=" + store::encode(folder) + "\r\n");
+            h.write("database/jobs/" + folder + ".ini",
+                    "[job]\r\nid=x\r\nname=" + store::encode(folder) + "\r\n");
             return false;
         };
         for (const char* editor : {"UsersTabChooseSaveRestore", "UserEditorChooseAndSave"})
-            cases.push_back({std::string(editor) + "_treeUserFolder" + tag, &action(editor), layUser, {}, {}});
-        cases.push_back({"GuestRoomsChooseSaveRestore_treeRoomFolder" + tag, &action("GuestRoomsChooseSaveRestore"),
+            cases.push_back(
+                {std::string(editor) + "_treeUserFolder" + tag, &action(editor), layUser, {}, {}});
+        cases.push_back(
+            {"GuestRoomsChooseSaveRestore_treeRoomFolder" + tag,
+             &action("GuestRoomsChooseSaveRestore"),
+             [folder](Hotel& h) {
+                 const QString base = "database/privaterooms/" + folder + "/";
+                 for (const char* file : {"name.txt", "owner.txt", "description.txt", "pass.txt"})
+                     h.write(base + file, store::encode(folder));
+                 return false;
+             },
+             {},
+             {}});
+        cases.push_back({"RanksChooseRanksAndSave_treeRankFile" + tag,
+                         &action("RanksChooseRanksAndSave"),
                          [folder](Hotel& h) {
-                             const QString base = "database/privaterooms/" + folder + "/";
-                             for (const char* file : {"name.txt", "owner.txt", "description.txt", "pass.txt"})
-                                 h.write(base + file, store::encode(folder));
-                             return false;
-                         },
-                         {},
-                         {}});
-        cases.push_back({"RanksChooseRanksAndSave_treeRankFile" + tag, &action("RanksChooseRanksAndSave"),
-                         [folder](Hotel& h) {
-                             h.write("database/ranks/" + folder + ".ini", "[rank]\r\nbadges=;X\r\n");
-                             h.write("database/configuration/ranks.ini", store::encode(folder) + "\r\nadmin\r\n");
+                             h.write("database/ranks/" + folder + ".ini",
+                                     "[rank]\r\nbadges=;X\r\n");
+                             h.write("database/configuration/ranks.ini",
+                                     store::encode(folder) + "\r\nadmin\r\n");
                              return false;
                          },
                          {},
@@ -750,7 +781,7 @@ std::vector<Case> nameCases()
 struct TypedAction {
     const char* name;
     std::function<void(Scene&, const QString&)> run;
-    QStringList writes;  // what a name may legitimately create
+    QStringList writes; // what a name may legitimately create
 };
 
 const std::vector<TypedAction>& typedActions()
@@ -914,7 +945,8 @@ void checkCase(const std::string& name, Hotel& hotel, const std::function<void(S
     counts.boxes += int(boxes.boxes.size());
     if (owed && reports) {
         ++counts.owed;
-        EXPECT_FALSE(boxes.boxes.empty()) << "the action could not be done, and the operator was not told";
+        EXPECT_FALSE(boxes.boxes.empty())
+            << "the action could not be done, and the operator was not told";
         if (!boxes.boxes.empty())
             ++counts.owedGiven;
     }
@@ -956,7 +988,10 @@ struct TypedCase {
     QString typed;
 };
 
-void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TypedName : public ::testing::TestWithParam<TypedCase> {};
 
@@ -966,8 +1001,8 @@ TEST_P(TypedName, StaysInsideTheTreeAndWritesNothingElse)
     Hotel hotel;
     const QString typed = c.typed;
     const TypedAction* typedAction = c.action;
-    checkCase(c.name, hotel, [typedAction, typed](Scene& s) { typedAction->run(s, typed); }, c.action->writes,
-              false, true, {});
+    checkCase(c.name, hotel, [typedAction, typed](Scene& s) { typedAction->run(s, typed); },
+              c.action->writes, false, true, {});
 }
 
 std::vector<TypedCase> typedCases()
@@ -984,4 +1019,4 @@ std::vector<TypedCase> typedCases()
 INSTANTIATE_TEST_SUITE_P(Table, TypedName, ::testing::ValuesIn(typedCases()),
                          [](const auto& info) { return info.param.name; });
 
-}  // namespace
+} // namespace

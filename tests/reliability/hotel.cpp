@@ -69,10 +69,9 @@ QString memoryOrTemporaryFolder()
            QStringLiteral("/hostile-tree-XXXXXX");
 }
 
-}  // namespace
+} // namespace
 
-Hotel::Hotel()
-    : root_(memoryOrTemporaryFolder())
+Hotel::Hotel() : root_(memoryOrTemporaryFolder())
 {
     if (!root_.isValid())
         throw std::runtime_error("hotel: no temporary folder");
@@ -116,11 +115,20 @@ Hotel::Hotel()
     write("locale/en/locale.txt", "[locale]\r\ncategorie_1=Restaurants\r\ncategorie_2=Parties\r\n");
 }
 
-QString Hotel::program() const { return root() + "/" + kProgram; }
+QString Hotel::program() const
+{
+    return root() + "/" + kProgram;
+}
 
-QString Hotel::host(const QString& relative) const { return program() + "/" + relative; }
+QString Hotel::host(const QString& relative) const
+{
+    return program() + "/" + relative;
+}
 
-void Hotel::write(const QString& relative, const QByteArray& bytes) { writeHost(host(relative), bytes); }
+void Hotel::write(const QString& relative, const QByteArray& bytes)
+{
+    writeHost(host(relative), bytes);
+}
 
 QByteArray Hotel::read(const QString& relative) const
 {
@@ -128,9 +136,15 @@ QByteArray Hotel::read(const QString& relative) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool Hotel::exists(const QString& relative) const { return QFileInfo::exists(host(relative)); }
+bool Hotel::exists(const QString& relative) const
+{
+    return QFileInfo::exists(host(relative));
+}
 
-bool Hotel::isFolder(const QString& relative) const { return QFileInfo(host(relative)).isDir(); }
+bool Hotel::isFolder(const QString& relative) const
+{
+    return QFileInfo(host(relative)).isDir();
+}
 
 void Hotel::remove(const QString& relative)
 {
@@ -151,13 +165,17 @@ void Hotel::makePipe(const QString& relative)
 #endif
 }
 
-void Hotel::makeFolder(const QString& relative) { QDir().mkpath(host(relative)); }
+void Hotel::makeFolder(const QString& relative)
+{
+    QDir().mkpath(host(relative));
+}
 
 void Hotel::makeReadOnly(const QString& relative)
 {
     const QString path = host(relative);
-    QFile::setPermissions(path, QFile::permissions(path) & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                                                             QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    QFile::setPermissions(path, QFile::permissions(path) &
+                                    ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                      QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 std::map<QString, QByteArray> Hotel::snapshot() const
@@ -173,10 +191,11 @@ std::map<QString, QByteArray> Hotel::snapshot() const
         if (info.isDir()) {
             entries[relative + '/'] = {};
         } else if (!info.isFile()) {
-            entries[relative] = "<not a regular file>";  // a pipe is never opened here
+            entries[relative] = "<not a regular file>"; // a pipe is never opened here
         } else {
             QFile file(path);
-            entries[relative] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+            entries[relative] =
+                file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
         }
     }
     return entries;
@@ -191,11 +210,11 @@ QStringList Hotel::readOnlyPaths() const
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).isSymLink())
-            continue;  // a link has no permissions of its own
+            continue; // a link has no permissions of its own
         if (!(QFile::permissions(path) & QFileDevice::WriteOwner))
             paths << programFolder.relativeFilePath(path);
     }
     return paths;
 }
 
-}  // namespace reliability
+} // namespace reliability

@@ -48,4 +48,4 @@ private:
     QTemporaryDir root_;
 };
 
-}  // namespace reliability
+} // namespace reliability

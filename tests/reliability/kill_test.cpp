@@ -80,8 +80,10 @@ const QRegularExpression kTemporary("^(.*/)\\.~saving~([^/]+)~[A-Za-z0-9]{6}$");
 int leftoversReadAsData(const FixtureTree& tree)
 {
     int read = 0;
-    for (const char* folder : {"configuration", "habbos\\alice", "ranks", "room_categories", "jobs"})
-        for (const QString& name : store::fileNames(tree.databasePath() + folder).value_or(QStringList()))
+    for (const char* folder :
+         {"configuration", "habbos\\alice", "ranks", "room_categories", "jobs"})
+        for (const QString& name :
+             store::fileNames(tree.databasePath() + folder).value_or(QStringList()))
             read += name.startsWith(".~saving~");
     return read;
 }
@@ -114,13 +116,14 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
         const std::map<QString, QByteArray> before = tree.snapshot();
         const qint64 base = qint64(round + 1) * 1000000;
         QString why;
-        std::unique_ptr<QProcess> child = reliability::startChild("saver", tree.databasePath(), base, &why);
+        std::unique_ptr<QProcess> child =
+            reliability::startChild("saver", tree.databasePath(), base, &why);
         ASSERT_TRUE(child) << why.toStdString();
 
         QElapsedTimer running;
         running.start();
         if (round == 0) {
-            QThread::msleep(400);  // the calibration round
+            QThread::msleep(400); // the calibration round
         } else {
             std::uniform_int_distribution<qint64> delay(0, spreadMicroseconds);
             QThread::usleep(static_cast<unsigned long>(delay(random)));
@@ -152,8 +155,9 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
             }
             const std::optional<qint64> generation = file.generation(now->second);
             EXPECT_TRUE(generation && *generation >= base)
-                << file.relative << " is neither its old content nor a complete new version after kill "
-                << round << " (" << now->second.size() << " bytes)";
+                << file.relative
+                << " is neither its old content nor a complete new version after kill " << round
+                << " (" << now->second.size() << " bytes)";
             ++tookNew[file.relative];
         }
         if (roundChanged)
@@ -191,10 +195,11 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
         ++survived;
     }
 
-    std::printf("[ kill test ] kills survived: %d of %d; rounds that changed files: %d; "
-                "temporary files left by cut saves: %d, read as data: %d; kills spread over %lld us\n",
-                survived, kills, changedSomething, temporaries, readAsData,
-                static_cast<long long>(spreadMicroseconds));
+    std::printf(
+        "[ kill test ] kills survived: %d of %d; rounds that changed files: %d; "
+        "temporary files left by cut saves: %d, read as data: %d; kills spread over %lld us\n",
+        survived, kills, changedSomething, temporaries, readAsData,
+        static_cast<long long>(spreadMicroseconds));
     for (const TrackedFile& file : kTracked)
         std::printf("[ kill test ]   %-34s kept old %3d, took new %3d\n", file.relative,
                     keptOld[file.relative], tookNew[file.relative]);
@@ -205,4 +210,4 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
     EXPECT_GT(changedSomething, kills / 4);
 }
 
-}  // namespace
+} // namespace

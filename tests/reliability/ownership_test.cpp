@@ -26,7 +26,10 @@ struct Save {
     std::function<bool(const QString& path)> save;
 };
 
-void PrintTo(const Save& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Save& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeepsOwnership : public ::testing::TestWithParam<Save> {};
 
@@ -43,8 +46,9 @@ TEST_P(KeepsOwnership, OwnerGroupAndPermissionsSurviveASave)
     const uid_t server = 4242;
     const gid_t serverGroup = 4343;
     ASSERT_EQ(::chown(QFile::encodeName(host).constData(), server, serverGroup), 0);
-    QFile::setPermissions(host, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(host, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                    QFileDevice::ReadOther);
     const auto permissions = QFile::permissions(host);
 
     ASSERT_TRUE(c.save(tree.databasePath() + QString(c.file).replace('/', '\\')));
@@ -60,13 +64,14 @@ TEST_P(KeepsOwnership, OwnerGroupAndPermissionsSurviveASave)
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, KeepsOwnership,
-    ::testing::Values(
-        Save{"profileWrite", "configuration/settings.ini", "[server]\r\nport=1\r\n",
-             [](const QString& path) { return store::WriteIni("server", "port", "2", path); }},
-        Save{"recordWrite", "habbos/alice/pass.txt", "old",
-             [](const QString& path) { return store::writeExisting(path, "new"); }},
-        Save{"emptied", "room_categories/allowtrade_1.txt", "x",
-             [](const QString& path) { return store::createEmpty(path); }}),
+    ::testing::Values(Save{"profileWrite", "configuration/settings.ini", "[server]\r\nport=1\r\n",
+                           [](const QString& path) {
+                               return store::WriteIni("server", "port", "2", path);
+                           }},
+                      Save{"recordWrite", "habbos/alice/pass.txt", "old",
+                           [](const QString& path) { return store::writeExisting(path, "new"); }},
+                      Save{"emptied", "room_categories/allowtrade_1.txt", "x",
+                           [](const QString& path) { return store::createEmpty(path); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

@@ -50,7 +50,10 @@ struct Operation {
     std::function<void(const QString& path)> run;
 };
 
-void PrintTo(const Operation& o, std::ostream* os) { *os << o.name; }
+void PrintTo(const Operation& o, std::ostream* os)
+{
+    *os << o.name;
+}
 
 class PipeInTheTree : public ::testing::TestWithParam<Operation> {};
 
@@ -66,8 +69,9 @@ TEST_P(PipeInTheTree, IsNoFileAndNothingWaitsForIt)
     ASSERT_EQ(::mkfifo(QFile::encodeName(outside).constData(), 0644), 0);
     ASSERT_TRUE(QFile::link(outside, tree.hostPath("habbos/alice/pass.txt")));
 
-    for (const auto& place : {std::pair{tree.settingsPath(), pipe},
-                              std::pair{tree.databasePath() + "habbos\\alice\\pass.txt", outside}}) {
+    for (const auto& place :
+         {std::pair{tree.settingsPath(), pipe},
+          std::pair{tree.databasePath() + "habbos\\alice\\pass.txt", outside}}) {
         const QString& path = place.first;
         const QString& host = place.second;
         EXPECT_TRUE(endsInTime(host, [&] { GetParam().run(path); })) << path.toStdString();
@@ -81,10 +85,14 @@ TEST_P(PipeInTheTree, IsNoFileAndNothingWaitsForIt)
 INSTANTIATE_TEST_SUITE_P(
     Store, PipeInTheTree,
     ::testing::Values(
-        Operation{"ReadIni", [](const QString& p) { EXPECT_EQ(store::ReadIni("server", "port", p), ""); }},
+        Operation{"ReadIni",
+                  [](const QString& p) { EXPECT_EQ(store::ReadIni("server", "port", p), ""); }},
         Operation{"readAll", [](const QString& p) { EXPECT_FALSE(store::readAll(p)); }},
-        Operation{"WriteIni", [](const QString& p) { EXPECT_FALSE(store::WriteIni("server", "port", "1", p)); }},
-        Operation{"writeExisting", [](const QString& p) { EXPECT_FALSE(store::writeExisting(p, "x")); }},
+        Operation{
+            "WriteIni",
+            [](const QString& p) { EXPECT_FALSE(store::WriteIni("server", "port", "1", p)); }},
+        Operation{"writeExisting",
+                  [](const QString& p) { EXPECT_FALSE(store::writeExisting(p, "x")); }},
         Operation{"createEmpty", [](const QString& p) { EXPECT_FALSE(store::createEmpty(p)); }},
         Operation{"deleteFile", [](const QString& p) { EXPECT_FALSE(store::deleteFile(p)); }},
         Operation{"isFile", [](const QString& p) { EXPECT_FALSE(store::isFile(p)); }},
@@ -120,5 +128,5 @@ TEST(PipeInTheTree, AnEndlessPipeIsNotReadToItsEnd)
     writer.join();
 }
 
-}  // namespace
+} // namespace
 #endif

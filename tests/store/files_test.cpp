@@ -18,7 +18,8 @@ TEST(Paths, DatabaseAndSettingsPathCollapseDoubledBackslashes)
     const Case cases[] = {
         {"C:\\", "C:\\database\\", "C:\\database\\configuration\\settings.ini"},
         {"C:\\Hotel", "C:\\Hotel\\database\\", "C:\\Hotel\\database\\configuration\\settings.ini"},
-        {"/opt/hotel", "/opt/hotel\\database\\", "/opt/hotel\\database\\configuration\\settings.ini"},
+        {"/opt/hotel", "/opt/hotel\\database\\",
+         "/opt/hotel\\database\\configuration\\settings.ini"},
         {"C:\\\\\\x", "C:\\\\x\\database\\", "C:\\\\x\\database\\configuration\\settings.ini"},
     };
     for (const Case& c : cases) {
@@ -99,11 +100,11 @@ TEST(CreateEmptyAndDelete, MarkerFiles)
     EXPECT_TRUE(store::createEmpty(marker));
     EXPECT_TRUE(tree.exists("room_categories/allowtrade_3.txt"));
     tree.write("room_categories/allowtrade_3.txt", "content");
-    EXPECT_TRUE(store::createEmpty(marker));  // replaces
+    EXPECT_TRUE(store::createEmpty(marker)); // replaces
     EXPECT_EQ(tree.read("room_categories/allowtrade_3.txt"), "");
     EXPECT_TRUE(store::deleteFile(marker));
     EXPECT_FALSE(tree.exists("room_categories/allowtrade_3.txt"));
-    EXPECT_FALSE(store::deleteFile(marker));  // missing
+    EXPECT_FALSE(store::deleteFile(marker)); // missing
     EXPECT_FALSE(store::createEmpty(tree.databasePath() + "nofolder\\x.txt"));
     EXPECT_FALSE(tree.exists("nofolder"));
 
@@ -190,7 +191,7 @@ TEST(CodePage, CharactersItCannotHoldBecomeQuestionMarks)
     EXPECT_EQ(store::encode(QString::fromUtf8("Ā€ž\u4e2d\U0001F600!")), QByteArray("?\x80\x9e??!"));
 }
 
-}  // namespace
+} // namespace
 
 #include "store/freshness.h"
 
@@ -207,16 +208,16 @@ TEST(FieldSave, WritesOnlyWhatTheOperatorSawOrChanged)
 {
     using store::FieldSave;
     const FreshnessCase cases[] = {
-        {"10", "10", "10", FieldSave::Write},       // nobody changed it: written as before
-        {"10", "12", "10", FieldSave::Write},       // the operator's edit
-        {"10", "10", "99", FieldSave::KeepStored},  // the server's change, not edited here
-        {"10", "12", "99", FieldSave::Ask},         // both changed it
-        {"10", "12", "12", FieldSave::Write},       // both made the same change
-        {"", "", "5", FieldSave::KeepStored},       // loaded from a half-written file
+        {"10", "10", "10", FieldSave::Write},      // nobody changed it: written as before
+        {"10", "12", "10", FieldSave::Write},      // the operator's edit
+        {"10", "10", "99", FieldSave::KeepStored}, // the server's change, not edited here
+        {"10", "12", "99", FieldSave::Ask},        // both changed it
+        {"10", "12", "12", FieldSave::Write},      // both made the same change
+        {"", "", "5", FieldSave::KeepStored},      // loaded from a half-written file
     };
     for (const FreshnessCase& c : cases)
         EXPECT_EQ(store::fieldSave(c.loaded, c.shown, c.stored), c.expected)
             << c.loaded << " / " << c.shown << " / " << c.stored;
 }
 
-}  // namespace
+} // namespace

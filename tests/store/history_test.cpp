@@ -127,7 +127,7 @@ TEST_F(HistoryTest, WritesOfOneTurnOfTheEventLoopAreOneSave)
 {
     ASSERT_TRUE(store::WriteIni("server", "port", "1", settings()));
     ASSERT_TRUE(store::writeExisting(credits(), "250"));
-    QCoreApplication::processEvents();  // the handler has ended
+    QCoreApplication::processEvents(); // the handler has ended
     ASSERT_TRUE(store::writeExisting(credits(), "300"));
     QCoreApplication::processEvents();
     const std::vector<history::Entry> all = entries();

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"emptyValue", kSettings, "server", "empty", ""},
         ReadCase{"keyWithoutEquals", kSettings, "server", "novalue", ""},
         ReadCase{"firstKeyWins", kSettings, "server", "port", "30000"},
-        ReadCase{"sectionNameWithBlanksLfLines", kSettings, "config", "welcome_message", "1,Hi, all"},
+        ReadCase{"sectionNameWithBlanksLfLines", kSettings, "config", "welcome_message",
+                 "1,Hi, all"},
         ReadCase{"commentIsNoKey", kSettings, "config", "port", ""},
         ReadCase{"firstSectionWins", kSettings, "server", "late", ""},
         ReadCase{"missingSection", kSettings, "HC", "present1", ""},
@@ -59,14 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"keyBeforeAnySection", "port=1\r\n[server]\r\n", "server", "port", ""},
         ReadCase{"crOnlyLines", "[job]\rname=Cook\rpay=10", "Job", "pay", "10"},
         ReadCase{"lastLineWithoutLineEnd", "[a]\r\nb=c", "a", "b", "c"},
-        ReadCase{"codePageText", "[a]\r\nb=caf\xE9 \x80\r\n", "a", "b", QString::fromUtf8("café €")}),
+        ReadCase{"codePageText", "[a]\r\nb=caf\xE9 \x80\r\n", "a", "b",
+                 QString::fromUtf8("café €")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadIni, MissingFileReadsEmptyAndCreatesNothing)
 {
     FixtureTree tree;
     const auto before = tree.snapshot();
-    EXPECT_EQ(store::ReadIni("server", "port", tree.databasePath() + "configuration\\nope.ini"), "");
+    EXPECT_EQ(store::ReadIni("server", "port", tree.databasePath() + "configuration\\nope.ini"),
+              "");
     EXPECT_EQ(store::ReadIni("server", "port", tree.databasePath() + "missing\\nope.ini"), "");
     EXPECT_EQ(tree.snapshot(), before);
 }
@@ -75,7 +78,8 @@ TEST(ReadIni, LongValueIsCutToTheBuffer)
 {
     FixtureTree tree;
     tree.write("a.ini", "[s]\r\nk=" + QByteArray(150000, 'x') + "\r\n");
-    EXPECT_EQ(store::ReadIni("s", "k", tree.databasePath() + "a.ini").size(), store::kMaxProfileValue);
+    EXPECT_EQ(store::ReadIni("s", "k", tree.databasePath() + "a.ini").size(),
+              store::kMaxProfileValue);
 }
 
 TEST(ReadIni, FindsTheFileWithoutRegardToCase)
@@ -108,23 +112,30 @@ TEST_P(WriteIniTest, ChangesExactlyWhatItMust)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteIniTest,
     ::testing::Values(
-        WriteCase{"replaceInPlace", "[s]\r\na=1\r\nb=2\r\n", "s", "a", "9", "[s]\r\na=9\r\nb=2\r\n"},
-        WriteCase{"keyKeepsItsSpelling", "[S]\r\n  Port = 1 \r\n", "s", "port", "2", "[S]\r\nPort=2\r\n"},
-        WriteCase{"firstOfTwoKeys", "[s]\r\na=1\r\na=2\r\n", "s", "A", "3", "[s]\r\na=3\r\na=2\r\n"},
+        WriteCase{"replaceInPlace", "[s]\r\na=1\r\nb=2\r\n", "s", "a", "9",
+                  "[s]\r\na=9\r\nb=2\r\n"},
+        WriteCase{"keyKeepsItsSpelling", "[S]\r\n  Port = 1 \r\n", "s", "port", "2",
+                  "[S]\r\nPort=2\r\n"},
+        WriteCase{"firstOfTwoKeys", "[s]\r\na=1\r\na=2\r\n", "s", "A", "3",
+                  "[s]\r\na=3\r\na=2\r\n"},
         WriteCase{"lfLineKeepsLf", "[s]\na=1\nb=2\n", "s", "a", "x", "[s]\na=x\nb=2\n"},
         WriteCase{"lastLineWithoutEnd", "[s]\r\na=1", "s", "a", "22", "[s]\r\na=22"},
         WriteCase{"newKeyAtEndOfSection", "[s]\r\na=1\r\n\r\n[t]\r\nc=3\r\n", "s", "b", "2",
                   "[s]\r\na=1\r\nb=2\r\n\r\n[t]\r\nc=3\r\n"},
-        WriteCase{"newKeyAfterBareHeader", "[s]\r\n[t]\r\n", "s", "b", "2", "[s]\r\nb=2\r\n[t]\r\n"},
-        WriteCase{"newKeyAfterLastLineWithoutEnd", "[s]\r\na=1", "s", "b", "2", "[s]\r\na=1\r\nb=2\r\n"},
-        WriteCase{"newSectionAtEnd", "[s]\r\na=1\r\n", "HC", "present1", ";a", "[s]\r\na=1\r\n[HC]\r\npresent1=;a\r\n"},
+        WriteCase{"newKeyAfterBareHeader", "[s]\r\n[t]\r\n", "s", "b", "2",
+                  "[s]\r\nb=2\r\n[t]\r\n"},
+        WriteCase{"newKeyAfterLastLineWithoutEnd", "[s]\r\na=1", "s", "b", "2",
+                  "[s]\r\na=1\r\nb=2\r\n"},
+        WriteCase{"newSectionAtEnd", "[s]\r\na=1\r\n", "HC", "present1", ";a",
+                  "[s]\r\na=1\r\n[HC]\r\npresent1=;a\r\n"},
         WriteCase{"newSectionAfterLineWithoutEnd", "x", "s", "a", "1", "x\r\n[s]\r\na=1\r\n"},
         WriteCase{"emptyFile", "", "s", "a", "1", "[s]\r\na=1\r\n"},
-        WriteCase{"valueWrittenUnchanged", "[s]\r\na=1\r\n", "s", "a", " x=y;\"z\" ", "[s]\r\na= x=y;\"z\" \r\n"},
+        WriteCase{"valueWrittenUnchanged", "[s]\r\na=1\r\n", "s", "a", " x=y;\"z\" ",
+                  "[s]\r\na= x=y;\"z\" \r\n"},
         WriteCase{"emptyValue", "[s]\r\na=1\r\n", "s", "a", "", "[s]\r\na=\r\n"},
         WriteCase{"commentNotReplaced", "[s]\r\n;a=1\r\n", "s", "a", "2", "[s]\r\n;a=1\r\na=2\r\n"},
-        WriteCase{"binaryBytesElsewhereKept", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=1\r\n", 17), "s",
-                  "a", "2", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=2\r\n", 17)}),
+        WriteCase{"binaryBytesElsewhereKept", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=1\r\n", 17),
+                  "s", "a", "2", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=2\r\n", 17)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteIni, RealisticSettingsFileChangesOneLine)
@@ -156,7 +167,8 @@ TEST(WriteIni, RealisticSettingsFileChangesOneLine)
 TEST(WriteIni, CreatesAMissingFileInAnExistingFolder)
 {
     FixtureTree tree;
-    EXPECT_TRUE(store::WriteIni("rank", "badges", ";ADM", tree.databasePath() + "configuration\\new.ini"));
+    EXPECT_TRUE(
+        store::WriteIni("rank", "badges", ";ADM", tree.databasePath() + "configuration\\new.ini"));
     EXPECT_EQ(tree.read("configuration/new.ini"), "[rank]\r\nbadges=;ADM\r\n");
 }
 
@@ -178,7 +190,8 @@ TEST(WriteIni, KeepsTheFilesPermissionsAndFindsItWithoutRegardToCase)
     FixtureTree tree;
     tree.write("Ranks/Admin.ini", "[server]\r\nport=1\r\n");
     const QString host = tree.hostPath("Ranks/Admin.ini");
-    QFile::setPermissions(host, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile::setPermissions(host, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther);
     const auto permissions = QFile::permissions(host);
     EXPECT_TRUE(store::WriteIni("server", "port", "2", tree.databasePath() + "ranks\\admin.ini"));
     EXPECT_EQ(tree.read("Ranks/Admin.ini"), "[server]\r\nport=2\r\n");
@@ -190,8 +203,9 @@ TEST(WriteIni, UnencodableCharactersBecomeQuestionMarks)
 {
     FixtureTree tree;
     tree.write("a.ini", "[s]\r\n");
-    EXPECT_TRUE(store::WriteIni("s", "k", QString::fromUtf8("a\u4e2db\U0001F600c€"), tree.databasePath() + "a.ini"));
+    EXPECT_TRUE(store::WriteIni("s", "k", QString::fromUtf8("a\u4e2db\U0001F600c€"),
+                                tree.databasePath() + "a.ini"));
     EXPECT_EQ(tree.read("a.ini"), "[s]\r\nk=a?b?c\x80\r\n");
 }
 
-}  // namespace
+} // namespace

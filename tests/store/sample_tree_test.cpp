@@ -20,7 +20,10 @@ QString sampleRoot()
     return qEnvironmentVariable("TEST_SOURCE_DIR") + QStringLiteral("/sample");
 }
 
-QString databaseRoot() { return sampleRoot() + QStringLiteral("/database"); }
+QString databaseRoot()
+{
+    return sampleRoot() + QStringLiteral("/database");
+}
 
 std::optional<QByteArray> bytesOf(const QString& path)
 {
@@ -103,7 +106,7 @@ bool startsUtf8Sequence(const QByteArray& bytes, qsizetype i)
 {
     const auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned char lead = at(i);
-    const int tail = lead >= 0xC2 && lead <= 0xDF ? 1
+    const int tail = lead >= 0xC2 && lead <= 0xDF   ? 1
                      : lead >= 0xE0 && lead <= 0xEF ? 2
                      : lead >= 0xF0 && lead <= 0xF4 ? 3
                                                     : 0;
@@ -115,20 +118,22 @@ bool startsUtf8Sequence(const QByteArray& bytes, qsizetype i)
     return true;
 }
 
-QString relative(const QString& path) { return QDir(sampleRoot()).relativeFilePath(path); }
+QString relative(const QString& path)
+{
+    return QDir(sampleRoot()).relativeFilePath(path);
+}
 
 // The files of the tree whose whole content is one value.
 bool isRecordFile(const QString& path)
 {
     const QString rel = QDir(databaseRoot()).relativeFilePath(path);
-    return rel.endsWith(QLatin1String(".txt")) &&
-           (rel.startsWith(QLatin1String("habbos/")) ||
-            rel.startsWith(QLatin1String("privaterooms/")));
+    return rel.endsWith(QLatin1String(".txt")) && (rel.startsWith(QLatin1String("habbos/")) ||
+                                                   rel.startsWith(QLatin1String("privaterooms/")));
 }
 
 const char* const userRecordFiles[] = {
-    "name.txt",    "pass.txt",    "mission.txt", "consolemission.txt", "badges.txt",
-    "credits.txt", "tickets.txt", "rank.txt",    "job.txt",            "strength.txt",
+    "name.txt",    "pass.txt", "mission.txt", "consolemission.txt", "badges.txt", "credits.txt",
+    "tickets.txt", "rank.txt", "job.txt",     "strength.txt",
 };
 
 const char* const roomRecordFiles[] = {"name.txt", "owner.txt", "description.txt", "pass.txt"};
@@ -173,36 +178,97 @@ const SettingsKey settingsKeys[] = {
 
 // Every interface text that a window of the Editor asks for.
 const char* const editorLocaleKeys[] = {
-    "tab_main", "tab_limits", "tab_filter", "tab_habbos", "tab_guestrooms", "tab_publicrooms",
-    "tab_ranks", "tab_club", "tab_console", "savebutton", "restorebutton",
+    "tab_main",
+    "tab_limits",
+    "tab_filter",
+    "tab_habbos",
+    "tab_guestrooms",
+    "tab_publicrooms",
+    "tab_ranks",
+    "tab_club",
+    "tab_console",
+    "savebutton",
+    "restorebutton",
     // main settings
-    "mainLabel1", "mainLabel2", "mainLabel3", "mainCheck1", "mainCheck2", "mainCheck3",
-    "mainCheck4", "mainCheck5",
+    "mainLabel1",
+    "mainLabel2",
+    "mainLabel3",
+    "mainCheck1",
+    "mainCheck2",
+    "mainCheck3",
+    "mainCheck4",
+    "mainCheck5",
     // limits (asked for in lower case)
-    "limitslabel1", "limitslabel2", "limitslabel3", "limitslabel4", "limitslabel5",
+    "limitslabel1",
+    "limitslabel2",
+    "limitslabel3",
+    "limitslabel4",
+    "limitslabel5",
     // word filter
-    "filterLabel1", "filterLabel2", "filterLabel3", "filterCommand1", "enter_bobba_word",
-    "title_bobba_word_win", "word_already_on_list_msg", "word_inacceptable",
+    "filterLabel1",
+    "filterLabel2",
+    "filterLabel3",
+    "filterCommand1",
+    "enter_bobba_word",
+    "title_bobba_word_win",
+    "word_already_on_list_msg",
+    "word_inacceptable",
     // users
-    "habbosLabel1", "habbosLabel2", "habbosLabel3", "habbosLabel4", "habbosLabel5",
-    "habbosLabel6", "habbosLabel7", "habbosLabel8", "habbosLabel9", "user_doesnt_exists",
+    "habbosLabel1",
+    "habbosLabel2",
+    "habbosLabel3",
+    "habbosLabel4",
+    "habbosLabel5",
+    "habbosLabel6",
+    "habbosLabel7",
+    "habbosLabel8",
+    "habbosLabel9",
+    "user_doesnt_exists",
     // guest rooms and room categories
-    "guestLabel1", "guestLabel2", "guestroomLabel1", "guestroomLabel2", "guestroomLabel3",
-    "guestroomLabel4", "guestroomLabel5", "guestroomLabel6", "guestcategoriesLabel1",
-    "guestcategoriesLabel2", "guestcategoriesLabel3", "guestcategoriesLabel4", "categorie_1",
-    "categorie_2", "categorie_3", "categorie_4", "categorie_5", "categorie_6", "categorie_7",
-    "categorie_8", "categorie_9", "categorie_10",
+    "guestLabel1",
+    "guestLabel2",
+    "guestroomLabel1",
+    "guestroomLabel2",
+    "guestroomLabel3",
+    "guestroomLabel4",
+    "guestroomLabel5",
+    "guestroomLabel6",
+    "guestcategoriesLabel1",
+    "guestcategoriesLabel2",
+    "guestcategoriesLabel3",
+    "guestcategoriesLabel4",
+    "categorie_1",
+    "categorie_2",
+    "categorie_3",
+    "categorie_4",
+    "categorie_5",
+    "categorie_6",
+    "categorie_7",
+    "categorie_8",
+    "categorie_9",
+    "categorie_10",
     // ranks
-    "ranksLabel1", "ranksLabel2", "ranksLabel3", "ranksLabel4", "ranksCheck1", "ranksCheck2",
-    "ranksCheck3", "ranksCheck4", "ranksCheck5", "rank_not_found",
+    "ranksLabel1",
+    "ranksLabel2",
+    "ranksLabel3",
+    "ranksLabel4",
+    "ranksCheck1",
+    "ranksCheck2",
+    "ranksCheck3",
+    "ranksCheck4",
+    "ranksCheck5",
+    "rank_not_found",
     // club presents
-    "clubLabel1", "clubLabel2", "clubLabel3", "folder_doesnt_exists",
+    "clubLabel1",
+    "clubLabel2",
+    "clubLabel3",
+    "folder_doesnt_exists",
 };
 
 const char* const rankKeys[] = {
-    "speech_cmd",     "mod_tool",     "badges",
-    "admin_catalogue", "see_room_owner", "enter_any_room",
-    "recrieve_cfh",   "rights_in_any_room", "fuse_rights",
+    "speech_cmd",      "mod_tool",           "badges",
+    "admin_catalogue", "see_room_owner",     "enter_any_room",
+    "recrieve_cfh",    "rights_in_any_room", "fuse_rights",
 };
 
 const char* const botKeys[] = {"name", "mission", "figure", "posx",
@@ -211,8 +277,9 @@ const char* const botKeys[] = {"name", "mission", "figure", "posx",
 const char* const categoryCodes[] = {"SL", "RL", "PR", "RQ", "SV", "Q]", "R]", "PL", "RN", "RR"};
 
 // The nine lines of a job file, in order, by the text each begins with.
-const char* const jobLinePrefixes[] = {"[job]",     "id=",     "name=",     "description=", "wage=",
-                                       "positions=", "roomid=", "commands=", "badge="};
+const char* const jobLinePrefixes[] = {
+    "[job]",      "id=",     "name=",     "description=", "wage=",
+    "positions=", "roomid=", "commands=", "badge="};
 
 QByteArray settingsText()
 {
@@ -289,8 +356,8 @@ TEST(SampleTree, UsersAreFoldersNamedInLowerCaseWithEveryRecordFile)
         SCOPED_TRACE(qPrintable(folder));
         for (const char* file : userRecordFiles)
             EXPECT_TRUE(QFileInfo(habbos + "/" + folder + "/" + file).isFile()) << file;
-        const QString name = QString::fromLatin1(bytesOf(habbos + "/" + folder + "/name.txt")
-                                                     .value_or(QByteArray()));
+        const QString name = QString::fromLatin1(
+            bytesOf(habbos + "/" + folder + "/name.txt").value_or(QByteArray()));
         // The Editor finds the folder by the lowered name, Lorimen by the name as listed.
         EXPECT_EQ(folder, name.toLower());
         mixedCaseName = mixedCaseName || name != folder;
@@ -358,9 +425,9 @@ TEST(SampleTree, ClubPresentsNameExistingClubFurnitureFolders)
         const QList<QByteArray> items = value.mid(1).split(';');
         for (const QByteArray& item : items) {
             EXPECT_FALSE(item.isEmpty());
-            EXPECT_TRUE(QFileInfo(databaseRoot() + "/buy_furni/club_furni/" +
-                                  QString::fromLatin1(item))
-                            .isDir())
+            EXPECT_TRUE(
+                QFileInfo(databaseRoot() + "/buy_furni/club_furni/" + QString::fromLatin1(item))
+                    .isDir())
                 << item.constData();
         }
     }
@@ -373,9 +440,8 @@ TEST(SampleTree, LocaleHasTextForEveryEditorKey)
     ASSERT_FALSE(locale.isEmpty());
     for (const char* key : editorLocaleKeys)
         EXPECT_FALSE(iniValue(locale, "locale", key).value_or("").isEmpty()) << key;
-    EXPECT_TRUE(iniValue(locale, "locale", "folder_doesnt_exists")
-                    .value_or("")
-                    .contains("%foldername%"));
+    EXPECT_TRUE(
+        iniValue(locale, "locale", "folder_doesnt_exists").value_or("").contains("%foldername%"));
 }
 
 TEST(SampleTree, LanguageFileOfTheSettingsLangNamesEveryCategory)
@@ -387,8 +453,7 @@ TEST(SampleTree, LanguageFileOfTheSettingsLangNamesEveryCategory)
     ASSERT_FALSE(language.isEmpty()) << qPrintable(path);
     for (int number = 1; number <= 10; ++number) {
         const QByteArray key = "categorie_" + QByteArray::number(number);
-        EXPECT_FALSE(iniValue(language, "locale", key).value_or("").isEmpty())
-            << key.constData();
+        EXPECT_FALSE(iniValue(language, "locale", key).value_or("").isEmpty()) << key.constData();
     }
 }
 
@@ -415,8 +480,7 @@ TEST(SampleTree, JobFilesHaveNineLinesWithoutFinalLineEnd)
         highest = std::max(highest, id);
     }
     // The counter holds the highest id handed out, so the next job gets a new one.
-    EXPECT_EQ(iniValue(settingsText(), "server", "jobs").value_or(""),
-              QByteArray::number(highest));
+    EXPECT_EQ(iniValue(settingsText(), "server", "jobs").value_or(""), QByteArray::number(highest));
 }
 
 TEST(SampleTree, EveryListedRankHasARankFileWithEveryKey)

@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-template <class Control>
-Control* find(const QWidget* window, const QString& name)
+template <class Control> Control* find(const QWidget* window, const QString& name)
 {
     Control* found = window->findChild<Control*>(name);
     if (!found)
@@ -17,8 +16,7 @@ Control* find(const QWidget* window, const QString& name)
     return found;
 }
 
-template <class Control>
-Control* find(const QWidget& window, const QString& name)
+template <class Control> Control* find(const QWidget& window, const QString& name)
 {
     return find<Control>(&window, name);
 }

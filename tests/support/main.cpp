@@ -37,7 +37,7 @@ void watchForUnansweredDialogs(QTimer& timer)
     timer.start(250);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

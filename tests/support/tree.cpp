@@ -10,7 +10,10 @@
 
 namespace {
 
-QString slashes(QString path) { return path.replace('\\', '/'); }
+QString slashes(QString path)
+{
+    return path.replace('\\', '/');
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -28,7 +31,7 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 FixtureTree::FixtureTree()
 {
@@ -37,11 +40,20 @@ FixtureTree::FixtureTree()
     QDir(dir_.path()).mkpath("database/configuration");
 }
 
-QString FixtureTree::programFolder() const { return dir_.path(); }
+QString FixtureTree::programFolder() const
+{
+    return dir_.path();
+}
 
-QString FixtureTree::databasePath() const { return store::DatabasePath(programFolder()); }
+QString FixtureTree::databasePath() const
+{
+    return store::DatabasePath(programFolder());
+}
 
-QString FixtureTree::settingsPath() const { return store::SettingsPath(programFolder()); }
+QString FixtureTree::settingsPath() const
+{
+    return store::SettingsPath(programFolder());
+}
 
 QString FixtureTree::besidePath(const QString& relative) const
 {
@@ -63,12 +75,15 @@ void FixtureTree::writeBeside(const QString& relative, const QByteArray& bytes)
     writeFile(besidePath(relative), bytes);
 }
 
-void FixtureTree::makeFolder(const QString& relative) { QDir().mkpath(hostPath(relative)); }
+void FixtureTree::makeFolder(const QString& relative)
+{
+    QDir().mkpath(hostPath(relative));
+}
 
 void FixtureTree::makeReadOnly(const QString& relative)
 {
-    QFile::setPermissions(hostPath(relative), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ReadOther);
+    QFile::setPermissions(hostPath(relative),
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 bool FixtureTree::exists(const QString& relative) const
@@ -76,7 +91,10 @@ bool FixtureTree::exists(const QString& relative) const
     return QFileInfo::exists(hostPath(relative));
 }
 
-QByteArray FixtureTree::read(const QString& relative) const { return readFile(hostPath(relative)); }
+QByteArray FixtureTree::read(const QString& relative) const
+{
+    return readFile(hostPath(relative));
+}
 
 QByteArray FixtureTree::readBeside(const QString& relative) const
 {
@@ -87,7 +105,8 @@ std::map<QString, QByteArray> FixtureTree::snapshot() const
 {
     std::map<QString, QByteArray> entries;
     QDir root(dir_.path());
-    QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(dir_.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString path = it.next();
