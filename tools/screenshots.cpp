@@ -22,6 +22,7 @@
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
+#include "ui/quietnote.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,7 +133,8 @@ void editorPictures(const QString& programFolder)
     window.findChild<ui::ClickableLabel*>("guestLabel2")->click();
     shoot(&window, "editor-categories");
     find<ui::ClickableLabel>(window, "Label7")->click();
-    chooseEntry(find<QComboBox>(window, "ranksCombo1"), find<QComboBox>(window, "ranksCombo1")->count() - 1);
+    chooseEntry(find<QComboBox>(window, "ranksCombo1"),
+                find<QComboBox>(window, "ranksCombo1")->count() - 1);
     shoot(&window, "editor-ranks");
     find<ui::ClickableLabel>(window, "Label8")->click();
     shoot(&window, "editor-club");
@@ -143,6 +145,12 @@ void editorPictures(const QString& programFolder)
     find<ui::ClickableLabel>(window, "Label1")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(find<ui::ClickableLabel>(window, "Label1"), Qt::Key_Tab);
     shoot(&window, "editor-keyboard");
+
+    // The quiet note a save that shows no box leaves (shown as a save leaves
+    // it, without saving: the demo tree stays as it is).
+    find<ui::ClickableLabel>(window, "Label2")->click();
+    ui::showQuietNote(&window, ui::savedNote({"configuration\\settings.ini"}, QTime(11, 32)));
+    shoot(&window, "editor-savednote");
 
     // The input box of the word filter, as ui::inputBox shows it.
     QInputDialog ask(&window);

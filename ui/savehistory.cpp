@@ -152,7 +152,7 @@ QWidget* makeUndoControl(QWidget* parent, const QString& programFolder, const Sa
     control->setText("Undo save");
     control->setToolTip("Undo the last save of this window (Ctrl+Alt+Z); the menu shows every "
                         "save (Ctrl+Alt+H)");
-    control->setAutoRaise(true);
+    control->setAutoRaise(false); // its own face, readable over any background
     control->setPopupMode(QToolButton::MenuButtonPopup);
     auto* menu = new QMenu(control);
     menu->addAction("History of saves…", control, [=] {
