@@ -451,11 +451,32 @@ TEST_F(UsersTabTest, ListsTheSameEntriesInTheSameOrderAsBefore)
 {
     // Letter case, accents of the code page, equal names and names that
     // differ in case only; enough users that several threads read them.
-    const QByteArray named[] = {"\xC9mile", "\xE9mile", "Emile",    "emile",     "Zo\xEB",
-                                "zoe",      "ALICE",    "alice",    "Alice",     "bob",
-                                "bob",      "Bob",      "\xC4rger", "arger",     "stra\xDFe",
-                                "STRASSE",  "\x8Cuvre", "\x9Cuvre", "\x8Arlota", "\x9Arlota",
-                                "\x9Fves",  "\xFFves",  "10",       "9",         " spaced "};
+    const QByteArray named[] = {"\xC9mile",
+                                "\xE9mile",
+                                "Emile",
+                                "emile",
+                                "Zo\xEB",
+                                "zoe",
+                                "ALICE",
+                                "alice",
+                                "Alice",
+                                "bob",
+                                "bob",
+                                "Bob",
+                                "\xC4rger",
+                                "arger",
+                                "stra\xDF"
+                                "e",
+                                "STRASSE",
+                                "\x8Cuvre",
+                                "\x9Cuvre",
+                                "\x8Arlota",
+                                "\x9Arlota",
+                                "\x9Fves",
+                                "\xFFves",
+                                "10",
+                                "9",
+                                " spaced "};
     int folder = 0;
     for (const QByteArray& name : named)
         tree.write(QString("habbos/u%1/name.txt").arg(folder++), name);
