@@ -1,6 +1,8 @@
 #pragma once
 // Sorted list boxes: the entries show alphabetically with letter case aside,
 // as a sorted Windows list box shows them.
+#include "ui/entrylist.h"
+
 #include <QListWidget>
 #include <QStringList>
 
@@ -9,5 +11,5 @@
 // entry would make a list of 100,000 users crawl.
 void fillSorted(QListWidget* list, QStringList entries);
 
-// The list box order: true when a comes before b.
-bool listBoxLess(const QString& a, const QString& b);
+// The list box order (one rule for every list: ui/entrylist.h).
+using ui::listBoxLess;
