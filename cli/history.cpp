@@ -95,13 +95,13 @@ void historyShow(Session& session, const QStringList& operands)
     }
     session.out << "save " << entry.id << "  " << shownTime(entry) << "  " << entry.program << "  "
                 << oneLineShown(entry.what) << '\n';
+    const QStringList changed = history::changedSince(session.folder, entry);
     for (const history::FileChange& file : entry.files) {
         const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
         const std::optional<QByteArray> now =
             store::diskio::readBytes(session.folder + '/' + file.path);
         // What the save changed: from the bytes before it to what it wrote,
         // which the file holds unless it changed since.
-        const QStringList changed = history::changedSince(session.folder, entry);
         const QString before = kept ? store::decode(*kept) : QString();
         const QString after = now ? store::decode(*now) : QString();
         if (changed.contains(file.path))
