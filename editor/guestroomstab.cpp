@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <limits>
 
 namespace {
@@ -143,6 +144,11 @@ void GuestRoomsTab::showSubPanel(bool categories)
     // them is switched, so only the sub-panel and its header change here.
     roomsPanel_->setVisible(!categories);
     categoriesPanel_->setVisible(categories);
+    // This panel's keys (Ctrl+S, the undo and the list of saves) are the
+    // rooms'; while the categories show, the categories panel's answer alone
+    // (two of a kind in view would both stay silent).
+    for (QShortcut* key : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        key->setEnabled(!categories);
     setItalic(roomsHeader_, !categories);
     setItalic(categoriesHeader_, categories);
 }

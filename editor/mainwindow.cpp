@@ -9,6 +9,7 @@
 #include "editor/userstab.h"
 #include "editor/wordfiltertab.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/locale.h"
 #include "store/paths.h"
 #include "store/profile.h"
@@ -197,6 +198,7 @@ bool MainWindow::load()
     // goes on, since every later save will meet the same disk.
     if (store::ReadIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
         SaveReport report;
+        const store::history::Save entry("Settings format mark");
         report.note(store::WriteIni("server", "update", "3.2", settingsPath_),
                     store::tree::kSettings);
         report.tell(nullptr);

@@ -2,6 +2,7 @@
 
 #include "rules/ranklists.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/checkbox.h"
@@ -211,6 +212,8 @@ void RanksTab::loadRank()
 
     loaded_.clear();
     SaveReport report;
+    // What the choice writes is a save of this panel, undone by its key.
+    const store::history::Save entry(saveName());
     for (const RankKey& key : keys(*file)) {
         // The badges key is put into the server's form on every choice (a
         // value already in that form is left as it is); a file that cannot

@@ -295,6 +295,16 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
     const QString relative = relativeInTree(hostFile);
     if (relative.isEmpty())
         return;
+    // A write that leaves a file's bytes as they were has nothing to undo:
+    // the file stays out of the save's entry (so that an undo never puts it
+    // back over what another program stored there since).
+    const auto inEntry = [&] {
+        return current &&
+               std::any_of(current->entry.files.begin(), current->entry.files.end(),
+                           [&](const FileChange& change) { return change.path == relative; });
+    };
+    if (before && after && *before == *after && !inEntry())
+        return;
     if (!current) {
         Current made;
         made.entry.id = newEntryId();

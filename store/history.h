@@ -38,7 +38,8 @@ void open(const QString& programFolder, const QString& program,
 void close();
 
 // One save: every file replaced while it lives goes into one entry that
-// names what was saved ("Main settings", "user set credits"). Files
+// names what was saved ("Main settings", "user set credits"); a file written
+// with the bytes it held stays out of it. Files
 // replaced outside any save are grouped by the turn of the event loop that
 // replaced them (one handler, one entry, named "save"); without an event
 // loop each makes an entry of its own.
