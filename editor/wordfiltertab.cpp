@@ -1,14 +1,17 @@
 #include "editor/wordfiltertab.h"
 
-#include "editor/sortedlist.h"
+#include "editor/wordlist.h"
 #include "rules/filterwords.h"
+#include "store/codepage.h"
 #include "store/files.h"
 #include "store/history.h"
 #include "store/paths.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
+#include "ui/alive.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "ui/entrylist.h"
 #include "ui/pictures.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
@@ -16,7 +19,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -26,9 +28,13 @@ using ui::Kind;
 const QString kTitle = QStringLiteral("Server");
 
 // The two heads are pictures that click, each framed by a sign behind it;
-// the caption under each head is the keyboard's stop for its action.
+// the caption under each head is the keyboard's stop for its action. The
+// search box over the list stands in the right-hand column, between the
+// remove caption and the replacement's heading, where it hides nothing (the
+// list fills the panel's height).
 const ui::Declared kWordFilterTab[] = {
-    {"filterList1", Kind::ListBox, {600, 120, 3375, 4740}, nullptr, 1},
+    {"filterList1", Kind::EntryList, {600, 120, 3375, 4740}, nullptr, 2},
+    {"filterSearch", Kind::SearchBox, {4560, 3000, 2535, 285}, nullptr, 1, "filterList1"},
     {"filterImage3", Kind::Picture, {4560, 120, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
     {"filterImage1",
      Kind::ClickableLabel,
@@ -37,7 +43,7 @@ const ui::Declared kWordFilterTab[] = {
      0,
      nullptr,
      "filter_add"},
-    {"filterLabel1", Kind::ClickableLabel, {5475, 1200, 765, 195}, "filterLabel1", 2},
+    {"filterLabel1", Kind::ClickableLabel, {5475, 1200, 765, 195}, "filterLabel1", 3},
     {"filterImage4", Kind::Picture, {4560, 1560, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
     {"filterImage2",
      Kind::ClickableLabel,
@@ -46,15 +52,15 @@ const ui::Declared kWordFilterTab[] = {
      0,
      nullptr,
      "filter_remove"},
-    {"filterLabel2", Kind::ClickableLabel, {5460, 2640, 795, 195}, "filterLabel2", 3},
+    {"filterLabel2", Kind::ClickableLabel, {5460, 2640, 795, 195}, "filterLabel2", 4},
     {"filterLabel3", Kind::Label, {5430, 3480, 795, 195}, "filterLabel3", 0, "filterText1"},
     // [config] replacement
-    {"filterText1", Kind::TextBox, {4560, 3840, 2535, 285}, "filterText1", 4},
+    {"filterText1", Kind::TextBox, {4560, 3840, 2535, 285}, "filterText1", 5},
     {"filterCommand1",
      Kind::PictureButton,
      {4920, 4200, 1815, 615},
      "filterCommand1",
-     5,
+     6,
      nullptr,
      "floppy"},
 };
@@ -85,11 +91,13 @@ WordFilterTab::WordFilterTab(TabContext context, QWidget* parent)
     resize(ui::twips(7575), ui::twips(5055));
     const ui::Controls controls = build(kWordFilterTab, "filterCommand1");
 
-    wordList_ = controls.get<QListWidget>("filterList1");
-    wordList_->setUniformItemSizes(true);
-    wordList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    wordList_ = controls.get<ui::EntryListView>("filterList1");
+    words_ = new WordListModel(this);
+    wordList_->setEntryModel(words_);
     // The word list has no label of its own; the tab's title names it.
     wordList_->setAccessibleName("tab_filter");
+    searchBox_ = controls.get<ui::SearchBox>("filterSearch");
+    searchBox_->setAccessibleName("Search the words");
 
     // Drawn for the sharpest screen, and at least at twice the size, so the
     // pictures stay sharp on a high-dpi screen they are moved to.
@@ -164,11 +172,28 @@ LoadedValues::Field WordFilterTab::replacementField() const
 
 void WordFilterTab::refreshList()
 {
-    // A missing or empty file gives an empty list.
-    QStringList entries;
-    if (auto list = store::readAll(wordFile()))
-        entries = filterwords::words(*list);
-    fillSorted(wordList_, entries);
+    // A missing or empty file gives an empty list. What the search box
+    // holds still applies to the new list.
+    WordList words;
+    const QString file = wordFile();
+    ui::runAlive(window(), {QStringLiteral("Reading the word list")},
+                 [&] { words = WordList::read(file); });
+    showWords(std::move(words));
+}
+
+void WordFilterTab::showWritten(const QString& list)
+{
+    WordList words;
+    ui::runAlive(window(), {QStringLiteral("Sorting the word list")},
+                 [&] { words = WordList::fromFile(store::encode(list)); });
+    showWords(std::move(words));
+}
+
+void WordFilterTab::showWords(WordList words)
+{
+    words_->setWords(std::move(words));
+    words_->setSearch(searchBox_->text());
+    wordList_->showFromStart();
 }
 
 bool WordFilterTab::listExists()
@@ -187,7 +212,7 @@ std::optional<QString> WordFilterTab::normalizedList()
     return filterwords::normalizeWordList(store::readAll(wordFile()).value_or(QString()));
 }
 
-void WordFilterTab::writeList(const QString& list)
+bool WordFilterTab::writeList(const QString& list)
 {
     const store::history::Save entry("Word list");
     const store::Written written = store::writeExisting(wordFile(), list);
@@ -196,6 +221,7 @@ void WordFilterTab::writeList(const QString& list)
                        "The word list configuration\\bobbafilter.ini could not be written (" +
                            written.reason + "). The list shows the file as it is.",
                        kTitle, ui::Icon::Critical);
+    return bool(written);
 }
 
 void WordFilterTab::addWord()
@@ -217,21 +243,41 @@ void WordFilterTab::addWord()
         ui::messageBox(this, text("word_inacceptable"), kTitle, ui::Icon::Critical);
         return;
     }
-    writeList(*list + lowered + "\r\n");
-    refreshList();
+    const QString changed = *list + lowered + "\r\n";
+    if (!writeList(changed)) {
+        refreshList();
+        return;
+    }
+    // The file now holds the words it held and the new one last. When the
+    // list showed the words it held, one row comes in; otherwise (another
+    // program changed the file) the list shows what was written.
+    if (!words_->words().holdsLinesOf(*list)) {
+        showWritten(changed);
+        return;
+    }
+    words_->addWord(store::encode(lowered));
+    wordList_->showFromStart();
 }
 
 void WordFilterTab::removeWord()
 {
-    const QList<QListWidgetItem*> selected = wordList_->selectedItems();
-    if (selected.isEmpty())
+    const QString word = wordList_->selectedText();
+    if (word.isEmpty())
         return;
-    const QString word = selected.first()->text();
     std::optional<QString> list = normalizedList();
     if (!list)
         return;
-    writeList(filterwords::withoutLine(*list, word));
-    refreshList();
+    const QString changed = filterwords::withoutLine(*list, word);
+    if (!writeList(changed)) {
+        refreshList();
+        return;
+    }
+    if (!words_->words().holdsLinesOf(*list)) {
+        showWritten(changed);
+        return;
+    }
+    words_->removeWord(store::encode(word));
+    wordList_->showFromStart();
 }
 
 void WordFilterTab::saveFields(SaveReport& report)

@@ -10,7 +10,12 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class WordList;
+class WordListModel;
+namespace ui {
+class EntryListView;
+class SearchBox;
+} // namespace ui
 
 class WordFilterTab : public PanelFrame {
     Q_OBJECT
@@ -27,19 +32,26 @@ private:
 
     void addWord();
     void removeWord();
-    // Fills the list from the file, sorted, in one go.
+    // Fills the list from the file: read, split and sorted on other threads
+    // while the window goes on painting.
     void refreshList();
+    // Fills the list with the words of a list just written (as text).
+    void showWritten(const QString& list);
+    void showWords(WordList words);
     // The word list, normalized, for an add or a remove; nothing (and the
     // operator told so) when the file is missing.
     std::optional<QString> normalizedList();
     // True when the word list file is there; otherwise tells the operator.
     bool listExists();
-    void writeList(const QString& list);
+    // Writes the list; false (the operator told) when it could not.
+    bool writeList(const QString& list);
     QString wordFile() const;
     // The replacement box as a field of its save.
     LoadedValues::Field replacementField() const;
 
-    QListWidget* wordList_;
+    ui::EntryListView* wordList_;
+    WordListModel* words_;     // the words the list shows, as the file held them
+    ui::SearchBox* searchBox_; // shows the words that hold its text
     QLabel* addCaption_;
     QLabel* removeCaption_;
     QLabel* replacementLabel_;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -72,20 +73,27 @@ QStringList sortedEntries(const QStringList& entries)
 void EntryListModel::setEntries(const QStringList& entries, bool sorted)
 {
     const QStringList ordered = sorted ? sortedEntries(entries) : entries;
-    beginResetModel();
-    qsizetype length = 0;
-    for (const QString& entry : ordered)
-        length += entry.size();
-    text_.clear();
-    text_.reserve(length);
-    begins_.clear();
-    begins_.reserve(size_t(ordered.size()) + 1);
-    for (const QString& entry : ordered) {
+    replaceEntries([&] {
+        qsizetype length = 0;
+        for (const QString& entry : ordered)
+            length += entry.size();
+        text_.clear();
+        text_.reserve(length);
+        begins_.clear();
+        begins_.reserve(size_t(ordered.size()) + 1);
+        for (const QString& entry : ordered) {
+            begins_.push_back(text_.size());
+            text_.append(entry);
+        }
         begins_.push_back(text_.size());
-        text_.append(entry);
-    }
-    begins_.push_back(text_.size());
-    text_.squeeze();
+        text_.squeeze();
+    });
+}
+
+void EntryListModel::replaceEntries(const std::function<void()>& store)
+{
+    beginResetModel();
+    store();
     searching_ = false;
     search_.clear();
     shown_.clear();
@@ -93,7 +101,7 @@ void EntryListModel::setEntries(const QStringList& entries, bool sorted)
     endResetModel();
 }
 
-QStringView EntryListModel::view(qsizetype entry) const
+QStringView EntryListModel::entryView(qsizetype entry, QString&) const
 {
     return QStringView(text_).mid(begins_[size_t(entry)],
                                   begins_[size_t(entry) + 1] - begins_[size_t(entry)]);
@@ -103,7 +111,8 @@ QString EntryListModel::entryAt(qsizetype entry) const
 {
     if (entry < 0 || entry >= entryCount())
         return {};
-    return view(entry).toString();
+    QString scratch;
+    return entryView(entry, scratch).toString();
 }
 
 void EntryListModel::setSearch(const QString& text)
@@ -119,8 +128,9 @@ void EntryListModel::setSearch(const QString& text)
         // A longer search text only narrows what the last one showed.
         const bool narrows = searching_ && text.contains(search_, Qt::CaseInsensitive);
         std::vector<qsizetype> shown;
+        QString scratch;
         const auto consider = [&](qsizetype entry) {
-            if (view(entry).contains(text, Qt::CaseInsensitive))
+            if (entryView(entry, scratch).contains(text, Qt::CaseInsensitive))
                 shown.push_back(entry);
         };
         if (narrows)
@@ -150,8 +160,9 @@ QString EntryListModel::textAt(int row) const
 
 int EntryListModel::rowOf(const QString& text) const
 {
+    QString scratch;
     for (int row = 0; row < rowCount(); ++row)
-        if (view(entryOfRow(row)) == text)
+        if (entryView(entryOfRow(row), scratch) == text)
             return row;
     return -1;
 }
@@ -160,7 +171,60 @@ int EntryListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(searching_ ? qsizetype(shown_.size()) : entryCount());
+    // A view counts its rows in an int.
+    return int(std::min<qsizetype>(searching_ ? qsizetype(shown_.size()) : entryCount(),
+                                   std::numeric_limits<int>::max()));
+}
+
+void EntryListModel::insertEntry(qsizetype entry, const QString& text,
+                                 const std::function<void()>& store)
+{
+    if (!searching_) {
+        beginInsertRows({}, int(entry), int(entry));
+        store();
+        endInsertRows();
+        return;
+    }
+    // The shown entries from this place on move one down; the new one shows
+    // when it holds the search text.
+    const auto at = std::lower_bound(shown_.begin(), shown_.end(), entry);
+    const int row = int(at - shown_.begin());
+    const auto moveDown = [this, row] {
+        for (size_t i = size_t(row); i < shown_.size(); ++i)
+            ++shown_[i];
+    };
+    if (!text.contains(search_, Qt::CaseInsensitive)) {
+        store();
+        moveDown();
+        return;
+    }
+    beginInsertRows({}, row, row);
+    store();
+    moveDown();
+    shown_.insert(shown_.begin() + row, entry);
+    endInsertRows();
+}
+
+void EntryListModel::removeEntry(qsizetype entry, const std::function<void()>& store)
+{
+    if (!searching_) {
+        beginRemoveRows({}, int(entry), int(entry));
+        store();
+        endRemoveRows();
+        return;
+    }
+    const auto at = std::lower_bound(shown_.begin(), shown_.end(), entry);
+    const int row = int(at - shown_.begin());
+    const bool shown = at != shown_.end() && *at == entry;
+    if (shown)
+        beginRemoveRows({}, row, row);
+    store();
+    if (shown)
+        shown_.erase(shown_.begin() + row);
+    for (size_t i = size_t(row); i < shown_.size(); ++i)
+        --shown_[i];
+    if (shown)
+        endRemoveRows();
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const
@@ -182,9 +246,29 @@ EntryListView::EntryListView(QWidget* parent) : QListView(parent), model_(new En
             [this](const QModelIndex& index) { emit chosen(index.row()); });
 }
 
+void EntryListView::setEntryModel(EntryListModel* model)
+{
+    QItemSelectionModel* oldSelection = selectionModel();
+    EntryListModel* old = model_;
+    model_ = model;
+    setModel(model_);
+    delete oldSelection;
+    if (old && old->parent() == this)
+        delete old;
+}
+
 void EntryListView::fill(const QStringList& entries, bool sorted)
 {
     model_->setEntries(entries, sorted);
+    showFromStart();
+}
+
+void EntryListView::showFromStart()
+{
+    if (selectionModel()) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
     scrollToTop();
     horizontalScrollBar()->setValue(0);
 }

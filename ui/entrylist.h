@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -18,6 +19,10 @@ bool listBoxLess(const QString& a, const QString& b);
 // The entries in list box order; equal entries keep their order.
 QStringList sortedEntries(const QStringList& entries);
 
+// The entries are numbered in the list's order. A model that keeps them in
+// a storage of its own (the word filter's code page bytes) gives their
+// number and each one's text through entryCount() and entryView(); the
+// search and the rows work on those.
 class EntryListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -26,7 +31,7 @@ public:
     // Replaces the entries, sorted (sorted = false keeps the given order).
     void setEntries(const QStringList& entries, bool sorted = true);
     // Every entry, and the number of them, whatever the search shows.
-    qsizetype entryCount() const { return qsizetype(begins_.size()) - 1; }
+    virtual qsizetype entryCount() const { return qsizetype(begins_.size()) - 1; }
     QString entryAt(qsizetype entry) const;
 
     // Shows only the entries that hold text, letter case aside; an empty
@@ -42,9 +47,23 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+protected:
+    // The text of an entry (0 <= entry < entryCount()): a view of the
+    // model's own text, or of scratch, which a model may fill and reuse.
+    virtual QStringView entryView(qsizetype entry, QString& scratch) const;
+
+    // For a model that changes its entries one at a time, keeping the rows
+    // the search shows: store() makes the change to the storage, while the
+    // view is told which row came or went. insertEntry: the entry, of this
+    // text, will stand at this place of the list's order (the entries from
+    // there on move one down). removeEntry: the entry at this place goes.
+    void insertEntry(qsizetype entry, const QString& text, const std::function<void()>& store);
+    void removeEntry(qsizetype entry, const std::function<void()>& store);
+    // A new set of entries: store() replaces the storage; no search is kept.
+    void replaceEntries(const std::function<void()>& store);
+
 private:
     qsizetype entryOfRow(int row) const;
-    QStringView view(qsizetype entry) const;
 
     QString text_;                     // the entries one after another
     std::vector<qsizetype> begins_{0}; // where each starts, and the end
@@ -61,10 +80,15 @@ public:
     explicit EntryListView(QWidget* parent = nullptr);
 
     EntryListModel* entries() const { return model_; }
-    // Replaces the entries (sorted unless told otherwise): nothing current,
-    // nothing selected, the first entry in view, as an emptied and refilled
-    // list box.
+    // Shows another model (of a storage of its own) instead of the view's;
+    // the view's own is deleted. The view does not take model's ownership.
+    void setEntryModel(EntryListModel* model);
+    // Replaces the entries of the view's own model (sorted unless told
+    // otherwise), then shows the list from its start.
     void fill(const QStringList& entries, bool sorted = true);
+    // As an emptied and refilled list box: nothing current, nothing
+    // selected, the first entry in view.
+    void showFromStart();
 
     int count() const { return model_->rowCount(); }
     QString textAt(int row) const { return model_->textAt(row); }

@@ -156,7 +156,7 @@ const std::vector<Case>& cases()
              WordFilterTab tab(contextOf(tree));
              tab.show();
              tab.load();
-             ASSERT_TRUE(clickEntry(find<QListWidget>(tab, "filterList1"), "ass"));
+             ASSERT_TRUE(clickEntry(find<QAbstractItemView>(tab, "filterList1"), "ass"));
              click(find<ui::ClickableLabel>(tab, "filterImage2"));
          },
          {"filter", "remove", "ass"}},

@@ -4,8 +4,10 @@
 // choosing an entry.
 #include "ui/entrylist.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,43 @@ TEST(EntryList, SortsAsTheListBoxAndKeepsEveryEntry)
 
     list.fill({"b", "a"}, false); // a list kept in its given order
     EXPECT_EQ(shown(list), (QStringList{"b", "a"}));
+}
+
+TEST(EntryList, OrdersAsTheCaseBlindComparisonDoes)
+{
+    QStringList entries{"bob",
+                        "Bob",
+                        "BOB",
+                        "alice",
+                        "\u00C4rger",
+                        "arger",
+                        "stra\u00DFe",
+                        "STRASSE",
+                        "Strasse",
+                        "10",
+                        "2",
+                        "",
+                        "\u03A3\u038A\u03A3\u03A5\u03A6\u039F\u03A3",
+                        "\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2",
+                        "abcdefghij",
+                        "abcdefghiJ",
+                        "abcdefghI",
+                        QString::fromUtf8("\U0001F600a"),
+                        QString::fromUtf8("\U0001F600A"),
+                        "z"};
+    // Long shared beginnings and random ones as well.
+    QRandomGenerator random(7);
+    for (int i = 0; i < 2000; ++i) {
+        QString entry = i % 3 ? "prefix_" : "";
+        for (int c = 0, n = random.bounded(1, 12); c < n; ++c)
+            entry.append(QChar(char16_t(random.bounded(2) ? random.bounded(0x41, 0x7B)
+                                                          : random.bounded(0xC0, 0x180))));
+        entries.append(entry);
+    }
+    ui::EntryListView list;
+    list.fill(entries);
+    std::stable_sort(entries.begin(), entries.end(), ui::listBoxLess);
+    EXPECT_EQ(shown(list), entries);
 }
 
 TEST(EntryList, TheSearchShowsTheEntriesHoldingTheTextLetterCaseAside)

@@ -155,13 +155,14 @@ std::vector<PanelCase> panelCases()
           "limitsCommand1", "limitsCommand2"}},
         {"Filter",
          [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label3")->click(); },
-         {"filterList1", "filterLabel1", "filterLabel2", "filterText1"}},
+         {"filterSearch", "filterList1", "filterLabel1", "filterLabel2", "filterText1"}},
         {"FilterEdited",
          [](MainWindow& w) {
              find<ui::ClickableLabel>(w, "Label3")->click();
              find<QLineEdit>(w, "filterText1")->setText("##");
          },
-         {"filterList1", "filterLabel1", "filterLabel2", "filterText1", "filterCommand1"}},
+         {"filterSearch", "filterList1", "filterLabel1", "filterLabel2", "filterText1",
+          "filterCommand1"}},
         {"Users",
          [](MainWindow& w) { find<ui::ClickableLabel>(w, "Label4")->click(); },
          {"habbosSearch", "habbosList1", "habbosCommand1", "habbosCommand2"}},
@@ -296,6 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a search box over a list
         NameCase{"Label4", "habbosSearch", "Search the users"},
         NameCase{"Label5", "guestroomSearch", "Search the guest rooms"},
+        NameCase{"Label3", "filterSearch", "Search the words"},
         NameCase{"Label7", "ranksList1", "Commands:"}, NameCase{"Label7", "ranksText2", "Rights"},
         NameCase{"Label8", "clubText1", "Club badge:"},
         // a column heading, with the row

@@ -6,6 +6,8 @@
 #include "support/tree.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
+#include "ui/entrylist.h"
+#include "ui/twips.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -13,9 +15,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -36,6 +38,7 @@ protected:
         TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(),
                            [this] { ++activations; }};
         tab = std::make_unique<WordFilterTab>(context);
+        tab->show();
         tab->load();
         return *tab;
     }
@@ -45,12 +48,13 @@ protected:
         return find<T>(tab, QString::fromLatin1(name));
     }
 
+    ui::EntryListView* list() { return control<ui::EntryListView>("filterList1"); }
+
     QStringList listed()
     {
         QStringList words;
-        auto* list = control<QListWidget>("filterList1");
-        for (int i = 0; i < list->count(); ++i)
-            words << list->item(i)->text();
+        for (int i = 0; i < list()->count(); ++i)
+            words << list()->textAt(i);
         return words;
     }
 
@@ -67,13 +71,11 @@ protected:
 
     void select(const QString& word)
     {
-        auto* list = control<QListWidget>("filterList1");
-        QList<QListWidgetItem*> items =
-            list->findItems(word, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        ASSERT_FALSE(items.isEmpty()) << word.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(items[0]).center());
-        ASSERT_TRUE(items[0]->isSelected());
+        const int row = list()->entries()->rowOf(word);
+        ASSERT_GE(row, 0) << word.toStdString();
+        list()->scrollTo(list()->entries()->index(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
+        ASSERT_EQ(list()->selectedText(), word);
     }
 
     void remove(const char* through = "filterImage2")
@@ -356,6 +358,105 @@ TEST_F(FilterTabTest, ALongReplacementIsSavedWhole)
     QTest::mouseClick(control<QPushButton>("filterCommand1"), Qt::LeftButton);
     EXPECT_EQ(tree.read("configuration/settings.ini"),
               "[config]\r\nreplacement=" + replacement + "!\r\n");
+}
+
+TEST_F(FilterTabTest, TheSearchShowsTheWordsHoldingItsTextAndClearingShowsThemAll)
+{
+    tree.write(kList, "grass\r\nheck\r\nAss\r\nbobba\r\nPASS\r\n");
+    open();
+    auto* search = control<ui::SearchBox>("filterSearch");
+    QTest::keyClicks(search, "aS");
+    EXPECT_EQ(listed(), (QStringList{"Ass", "grass", "PASS"}));
+
+    // An add or a remove changes the rows the search shows, and the file as
+    // always.
+    add("Sassy");
+    add("darn");
+    EXPECT_EQ(listed(), (QStringList{"Ass", "grass", "PASS", "sassy"}));
+    select("grass");
+    remove();
+    EXPECT_EQ(listed(), (QStringList{"Ass", "PASS", "sassy"}));
+    EXPECT_EQ(tree.read(kList), "heck\r\nAss\r\nbobba\r\nPASS\r\nsassy\r\ndarn\r\n\r\n");
+
+    // A reload still applies the search; emptied, it shows every word.
+    tab->load();
+    EXPECT_EQ(listed(), (QStringList{"Ass", "PASS", "sassy"}));
+    search->clear();
+    EXPECT_EQ(listed(), (QStringList{"Ass", "bobba", "darn", "heck", "PASS", "sassy"}));
+}
+
+TEST_F(FilterTabTest, AfterAnAddOrARemoveTheListShowsTheFileAsWrittenFromItsStart)
+{
+    tree.write(kList, "bar\r\nfoo\r\n");
+    open();
+    select("foo");
+    add("baz");
+    EXPECT_EQ(listed(), (QStringList{"bar", "baz", "foo"}));
+    EXPECT_FALSE(list()->currentIndex().isValid());
+    EXPECT_TRUE(list()->selectedText().isEmpty());
+
+    // Another program changed the file since the list was filled: the list
+    // shows what the add or the remove wrote, not what it showed before.
+    tree.write(kList, "qux\r\nbar\r\n");
+    add("zip");
+    EXPECT_EQ(tree.read(kList), "qux\r\nbar\r\n\r\nzip\r\n");
+    EXPECT_EQ(listed(), (QStringList{"bar", "qux", "zip"}));
+    tree.write(kList, "one\r\nbar\r\ntwo\r\n");
+    select("bar");
+    remove();
+    EXPECT_EQ(tree.read(kList), "one\r\ntwo\r\n\r\n");
+    EXPECT_EQ(listed(), (QStringList{"one", "two"}));
+}
+
+TEST_F(FilterTabTest, EveryControlStandsWhereDeclaredAndTheSearchBoxHidesNone)
+{
+    open();
+    const QRect search = control<QWidget>("filterSearch")->geometry();
+    for (const ui::Declared& row : WordFilterTab::declaration()) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = control<QWidget>(row.name);
+        ASSERT_NE(widget, nullptr);
+        const QRect declared = ui::twipsRect(row.at.left, row.at.top, row.at.width, row.at.height);
+        // The centred captions size themselves to their text.
+        if (QString(row.name).startsWith("filterLabel"))
+            EXPECT_EQ(widget->y(), declared.top());
+        else
+            EXPECT_EQ(widget->geometry(), declared);
+        if (QString(row.name) != "filterSearch")
+            EXPECT_FALSE(widget->geometry().intersects(search));
+    }
+}
+
+TEST_F(FilterTabTest, TheEventLoopTurnsWhileAHundredThousandWordsLoad)
+{
+    constexpr int kWords = 100000;
+    QByteArray words;
+    for (int i = kWords - 1; i >= 0; --i)
+        words += (i % 2 ? "Word" : "word") + QByteArray::number(i).rightJustified(6, '0') + "\r\n";
+    tree.write(kList, words);
+    TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
+    WordFilterTab panel(context);
+    panel.show();
+
+    // Nothing turns the event loop between here and the load but the load:
+    // a timer that has fired when it returns fired while it ran.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    bool turned = false;
+    QTimer::singleShot(0, &panel, [&] { turned = true; });
+    panel.load();
+    timer.stop();
+
+    EXPECT_TRUE(turned);
+    EXPECT_GT(ticks, 0);
+    auto* shown = find<ui::EntryListView>(panel, "filterList1");
+    ASSERT_EQ(shown->count(), kWords);
+    EXPECT_EQ(shown->textAt(0), "word000000");
+    EXPECT_EQ(shown->textAt(1), "Word000001");
+    EXPECT_EQ(shown->textAt(kWords - 1), "Word099999");
 }
 
 TEST(FilterWords, WordListNormalization)

@@ -357,8 +357,9 @@ const std::vector<Action>& actions()
              tab.load();
              s.boxes.inputs.push_back("Gosh");
              emit find<ui::ClickableLabel>(tab, "filterImage1")->clicked();
-             if (find<QListWidget>(tab, "filterList1")->count() > 0)
-                 find<QListWidget>(tab, "filterList1")->setCurrentRow(0);
+             auto* words = find<QAbstractItemView>(tab, "filterList1");
+             if (words->model()->rowCount() > 0)
+                 words->setCurrentIndex(words->model()->index(0, 0));
              emit find<ui::ClickableLabel>(tab, "filterImage2")->clicked();
              find<QLineEdit>(tab, "filterText1")->setText("***");
              find<QPushButton>(tab, "filterCommand1")->click();
