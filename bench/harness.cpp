@@ -155,7 +155,8 @@ void Ping::tick()
     last_ = now;
 }
 
-void registerCase(const char* name, void (*function)(benchmark::State&), bool manualTime)
+void registerCase(const char* name, void (*function)(benchmark::State&), bool manualTime,
+                  int iterations)
 {
     for (const bool once : {false, true}) {
         benchmark::internal::Benchmark* run = benchmark::RegisterBenchmark(
@@ -167,6 +168,8 @@ void registerCase(const char* name, void (*function)(benchmark::State&), bool ma
             run->UseRealTime();
         if (once)
             run->Iterations(1);
+        else if (iterations > 0)
+            run->Iterations(iterations);
     }
 }
 

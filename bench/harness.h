@@ -73,8 +73,10 @@ private:
 };
 
 // Registers a case as NAME (timed over as many runs as Google Benchmark
-// wants) and NAME/cold (one run). Manual-time cases report the time they
-// measured themselves with SetIterationTime.
-void registerCase(const char* name, void (*function)(benchmark::State&), bool manualTime = false);
+// wants, or `iterations` when that is not 0) and NAME/cold (one run).
+// Manual-time cases report the time they measured themselves with
+// SetIterationTime.
+void registerCase(const char* name, void (*function)(benchmark::State&), bool manualTime = false,
+                  int iterations = 0);
 
 } // namespace bench

@@ -89,6 +89,35 @@ const char* const kStallCases[] = {"UsersTab/real", "UserEditor/real", "GuestRoo
 // The loads whose peak memory is judged against the list's bytes.
 const char* const kMemoryCases[] = {"UsersTab/real", "FilterLoad/real"};
 
+// The search boxes, a keystroke at a time (bench/search.cpp): the letters
+// typed, as the label says, and the list they are typed over.
+struct SearchCase {
+    const char* label;
+    const char* name;
+    const char* sizeKey;
+};
+const SearchCase kSearchCases[] = {
+    {"Search keystroke, users list (first letter: \"m\")", "SearchUsers/first", "users"},
+    {"Search keystroke, users list (second letter: \"ma\")", "SearchUsers/second", "users"},
+    {"Search keystroke, guest rooms list (first letter: \"l\", every room shown)",
+     "SearchRooms/first", "rooms"},
+    {"Search keystroke, guest rooms list (second letter: \"lo\")", "SearchRooms/second", "rooms"},
+};
+
+// A user's record file of 100 MB loaded into its box (bench/largerecord.cpp),
+// on a small tree of its own: once, with the first tree's configuration.
+struct LargeRecordCase {
+    const char* label;
+    const char* name;
+};
+const LargeRecordCase kLargeRecordCases[] = {
+    {"Large record file loaded (Editor users tab, the user chosen)", "LargeRecord/users"},
+    {"Large record file loaded (Lorimen user editor, the user chosen)", "LargeRecord/lorimen"},
+};
+// No single file makes the program take more than this many times its size
+// (over the window before the load).
+constexpr double kFileMemoryTimes = 3;
+
 constexpr double kStallGoalMs = 100;
 constexpr double kSearchGoalMs = 50;
 constexpr double kMemoryOverheadMb = 60;
@@ -319,6 +348,9 @@ private:
     static QString verdict(bool met) { return met ? "met" : "**missed**"; }
 
     void warmTree(const QString& tree);
+    void searchRows(const QString& tree, const std::map<QString, long>& sizes, int rounds,
+                    int repetitions);
+    void largeRecordRows(const QString& tree);
     void coldTree(ColdDisk& disk);
     void note(const QString& text) { notes_ << text; }
 
@@ -426,10 +458,7 @@ void Table::warmTree(const QString& tree)
              megabytes(real.counter("peak_kb"))});
     }
 
-    // The search: a row kept for the search box over the long lists.
-    if (sizeOf(sizes, "users") == 100000)
-        row({"Search keystroke", "100,000 entries", "warm", "not measured: no search box yet", "",
-             "", "", "", QStringLiteral("under %1 ms").arg(kSearchGoalMs), ""});
+    searchRows(tree, sizes, rounds, repetitions);
 
     for (const char* name : kStallCases) {
         const auto found = byCase.find(name);
@@ -468,6 +497,87 @@ void Table::warmTree(const QString& tree)
                  .arg(dataKb / 1024.0, 0, 'f', 1)
                  .arg(kMemoryOverheadMb)
                  .arg(verdict(met)),
+             megabytes(peakKb)});
+    }
+}
+
+void Table::searchRows(const QString& tree, const std::map<QString, long>& sizes, int rounds,
+                       int repetitions)
+{
+    for (const SearchCase& search : kSearchCases) {
+        const long size = sizeOf(sizes, search.sizeKey);
+        if (size < 1)
+            continue;
+        Measured measured;
+        for (int round = 0; round < rounds; ++round) {
+            std::fprintf(stderr, "  %s, %s: round %d of %d\n", search.label,
+                         QDir(tree).dirName().toLocal8Bit().constData(), round + 1, rounds);
+            runCase(tree, search.name, repetitions, false, measured);
+        }
+        const QString shownSize =
+            sizeText(sizes, search.sizeKey) +
+            QStringLiteral(" (%1 shown)").arg(withThousands(long(measured.counter("shown"))));
+        if (!measured.ran()) {
+            ++missed_;
+            row({search.label, shownSize, "warm", "failed: " + measured.error, "", "", "", "", "",
+                 ""});
+            continue;
+        }
+        const double ms = median(measured.millis);
+        QString goal = QStringLiteral("under %1 ms").arg(kSearchGoalMs);
+        if (size == 100000) {
+            goal += ": " + verdict(ms < kSearchGoalMs);
+            judge(ms < kSearchGoalMs);
+        } else {
+            goal += " (set at 100,000)";
+        }
+        row({search.label, shownSize, "warm", formatMillis(ms), "", "", "", "", goal,
+             megabytes(measured.counter("peak_kb"))});
+    }
+}
+
+void Table::largeRecordRows(const QString& tree)
+{
+    for (const LargeRecordCase& large : kLargeRecordCases) {
+        Measured measured;
+        for (int round = 0; round < options_.heavyRounds; ++round) {
+            std::fprintf(stderr, "  %s: round %d of %d\n", large.label, round + 1,
+                         options_.heavyRounds);
+            runCase(tree, large.name, 1, false, measured);
+        }
+        const double fileKb = measured.counter("file_kb");
+        const QString size =
+            QStringLiteral("%1 MB mission.txt, one user").arg(fileKb * 1024 / 1e6, 0, 'f', 0);
+        if (!measured.ran()) {
+            ++missed_;
+            row({large.label, size, "warm", "failed: " + measured.error, "", "", "", "", "", ""});
+            continue;
+        }
+        const double stall = measured.counter("stall_ms");
+        const double peakKb = measured.counter("peak_kb");
+        const double emptyKb = measured.counter("empty_kb");
+        const double allowedKb = emptyKb + kFileMemoryTimes * fileKb;
+        // Where the handler (the reads, the boxes' texts set) ended, before
+        // the window work it leaves: the boxes' layout and painting.
+        const QString handlerTime = QStringLiteral(" (the handler itself: %1)")
+                                        .arg(formatMillis(measured.counter("handler_ms")));
+        const QString handlerPeak = QStringLiteral("; %1 when the handler ended")
+                                        .arg(megabytes(measured.counter("handler_kb")));
+        row({large.label, size, "warm", formatMillis(median(measured.millis)), "", "", "", "", "",
+             megabytes(peakKb)});
+        judge(stall < kStallGoalMs);
+        row({QStringLiteral("Longest event-loop stall, %1").arg(large.label), size, "warm",
+             formatMillis(stall), "", "", "", "",
+             QStringLiteral("under %1 ms: %2%3")
+                 .arg(kStallGoalMs)
+                 .arg(verdict(stall < kStallGoalMs), handlerTime),
+             ""});
+        judge(peakKb <= allowedKb);
+        row({QStringLiteral("Peak memory, %1").arg(large.label), size, "warm", "", "", "", "", "",
+             QStringLiteral("at most %1 (the window before %2, %3 x the file)%4: %5")
+                 .arg(megabytes(allowedKb), megabytes(emptyKb))
+                 .arg(kFileMemoryTimes)
+                 .arg(handlerPeak, verdict(peakKb <= allowedKb)),
              megabytes(peakKb)});
     }
 }
@@ -562,6 +672,8 @@ int Table::run()
     std::fflush(stdout);
     for (const QString& tree : options_.trees)
         warmTree(tree);
+    if (!options_.trees.isEmpty())
+        largeRecordRows(options_.trees.first());
     if (!options_.coldImage.isEmpty()) {
         ColdDisk disk(options_.coldImage, options_.coldMount);
         coldTree(disk);
