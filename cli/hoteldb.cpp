@@ -302,8 +302,10 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
             }
         } closeHistory{keepsHistory};
         command->run(session, operands);
-        if (keepsHistory && !store::history::warning().isEmpty())
-            err << "hoteldb: " << store::history::warning() << '\n';
+        // The warning is given once: read it once.
+        if (const QString warning = keepsHistory ? store::history::warning() : QString();
+            !warning.isEmpty())
+            err << "hoteldb: " << warning << '\n';
         out.flush();
         return Done;
     } catch (const Stop& stop) {

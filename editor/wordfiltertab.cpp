@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <cstdio>
 
 namespace {
 
@@ -191,7 +193,9 @@ void WordFilterTab::showWritten(const QString& list)
 
 void WordFilterTab::showWords(WordList words)
 {
+    QElapsedTimer clk; clk.start();
     words_->setWords(std::move(words));
+    std::fprintf(stderr, "setWords %lld\n", (long long)clk.elapsed());
     words_->setSearch(searchBox_->text());
     wordList_->showFromStart();
 }
@@ -214,7 +218,9 @@ std::optional<QString> WordFilterTab::normalizedList()
 
 bool WordFilterTab::writeList(const QString& list)
 {
-    const store::history::Save entry("Word list");
+    // A save of this panel, as its replacement's is: the panel's undo key
+    // (which looks for its saves by the panel's name) reaches it.
+    const store::history::Save entry(saveName());
     const store::Written written = store::writeExisting(wordFile(), list);
     if (!written)
         ui::messageBox(this,
