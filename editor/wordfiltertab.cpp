@@ -20,8 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
-#include <cstdio>
 
 namespace {
 
@@ -193,9 +191,7 @@ void WordFilterTab::showWritten(const QString& list)
 
 void WordFilterTab::showWords(WordList words)
 {
-    QElapsedTimer clk; clk.start();
     words_->setWords(std::move(words));
-    std::fprintf(stderr, "setWords %lld\n", (long long)clk.elapsed());
     words_->setSearch(searchBox_->text());
     wordList_->showFromStart();
 }
