@@ -21,6 +21,11 @@ bool isBlank(QChar c)
 QString readBack(const LoadedValues::Field& field, const QString& value)
 {
     QString stored = store::decode(store::encode(value));
+    // Most texts read back as they are: the field's own text is kept then,
+    // shared with it, rather than a second copy of a record that may be
+    // megabytes long.
+    if (stored == value)
+        stored = value;
     if (!field.profile)
         return stored;
     qsizetype begin = 0, end = stored.size();

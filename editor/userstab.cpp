@@ -157,12 +157,32 @@ void UsersTab::loadSelectedUser()
         return;
     }
 
-    nameBox_->setText(users::readRecord(*folder, store::tree::user::kName));
+    // The record files are read and decoded on another thread (one may be
+    // very large: the server stores what it is given) while the window goes
+    // on painting; the operator's input waits until the boxes are filled.
+    // Each text goes into its box as read, without a copy.
+    const std::vector<LoadedValues::Field> fields = records();
+    QStringList files;
+    for (const LoadedValues::Field& record : fields)
+        files << users::recordFile(*folder, record.id);
+    struct Read {
+        QString name;
+        std::vector<std::optional<QString>> records;
+    };
+    Read read = ui::runAliveFor<Read>(window(), {QStringLiteral("Reading the user's record")}, [&] {
+        Read done;
+        done.name = users::readRecord(*folder, store::tree::user::kName);
+        for (const QString& file : files)
+            done.records.push_back(LoadedValues::recordAtLoad(file));
+        return done;
+    });
+
+    nameBox_->setText(read.name);
     rankBox_->clear();
     rankBox_->addItems(users::editorRankChoices());
     loaded_.clear();
-    for (const LoadedValues::Field& record : records())
-        loaded_.load(record, LoadedValues::recordAtLoad(users::recordFile(*folder, record.id)));
+    for (size_t i = 0; i < fields.size(); ++i)
+        loaded_.load(fields[i], read.records[i]);
 
     for (QWidget* box :
          std::initializer_list<QWidget*>{passwordBox_, missionBox_, consoleMissionBox_, badgesBox_,

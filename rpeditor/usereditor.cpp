@@ -174,16 +174,27 @@ void UserEditor::showUser(int entry)
     // never joined into a path.
     const std::optional<QString> folder = users::lorimenUserFolder(databasePath_, name);
     const bool folderFound = folder && users::exists(*folder);
+    // The record files are read and decoded on another thread (one may be
+    // very large: the server stores what it is given) while the window goes
+    // on painting; the operator's input waits until the boxes are filled.
+    // Nothing for a file that is not there.
+    using Records = std::array<std::optional<QString>, users::kLorimenRecordCount>;
+    const Records read =
+        ui::runAliveFor<Records>(this, {QStringLiteral("Reading the user's record")}, [&] {
+            Records records;
+            for (std::size_t i = 0; folderFound && i < records.size(); ++i) {
+                const char* file = users::lorimenRecords()[i].file;
+                if (users::hasRecord(*folder, file))
+                    records[i] = users::readRecord(*folder, file);
+            }
+            return records;
+        });
     QStringList missing;
     // Setting the job box names the job at once.
     for (std::size_t i = 0; i < fields().size(); ++i) {
-        const char* file = users::lorimenRecords()[i].file;
-        if (folderFound && users::hasRecord(*folder, file)) {
-            windowstyle::setBoxText(fields()[i].box, users::readRecord(*folder, file));
-        } else {
-            windowstyle::setBoxText(fields()[i].box, QString());
-            missing << file;
-        }
+        windowstyle::setBoxText(fields()[i].box, read[i].value_or(QString()));
+        if (!read[i])
+            missing << users::lorimenRecords()[i].file;
     }
     jobNameLabel_->setText("(" + JobName(databasePath_, jobBox_->text()) + ")");
 

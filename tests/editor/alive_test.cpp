@@ -3,11 +3,16 @@
 // was once the work is done. (The operator's input is held by the event
 // loop's flag for it, which input sent straight to a widget, as a test
 // sends it, does not go through.)
+#include "editor/userstab.h"
+#include "support/find.h"
+#include "support/tree.h"
 #include "ui/alive.h"
+#include "ui/entrylist.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -59,6 +64,50 @@ TEST(RunAlive, ShortWorkShowsNothingAndGivesItsResult)
     const int result = ui::runAliveFor<int>(&window, {"Saving"}, [] { return 42; });
     EXPECT_EQ(result, 42);
     EXPECT_EQ(window.findChild<QLabel*>("progressNote"), nullptr);
+}
+
+// A user whose mission.txt is a few megabytes (the server stores what it is
+// given): its record files are read and decoded on another thread, and the
+// whole text reaches its box.
+TEST(RunAlive, TheEventLoopTurnsWhileAUserWithALargeRecordLoads)
+{
+    FixtureTree tree;
+    const QByteArray piece = "Living in the hotel since 2001 \x80 caf\xE9. ";
+    QByteArray mission;
+    while (mission.size() < 4'000'000)
+        mission += piece;
+    tree.write("habbos/big/name.txt", "Big");
+    for (const char* file :
+         {"pass.txt", "consolemission.txt", "badges.txt", "credits.txt", "tickets.txt", "rank.txt"})
+        tree.write(QStringLiteral("habbos/big/") + file, "1");
+    tree.write("habbos/big/mission.txt", mission);
+    UsersTab tab(TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+    tab.load();
+    auto* list = find<ui::EntryListView>(tab, "habbosList1");
+    ASSERT_EQ(list->count(), 1);
+    list->setCurrentRow(0);
+
+    // Nothing turns the event loop between here and the load but the load:
+    // a timer that has fired when it returns fired while it ran.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    bool turned = false;
+    QTimer::singleShot(0, &tab, [&] { turned = true; });
+    QTest::keyClick(list, Qt::Key_Return); // loads the user
+    timer.stop();
+
+    EXPECT_TRUE(turned);
+    EXPECT_GT(ticks, 0);
+    const QString shown = find<QLineEdit>(tab, "habbosText3")->text();
+    EXPECT_EQ(shown.size(), mission.size());
+    EXPECT_TRUE(
+        shown.startsWith(QString::fromUtf8("Living in the hotel since 2001 \u20AC caf\u00E9. ")));
+    EXPECT_EQ(find<QLineEdit>(tab, "habbosText1")->text(), "Big");
+    EXPECT_EQ(find<QLineEdit>(tab, "habbosText6")->text(), "1");
+    EXPECT_TRUE(tab.loadedUser().endsWith("habbos\\big"));
 }
 
 } // namespace
