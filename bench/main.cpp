@@ -102,6 +102,8 @@ const SearchCase kSearchCases[] = {
     {"Search keystroke, guest rooms list (first letter: \"l\", every room shown)",
      "SearchRooms/first", "rooms"},
     {"Search keystroke, guest rooms list (second letter: \"lo\")", "SearchRooms/second", "rooms"},
+    {"Search keystroke, word list (first letter: \"m\")", "SearchWords/first", "words"},
+    {"Search keystroke, word list (second letter: \"ma\")", "SearchWords/second", "words"},
 };
 
 // A user's record file of 100 MB loaded into its box (bench/largerecord.cpp),

@@ -31,6 +31,8 @@ struct SearchedList {
 // (the whole list filtered and every entry kept), then "lo".
 constexpr SearchedList kUsers = {"Label4", "habbosList1", "habbosSearch", 'm', 'a'};
 constexpr SearchedList kRooms = {"Label5", "guestroomList1", "guestroomSearch", 'l', 'o'};
+// The filter words are spelled from the same kind of syllables: "m", then "ma".
+constexpr SearchedList kWords = {"Label3", "filterList1", "filterSearch", 'm', 'a'};
 
 void keystroke(benchmark::State& state, const SearchedList& searched, bool second)
 {
@@ -102,11 +104,22 @@ void SearchRooms_second(benchmark::State& state)
     keystroke(state, kRooms, true);
 }
 
+void SearchWords_first(benchmark::State& state)
+{
+    keystroke(state, kWords, false);
+}
+void SearchWords_second(benchmark::State& state)
+{
+    keystroke(state, kWords, true);
+}
+
 const bool registered = [] {
     bench::registerCase("SearchUsers/first", SearchUsers_first, true);
     bench::registerCase("SearchUsers/second", SearchUsers_second, true);
     bench::registerCase("SearchRooms/first", SearchRooms_first, true);
     bench::registerCase("SearchRooms/second", SearchRooms_second, true);
+    bench::registerCase("SearchWords/first", SearchWords_first, true);
+    bench::registerCase("SearchWords/second", SearchWords_second, true);
     return true;
 }();
 
