@@ -136,8 +136,9 @@ void UsersTab::loadFields()
     std::atomic<qsizetype> read{0};
     QStringList names;
     ui::runAlive(window(), {QStringLiteral("Reading the users"), &read, 0}, [&] {
-        if (const auto listed = users::listUsers(context().DatabasePath, &read))
-            names = ui::sortedEntries(users::editorListNames(*listed));
+        if (std::optional<QStringList> listed =
+                users::editorListNames(context().DatabasePath, &read))
+            names = ui::sortedEntries(*listed);
     });
     userList_->fill(names, false);
     userList_->entries()->setSearch(searchBox_->text());

@@ -7,32 +7,37 @@
 #include "store/paths.h"
 #include "store/profile.h"
 
+#include <atomic>
+#include <vector>
+
 QString JobName(const QString& databasePath, const QString& jobId)
 {
     const QString wanted = store::LowerCase(jobId);
-    const QString folder = databasePath + "jobs";
-    const std::optional<QStringList> files = store::fileNames(folder);
+    const store::Listing files(databasePath + "jobs", store::Listing::Kind::Files);
     if (!files)
         return {};
-    // The files are read a batch at a time on a pool of threads and looked
-    // at in the folder's order, so that the first job with the id wins as
-    // before and a job found early reads little more than its batch.
-    constexpr qsizetype kBatch = 2048;
-    for (qsizetype begin = 0; begin < files->size(); begin += kBatch) {
-        QStringList paths;
-        for (const QString& file : files->mid(begin, kBatch))
-            paths << folder + '\\' + file;
-        const std::vector<std::optional<QByteArray>> read = store::readMany(paths);
-        for (const std::optional<QByteArray>& bytes : read) {
-            // A file without a job section (or one that cannot be read) has
-            // an empty id, which an empty text matches, as the server's own
-            // lookup does.
-            const QByteArray job = bytes.value_or(QByteArray());
-            if (store::profileValue(job, "Job", "id") == wanted)
-                return store::profileValue(job, "Job", "name");
+    // The files are read on a pool of threads, each relative to the open
+    // folder. The first job in the folder's order with the id wins, as
+    // before: a file after a match already found is not read, and among the
+    // matches the earliest is taken.
+    std::atomic<qsizetype> first{files.size()};
+    std::vector<QString> names(size_t(files.size()));
+    store::forEachShared(files.size(), [&](qsizetype i) {
+        if (i > first.load(std::memory_order_relaxed))
+            return;
+        // A file without a job section (or one that cannot be read) has an
+        // empty id, which an empty text matches, as the server's own lookup
+        // does.
+        const QByteArray job = files.read(i).value_or(QByteArray());
+        if (store::profileValue(job, "Job", "id") != wanted)
+            return;
+        names[size_t(i)] = store::profileValue(job, "Job", "name");
+        qsizetype earliest = first.load();
+        while (i < earliest && !first.compare_exchange_weak(earliest, i)) {
         }
-    }
-    return {};
+    });
+    const qsizetype found = first.load();
+    return found < files.size() ? names[size_t(found)] : QString();
 }
 
 namespace jobs {

@@ -1,57 +1,41 @@
 #include "rules/rooms.h"
 
+#include "store/codepage.h"
 #include "store/files.h"
 #include "store/parallel.h"
 #include "store/treelayout.h"
 
 namespace rooms {
-namespace {
-
-// The file of a room folder's listing that a record's name names: the
-// exact name, else the first that differs only in letter case; empty when
-// none does.
-QString fileNamed(const QStringList& files, const QString& wanted)
-{
-    QString found;
-    for (const QString& file : files) {
-        if (file == wanted)
-            return file;
-        if (found.isEmpty() && file.compare(wanted, Qt::CaseInsensitive) == 0)
-            found = file;
-    }
-    return found;
-}
-
-} // namespace
 
 std::optional<std::vector<ListedRoom>> listRooms(const QString& databasePath,
                                                  std::atomic<qsizetype>* done)
 {
     namespace tree = store::tree;
-    const std::optional<QStringList> ids =
-        store::subFolderNames(tree::at(databasePath, tree::kRooms));
+    const store::Listing ids(tree::at(databasePath, tree::kRooms), store::Listing::Kind::Folders);
     if (!ids)
         return std::nullopt;
-    std::vector<std::optional<ListedRoom>> found(size_t(ids->size()));
+    std::vector<std::optional<ListedRoom>> found(size_t(ids.size()));
     store::forEachShared(
-        ids->size(),
+        ids.size(),
         [&](qsizetype i) {
-            const QString& id = ids->at(i);
-            const QString folder = tree::roomFolder(databasePath, id);
-            const std::optional<QStringList> files = store::fileNames(folder);
-            if (!files || !fileNamed(*files, tree::room::kDeleted).isEmpty())
+            // The room folder is opened where the listing found it and
+            // listed once: that tells whether deleted.txt is there and what
+            // name.txt and owner.txt are called; only those two are read.
+            const store::Listing files(ids, i, store::Listing::Kind::Files);
+            if (!files || files.find(tree::room::kDeleted) >= 0)
                 return;
-            const QString nameFile = fileNamed(*files, tree::room::kName);
-            const QString ownerFile = fileNamed(*files, tree::room::kOwner);
-            if (nameFile.isEmpty() || ownerFile.isEmpty())
+            const qsizetype nameFile = files.find(tree::room::kName);
+            const qsizetype ownerFile = files.find(tree::room::kOwner);
+            if (nameFile < 0 || ownerFile < 0)
                 return;
-            std::optional<QString> name = store::readAll(folder + '\\' + nameFile);
-            if (!name)
+            // An empty record reads as nothing, as readAll gives it.
+            const std::optional<QByteArray> name = files.read(nameFile);
+            if (!name || name->isEmpty())
                 return;
-            std::optional<QString> owner = store::readAll(folder + '\\' + ownerFile);
-            if (!owner)
+            const std::optional<QByteArray> owner = files.read(ownerFile);
+            if (!owner || owner->isEmpty())
                 return;
-            found[size_t(i)] = ListedRoom{id, std::move(*name), std::move(*owner)};
+            found[size_t(i)] = ListedRoom{ids.name(i), store::decode(*name), store::decode(*owner)};
         },
         done);
 

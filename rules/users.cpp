@@ -68,28 +68,62 @@ std::optional<QString> editorUserFolder(const QString& databasePath, const QStri
     return store::tree::userFolder(databasePath, folder);
 }
 
+namespace {
+
+// Every subfolder of habbos, in the order the file system gives them, with
+// what entry makes of its name.txt (its bytes, or nothing when it is missing
+// or cannot be read). The name files are read and made into entries on a
+// pool of threads, each read relative to the open habbos folder, so that no
+// folder's path is put together unless its name file must be found without
+// regard to letter case.
+template <class Entry, class Make>
+std::optional<std::vector<Entry>> eachUser(const QString& databasePath,
+                                           std::atomic<qsizetype>* done, const Make& entry)
+{
+    const store::Listing folders(store::tree::at(databasePath, store::tree::kUsers),
+                                 store::Listing::Kind::Folders);
+    if (!folders)
+        return std::nullopt;
+    std::vector<Entry> entries(size_t(folders.size()));
+    store::forEachShared(
+        folders.size(),
+        [&](qsizetype i) {
+            entries[size_t(i)] = entry(folders, i, folders.readBelow(i, store::tree::user::kName));
+        },
+        done);
+    return entries;
+}
+
+} // namespace
+
 std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
                                                  std::atomic<qsizetype>* done)
 {
-    const std::optional<QStringList> folders =
-        store::subFolderNames(store::tree::at(databasePath, store::tree::kUsers));
-    if (!folders)
-        return std::nullopt;
-    QStringList nameFiles;
-    nameFiles.reserve(folders->size());
-    for (const QString& folder : *folders)
-        nameFiles.append(store::tree::userRecord(databasePath, folder, store::tree::user::kName));
-    std::vector<std::optional<QByteArray>> names = store::readMany(nameFiles, done);
+    return eachUser<ListedUser>(
+        databasePath, done,
+        [](const store::Listing& folders, qsizetype i, const std::optional<QByteArray>& bytes) {
+            return ListedUser{folders.name(i),
+                              bytes ? std::optional<QString>(store::decode(*bytes)) : std::nullopt};
+        });
+}
 
-    std::vector<ListedUser> listed;
-    listed.reserve(size_t(folders->size()));
-    for (qsizetype i = 0; i < folders->size(); ++i) {
-        std::optional<QByteArray>& bytes = names[size_t(i)];
-        listed.push_back(
-            {folders->at(i), bytes ? std::optional<QString>(store::decode(*bytes)) : std::nullopt});
-        bytes.reset(); // the bytes of 100,000 names are not held twice
-    }
-    return listed;
+std::optional<QStringList> editorListNames(const QString& databasePath,
+                                           std::atomic<qsizetype>* done)
+{
+    // Only the names are kept, each as it is read: no folder names, no bytes.
+    std::optional<std::vector<QString>> read = eachUser<QString>(
+        databasePath, done,
+        [](const store::Listing&, qsizetype, const std::optional<QByteArray>& bytes) {
+            return bytes && !bytes->isEmpty() ? store::decode(*bytes) : QString();
+        });
+    if (!read)
+        return std::nullopt;
+    QStringList names;
+    names.reserve(qsizetype(read->size()));
+    for (QString& name : *read)
+        if (!name.isEmpty())
+            names.append(std::move(name));
+    return names;
 }
 
 QStringList editorListNames(const std::vector<ListedUser>& listed)
@@ -130,19 +164,25 @@ store::Written writeRecord(const QString& userFolder, const QString& file, const
 std::optional<QStringList> lorimenListNames(const QString& databasePath,
                                             std::atomic<qsizetype>* done)
 {
-    const std::optional<std::vector<ListedUser>> listed = listUsers(databasePath, done);
-    if (!listed)
+    std::optional<std::vector<std::optional<QString>>> read = eachUser<std::optional<QString>>(
+        databasePath, done,
+        [&](const store::Listing& folders, qsizetype i,
+            const std::optional<QByteArray>& bytes) -> std::optional<QString> {
+            if (bytes)
+                return store::decode(*bytes);
+            // Only a name file that reads as nothing is asked whether it is there.
+            if (hasRecord(store::tree::userFolder(databasePath, folders.name(i)),
+                          store::tree::user::kName))
+                return QString();
+            return std::nullopt;
+        });
+    if (!read)
         return std::nullopt;
     QStringList names;
-    names.reserve(qsizetype(listed->size()));
-    for (const ListedUser& user : *listed) {
-        if (user.name)
-            names.append(*user.name);
-        // Only a name file that reads as nothing is asked whether it is there.
-        else if (hasRecord(store::tree::userFolder(databasePath, user.folder),
-                           store::tree::user::kName))
-            names.append(QString());
-    }
+    names.reserve(qsizetype(read->size()));
+    for (std::optional<QString>& name : *read)
+        if (name)
+            names.append(std::move(*name));
     return names;
 }
 

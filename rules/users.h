@@ -60,6 +60,13 @@ std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
 // name.txt that reads as a text (an empty or unreadable one lists nothing).
 QStringList editorListNames(const std::vector<ListedUser>& listed);
 
+// The same entries straight from the habbos folder, as
+// editorListNames(*listUsers(databasePath)) gives them, holding no more than
+// the names meanwhile. Nothing when there is no habbos folder. done as for
+// listUsers.
+std::optional<QStringList> editorListNames(const QString& databasePath,
+                                           std::atomic<qsizetype>* done = nullptr);
+
 // A user folder (data form, as editorUserFolder gives it, or
 // store::tree::userFolder) and one of its record files.
 QString recordFile(const QString& userFolder, const QString& file);

@@ -15,12 +15,18 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(Q_OS_LINUX) && __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#define HOTEL_HAVE_OPENAT2 1
+#endif
 #endif
 
 namespace store::detail {
@@ -264,6 +270,56 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
 #endif
 
 } // namespace
+
+int openBelow(int folder, const char* relative, int flags)
+{
+#ifdef HOTEL_HAVE_OPENAT2
+    struct open_how how {};
+    how.flags = std::uint64_t(unsigned(flags));
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd;
+    do
+        fd = int(::syscall(SYS_openat2, folder, relative, &how, sizeof how));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(relative);
+    Q_UNUSED(flags);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answered,
+                                    QString* reason)
+{
+    answered = false;
+#ifdef Q_OS_UNIX
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        // Not blocking, as readHost: what follows refuses anything that is
+        // not a file.
+        const int fd = openBelow(folder, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return std::nullopt; // the path's way decides
+        answered = true;
+        QByteArray bytes;
+        const ReadOutcome outcome = readOpenFile(fd, bytes);
+        ::close(fd);
+        if (outcome == ReadOutcome::Read)
+            return bytes;
+        if (outcome == ReadOutcome::Failed)
+            return std::nullopt;
+    }
+    if (reason)
+        *reason = keptChanging();
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(relative);
+    Q_UNUSED(reason);
+#endif
+    return std::nullopt;
+}
 
 std::optional<QByteArray> readBytes(const QString& path, QString* reason)
 {

@@ -22,6 +22,21 @@ QString mapped(const QString& path);
 // (see treeguard.h).
 std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr);
 
+// Reads relative to a folder held open (store/listing.h), on the host's
+// descriptors. openBelow opens relative (host form: its components joined
+// by '/', none empty, "." or "..") below the open folder by its exact name,
+// following no link on the way, as ::open(path, flags) would; -1 with errno
+// set when it cannot (ELOOP for a link on the way, ENOSYS where the system
+// has no such open). Everything found this way lies inside the open folder.
+int openBelow(int folder, const char* relative, int flags);
+
+// The bytes of the file at relative below the open folder, found as
+// openBelow finds it and read as readBytes reads. answered is false when it
+// cannot be opened so (not there under that exact name, a link on the way,
+// no such open): the caller then reads it by its path, with readBytes.
+std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answered,
+                                    QString* reason = nullptr);
+
 // The host path that a write to path goes to (existing entries matched
 // without regard to letter case). For a path of the tree that leads out of
 // it through a link, a mark that names no file and that replaceAtomically

@@ -11,6 +11,20 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
+#endif
+#endif
 
 namespace store {
 
@@ -107,41 +121,322 @@ bool FileExists(const QString& path)
     return info.isFile() && !info.isHidden() && !treeguard::leadsOut(path, host);
 }
 
+std::optional<QStringList> subFolderNames(const QString& folder)
+{
+    const Listing listing(folder, Listing::Kind::Folders);
+    if (!listing)
+        return std::nullopt;
+    return listing.names();
+}
+
+std::optional<QStringList> fileNames(const QString& folder)
+{
+    const Listing listing(folder, Listing::Kind::Files);
+    if (!listing)
+        return std::nullopt;
+    return listing.names();
+}
+
 namespace {
 
-std::optional<QStringList> entries(const QString& folder, QDir::Filters filters)
+bool isAscii(const char* raw)
 {
-    // A folder reached through a link out of the tree lists nothing, and an
-    // entry that is such a link is not listed.
+    for (; *raw; ++raw)
+        if (uchar(*raw) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 || c.isNull())
+            return false;
+    return true;
+}
+
+bool isDotOrDotDot(const char* raw)
+{
+    return raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0));
+}
+
+#ifdef Q_OS_UNIX
+// Whether an entry the listing calls a link (or whose kind it does not
+// tell) is listed: a link as what it leads to (nothing when it leads
+// nowhere), and only when it stays in the tree; an entry that is no link as
+// it is (a folder, or a regular file). As Qt's listings have always given
+// them, a link to something that is neither a folder nor a regular file (a
+// pipe, a device) counts among both.
+bool lookedAt(int folder, const char* raw, unsigned char type, Listing::Kind kind,
+              const treeguard::Root& root, const QString& host)
+{
+    const bool folders = kind == Listing::Kind::Folders;
+    struct stat info {};
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(folder, raw, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (!S_ISLNK(info.st_mode))
+            return folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+    }
+    if (::fstatat(folder, raw, &info, 0) != 0)
+        return false;
+    if (folders ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode))
+        return false;
+    return !root ||
+           root.holds(treeguard::realLocationOf(host + QLatin1Char('/') + QFile::decodeName(raw)));
+}
+#endif
+
+} // namespace
+
+Listing::Listing(const QString& folder, Kind kind) : folder_(folder), host_(hostPath(folder))
+{
+    // A folder reached through a link out of the tree lists nothing.
     const treeguard::Root root(folder);
-    const QString host = hostPath(folder);
-    if (root ? root.kindOf(host) != detail::HostKind::Folder : !QFileInfo(host).isDir())
-        return std::nullopt;
-    QStringList names;
-    QDirIterator it(host, filters | QDir::Hidden | QDir::NoDotAndDotDot);
+#ifdef Q_OS_UNIX
+    if (host_.isEmpty() || host_.contains(QChar(0)))
+        return;
+    const QByteArray name = QFile::encodeName(host_);
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    QString refused;
+    int fd;
+    do
+        fd = root ? root.open(host_, name, flags, &refused) : ::open(name.constData(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A folder that cannot be read lists nothing; anything else fails.
+        listed_ = refused.isEmpty() &&
+                  (root ? root.kindOf(host_) : detail::hostKind(host_)) == detail::HostKind::Folder;
+        return;
+    }
+    fd_ = fd;
+    list(kind);
+#else
+    if (root ? root.kindOf(host_) != detail::HostKind::Folder : !QFileInfo(host_).isDir())
+        return;
+    listed_ = true;
+    QDirIterator it(host_, (kind == Kind::Folders ? QDir::Dirs : QDir::Files) | QDir::Hidden |
+                               QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        // A save cut by a kill may have left its temporary file: no data.
         if (diskio::isSaveLeftover(it.fileName()))
             continue;
         if (root && it.fileInfo().isSymLink() &&
             !root.holds(treeguard::realLocationOf(it.filePath())))
             continue;
-        names.append(it.fileName());
+        begins_.push_back(names_.size());
+        names_ += QFile::encodeName(it.fileName());
+        names_ += '\0';
     }
-    return names;
+#endif
 }
 
-} // namespace
-
-std::optional<QStringList> subFolderNames(const QString& folder)
+Listing::Listing(const Listing& parent, qsizetype i, Kind kind)
 {
-    return entries(folder, QDir::Dirs);
+    // A folder that is there under its exact name with no link on the way
+    // is opened where the parent's listing found it; any other goes the
+    // path's way (letter case, links and the tree's boundary judged there).
+#ifdef Q_OS_UNIX
+    if (parent.fd_ >= 0 && parent.usableRaw(i)) {
+        const int fd =
+            diskio::openBelow(parent.fd_, parent.rawName(i), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            folder_ = parent.path(i);
+            host_ = parent.host_ + QLatin1Char('/') + parent.name(i);
+            fd_ = fd;
+            list(kind);
+            return;
+        }
+    }
+#endif
+    *this = Listing(parent.path(i), kind);
 }
 
-std::optional<QStringList> fileNames(const QString& folder)
+Listing::~Listing()
 {
-    return entries(folder, QDir::Files);
+#ifdef Q_OS_UNIX
+    if (fd_ >= 0)
+        ::close(fd_);
+#endif
+}
+
+Listing::Listing(Listing&& other) noexcept
+    : folder_(std::move(other.folder_)), host_(std::move(other.host_)), fd_(other.fd_),
+      names_(std::move(other.names_)), begins_(std::move(other.begins_)), listed_(other.listed_)
+{
+    other.fd_ = -1;
+    other.listed_ = false;
+}
+
+Listing& Listing::operator=(Listing&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+#ifdef Q_OS_UNIX
+    if (fd_ >= 0)
+        ::close(fd_);
+#endif
+    folder_ = std::move(other.folder_);
+    host_ = std::move(other.host_);
+    fd_ = other.fd_;
+    names_ = std::move(other.names_);
+    begins_ = std::move(other.begins_);
+    listed_ = other.listed_;
+    other.fd_ = -1;
+    other.listed_ = false;
+    return *this;
+}
+
+void Listing::list(Kind kind)
+{
+    listed_ = true;
+#ifdef Q_OS_UNIX
+    const treeguard::Root root(folder_);
+    const auto consider = [&](const char* raw, unsigned char type) {
+        if (isDotOrDotDot(raw))
+            return;
+        // A save cut by a kill may have left its temporary file: no data.
+        if (raw[0] == '.' && diskio::isSaveLeftover(QFile::decodeName(raw)))
+            return;
+        bool wanted = false;
+        switch (type) {
+        case DT_DIR: wanted = kind == Kind::Folders; break;
+        case DT_REG: wanted = kind == Kind::Files; break;
+        case DT_LNK:
+        case DT_UNKNOWN: wanted = lookedAt(fd_, raw, type, kind, root, host_); break;
+        default: break; // pipes, sockets, devices: no entries of the tree
+        }
+        if (!wanted)
+            return;
+        begins_.push_back(names_.size());
+        names_.append(raw, qsizetype(std::strlen(raw)) + 1);
+    };
+#ifdef Q_OS_LINUX
+    // The whole folder in a few large reads (100,000 users are some 3 MB of
+    // entries), in the order the file system keeps them. A room folder's
+    // few entries fit the first, small buffer.
+    struct Entry {
+        quint64 inode;
+        qint64 next;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(Entry) char first[16384];
+    std::unique_ptr<char[]> large;
+    constexpr size_t kLarge = size_t(1) << 20;
+    char* buffer = first;
+    size_t size = sizeof first;
+    for (int reads = 1;; ++reads) {
+        const long got = ::syscall(SYS_getdents64, fd_, buffer, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        for (long at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
+            consider(entry->name, entry->type);
+            at += entry->length;
+        }
+        if (reads == 2) {
+            large.reset(new char[kLarge]); // a long folder: the rest in larger reads
+            buffer = large.get();
+            size = kLarge;
+        }
+    }
+#else
+    const int copy = ::dup(fd_);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir))
+        consider(entry->d_name, entry->d_type);
+    ::closedir(dir);
+#endif
+#else
+    Q_UNUSED(kind);
+#endif
+}
+
+bool Listing::usableRaw(qsizetype i) const
+{
+    const char* raw = rawName(i);
+    return isAscii(raw) || QFile::encodeName(QFile::decodeName(raw)) == QByteArray(raw);
+}
+
+QString Listing::name(qsizetype i) const
+{
+    return QFile::decodeName(rawName(i));
+}
+
+QStringList Listing::names() const
+{
+    QStringList all;
+    all.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        all.append(name(i));
+    return all;
+}
+
+QString Listing::path(qsizetype i) const
+{
+    return folder_ + QLatin1Char('\\') + name(i);
+}
+
+qsizetype Listing::find(const QString& wanted) const
+{
+    // Names in plain ASCII (nearly all) are compared as they are listed, not
+    // decoded first: for them the two comparisons are the same.
+    const QByteArray asciiWanted = isAscii(wanted) ? wanted.toLatin1() : QByteArray();
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < size(); ++i) {
+        const char* raw = rawName(i);
+        if (!asciiWanted.isEmpty() && isAscii(raw)) {
+            if (std::strcmp(raw, asciiWanted.constData()) == 0)
+                return i;
+            if (found < 0 && qstricmp(raw, asciiWanted.constData()) == 0)
+                found = i;
+            continue;
+        }
+        const QString candidate = QFile::decodeName(raw);
+        if (candidate == wanted)
+            return i;
+        if (found < 0 && candidate.compare(wanted, Qt::CaseInsensitive) == 0)
+            found = i;
+    }
+    return found;
+}
+
+std::optional<QByteArray> Listing::read(qsizetype i) const
+{
+    if (fd_ >= 0 && usableRaw(i)) {
+        bool answered = false;
+        std::optional<QByteArray> bytes = diskio::readBelow(fd_, rawName(i), answered);
+        if (answered)
+            return bytes;
+    }
+    return diskio::readBytes(path(i));
+}
+
+std::optional<QByteArray> Listing::readBelow(qsizetype i, const QString& file) const
+{
+    if (fd_ >= 0 && usableRaw(i)) {
+        const QByteArray below = QFile::encodeName(file);
+        const char* raw = rawName(i);
+        const size_t length = std::strlen(raw);
+        QVarLengthArray<char, 512> relative(qsizetype(length + 1 + size_t(below.size()) + 1));
+        std::memcpy(relative.data(), raw, length);
+        relative[qsizetype(length)] = '/';
+        std::memcpy(relative.data() + length + 1, below.constData(), size_t(below.size()) + 1);
+        bool answered = false;
+        std::optional<QByteArray> bytes = diskio::readBelow(fd_, relative.constData(), answered);
+        if (answered)
+            return bytes;
+    }
+    return diskio::readBytes(path(i) + QLatin1Char('\\') + file);
 }
 
 } // namespace store

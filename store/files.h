@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace store {
 
@@ -49,5 +50,83 @@ std::optional<QStringList> subFolderNames(const QString& folder);
 // in the order the file system gives them; a save's leftover temporary
 // files are no files of the tree and are skipped. Fails on a missing folder.
 std::optional<QStringList> fileNames(const QString& folder);
+
+// A folder of the tree listed once and kept open, for the long lists: the
+// habbos folder of 100,000 users, privaterooms and its room folders, jobs.
+//
+// The listing reads the folder's entries in one pass and tells folders from
+// files by what the listing itself says of each entry; only an entry that is
+// a link (or of a kind the file system does not tell) is looked at on its
+// own. The files below its entries are then opened relative to the open
+// folder by their exact names, with no link followed on the way; a file
+// that is not there under its exact name, or that a link leads to, is read
+// by its path as every other read of the store (letter case aside, links
+// judged by the tree's boundary), so what is read is what
+// diskio::readBytes of the same path gives.
+//
+// Its entries are what subFolderNames and fileNames give (they list through
+// it), in the order the file system keeps them. A listing may be read on
+// several threads at once.
+class Listing {
+public:
+    // What a listing keeps: the subfolders, or the files (hidden ones
+    // included; a save's leftover temporary files are no entries).
+    enum class Kind { Folders, Files };
+
+    // Lists folder, a data path ("...\database\habbos"), found without
+    // regard to letter case. Fails (false) on a missing folder, a file, and
+    // a folder that a link leading out of the tree reaches.
+    Listing(const QString& folder, Kind kind);
+
+    // Entry i of parent (a listing of folders) listed: as
+    // Listing(parent.path(i), kind), opened relative to parent.
+    Listing(const Listing& parent, qsizetype i, Kind kind);
+
+    ~Listing();
+    Listing(Listing&& other) noexcept;
+    Listing& operator=(Listing&& other) noexcept;
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
+    explicit operator bool() const { return listed_; }
+
+    qsizetype size() const { return qsizetype(begins_.size()); }
+
+    // Entry i's name, as the host's file names decode.
+    QString name(qsizetype i) const;
+
+    // Every entry's name, in the listing's order.
+    QStringList names() const;
+
+    // The data path of entry i: the folder, a backslash, its name.
+    QString path(qsizetype i) const;
+
+    // The first entry named wanted (a plain name): its exact name first,
+    // else the first that differs from it only in letter case; -1 when none.
+    qsizetype find(const QString& wanted) const;
+
+    // The bytes of entry i (a listing of files), as
+    // diskio::readBytes(path(i)) gives them.
+    std::optional<QByteArray> read(qsizetype i) const;
+
+    // The bytes of the file named file (a plain name) in entry i (a listing
+    // of folders), as diskio::readBytes(path(i) + '\\' + file) gives them.
+    std::optional<QByteArray> readBelow(qsizetype i, const QString& file) const;
+
+private:
+    void list(Kind kind);
+    const char* rawName(qsizetype i) const { return names_.constData() + begins_[size_t(i)]; }
+    // Whether entry i's name in host form may open it below the open folder:
+    // it encodes back from its decoded name to itself, so that the data
+    // path names the same entry.
+    bool usableRaw(qsizetype i) const;
+
+    QString folder_;                // as given, the data path
+    QString host_;                  // the folder's host path
+    int fd_ = -1;                   // the folder, open while entries are read relative to it
+    QByteArray names_;              // the names in host form, each ended by a NUL
+    std::vector<qsizetype> begins_; // where each name starts in names_
+    bool listed_ = false;
+};
 
 } // namespace store

@@ -1,12 +1,20 @@
 // Whole files, folders and paths of the database tree.
 #include "store/codepage.h"
+#include "store/diskio.h"
 #include "store/files.h"
 #include "store/locale.h"
 #include "store/paths.h"
 #include "support/tree.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -155,6 +163,175 @@ TEST(Listings, SubfoldersAndFilesIncludingHiddenOnes)
     EXPECT_EQ(*folders, QStringList({".bob", "alice"}));
     EXPECT_EQ(store::subFolderNames(tree.databasePath() + "privaterooms"), std::nullopt);
     EXPECT_EQ(store::fileNames(tree.databasePath() + "missing"), std::nullopt);
+}
+
+#ifdef Q_OS_UNIX
+// The names of a host folder in the order the file system keeps them.
+QStringList folderOrder(const QString& host)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(host).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        names << QFile::decodeName(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+// A listing tells folders from files by what the folder's listing says of
+// each entry, and looks at a link on its own: each kind of entry is listed
+// as it always was, in the folder's order.
+TEST(Listings, EveryKindOfEntryAsBeforeInTheFoldersOrder)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir().mkpath(outside.filePath("away")));
+    QFile(outside.filePath("away.txt")).open(QIODevice::WriteOnly);
+
+    FixtureTree tree;
+    tree.makeFolder("jobs");
+    const QString host = tree.hostPath("jobs");
+    enum class Listed { Folder, File, Neither, Both };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& at)> make;
+        Listed listed;
+    };
+    const auto folder = [](const QString& at) { QDir().mkpath(at); };
+    const auto file = [](const QString& at) {
+        QFile made(at);
+        made.open(QIODevice::WriteOnly);
+        made.write("x");
+    };
+    const auto linkTo = [](const QString& target) {
+        return [target](const QString& at) { QFile::link(target, at); };
+    };
+    const std::vector<Case> cases = {
+        {"alice", folder, Listed::Folder},
+        {".hidden", folder, Listed::Folder},
+        {"cook.ini", file, Listed::File},
+        {".ini", file, Listed::File},
+        {".~saving~cook.ini~a1b2c3", file, Listed::Neither}, // a save's leftover
+        {".~saving~folder", folder, Listed::Neither},
+        {"alias", linkTo("alice"), Listed::Folder}, // a link inside the tree
+        {"copy.ini", linkTo("cook.ini"), Listed::File},
+        {"broken", linkTo("nowhere"), Listed::Neither},
+        {"pipe", [](const QString& at) { ::mkfifo(QFile::encodeName(at).constData(), 0600); },
+         Listed::Neither},
+        {"pipelink", linkTo("pipe"), Listed::Both},                  // neither a folder nor a file
+        {"away", linkTo(outside.filePath("away")), Listed::Neither}, // links out of the tree
+        {"away.ini", linkTo(outside.filePath("away.txt")), Listed::Neither},
+        {"zo\xC3\xAB", folder, Listed::Folder},
+    };
+    for (const Case& entry : cases)
+        entry.make(host + '/' + QString::fromUtf8(entry.name));
+
+    for (const Listed kind : {Listed::Folder, Listed::File}) {
+        QStringList expected;
+        for (const QString& name : folderOrder(host))
+            for (const Case& entry : cases)
+                if (name == QString::fromUtf8(entry.name) &&
+                    (entry.listed == kind || entry.listed == Listed::Both))
+                    expected << name;
+        const QString data = tree.databasePath() + "JOBS";
+        const auto listed =
+            kind == Listed::Folder ? store::subFolderNames(data) : store::fileNames(data);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(*listed, expected);
+        EXPECT_EQ(store::Listing(data, kind == Listed::Folder ? store::Listing::Kind::Folders
+                                                              : store::Listing::Kind::Files)
+                      .names(),
+                  expected);
+    }
+    // A plain host path (no tree around it) lists its links as they lead.
+    EXPECT_TRUE(store::subFolderNames(host)->contains("away"));
+}
+
+// What is read below a listing's entries, relative to the open folder, is
+// what a read by the entry's path gives: a file named in another letter
+// case, a link inside the tree, a link out of it, a folder where a file
+// should be, an empty file, a name that is not plain ASCII.
+TEST(Listings, ReadsBelowTheEntriesGiveWhatReadsByPathGive)
+{
+    QTemporaryDir outside;
+    QFile secret(outside.filePath("secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("secret");
+    secret.close();
+
+    FixtureTree tree;
+    tree.write("habbos/alice/name.txt", "Alice");
+    tree.write("habbos/bob/Name.TXT", "Bob");
+    tree.makeFolder("habbos/carol");
+    tree.write("habbos/dave/name.txt", "");
+    tree.makeFolder("habbos/erin");
+    QFile::link(outside.filePath("secret.txt"), tree.hostPath("habbos/erin/name.txt"));
+    tree.makeFolder("habbos/frank/name.txt");
+    QFile::link("alice", tree.hostPath("habbos/alias"));
+    QFile::link(outside.path(), tree.hostPath("habbos/mallory"));
+    tree.write(QString::fromUtf8("habbos/zo\xC3\xAB/name.txt"), "Zo\xEB");
+    tree.write("habbos/gina/name.txt", "Gina");
+    tree.write("habbos/gina/.~saving~name.txt~x1y2z3", "half");
+
+    const store::Listing users(tree.databasePath() + "habbos", store::Listing::Kind::Folders);
+    ASSERT_TRUE(users);
+    std::map<QString, std::optional<QByteArray>> read;
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        const QString file = users.path(i) + "\\name.txt";
+        EXPECT_EQ(users.readBelow(i, "name.txt"), store::diskio::readBytes(file))
+            << file.toStdString();
+        read[users.name(i)] = users.readBelow(i, "name.txt");
+
+        const store::Listing files(users, i, store::Listing::Kind::Files);
+        EXPECT_EQ(bool(files), store::fileNames(users.path(i)).has_value());
+        EXPECT_EQ(files.names(), store::fileNames(users.path(i)).value_or(QStringList()));
+        for (qsizetype j = 0; j < files.size(); ++j)
+            EXPECT_EQ(files.read(j), store::diskio::readBytes(files.path(j)))
+                << files.path(j).toStdString();
+    }
+    EXPECT_EQ(read.size(), 9u); // mallory is not listed
+    EXPECT_EQ(read["alice"], QByteArray("Alice"));
+    EXPECT_EQ(read["bob"], QByteArray("Bob"));
+    EXPECT_EQ(read["carol"], std::nullopt);
+    EXPECT_EQ(read["dave"], QByteArray(""));
+    EXPECT_EQ(read["erin"], std::nullopt);
+    EXPECT_EQ(read["frank"], std::nullopt);
+    EXPECT_EQ(read["alias"], QByteArray("Alice"));
+    EXPECT_EQ(read[QString::fromUtf8("zo\xC3\xAB")], QByteArray("Zo\xEB"));
+}
+#endif
+
+// An entry is found by its exact name first, else by the first that differs
+// from it only in letter case.
+TEST(Listings, FindsTheExactNameFirstThenAnotherCase)
+{
+    struct Case {
+        std::vector<const char*> files;
+        const char* wanted;
+        const char* found; // nullptr: none
+    };
+    const std::vector<Case> cases = {
+        {{"NAME.TXT", "name.txt"}, "name.txt", "name.txt"},
+        {{"owner.txt", "NAME.TXT"}, "name.txt", "NAME.TXT"},
+        {{"owner.txt"}, "name.txt", nullptr},
+        {{"name_txt"}, "name.txt", nullptr},
+        {{"\xC3\x89t\xC3\xA9.txt"}, "\xC3\xA9T\xC3\x89.TXT", "\xC3\x89t\xC3\xA9.txt"},
+    };
+    for (const Case& c : cases) {
+        FixtureTree tree;
+        for (const char* file : c.files)
+            tree.write(QString("privaterooms/1/") + QString::fromUtf8(file), "x");
+        const store::Listing files(tree.databasePath() + "privaterooms\\1",
+                                   store::Listing::Kind::Files);
+        ASSERT_TRUE(files);
+        const qsizetype at = files.find(QString::fromUtf8(c.wanted));
+        if (!c.found) {
+            EXPECT_EQ(at, -1) << c.wanted;
+            continue;
+        }
+        ASSERT_GE(at, 0) << c.wanted;
+        EXPECT_EQ(files.name(at), QString::fromUtf8(c.found));
+    }
 }
 
 TEST(LocaleText, TextOrTheKeyItself)
