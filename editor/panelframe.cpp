@@ -92,9 +92,6 @@ void PanelFrame::save()
     // stored and when.
     if (!report.failed() && !report.saved().isEmpty())
         ui::showQuietNote(window(), ui::savedNote(report.saved(), QTime::currentTime()));
-    // Once per run: the history of saves could not be written.
-    if (const QString problem = store::history::warning(); !problem.isEmpty())
-        ui::messageBox(this, problem, "Server", ui::Icon::Warning);
 }
 
 void PanelFrame::restore()

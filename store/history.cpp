@@ -251,6 +251,8 @@ Limits limitsFromEnvironment()
 void open(const QString& programFolder, const QString& program, const Limits& limits)
 {
     close();
+    problem.clear(); // a history opened anew is told about once of its own
+    warned = false;
     Session opened{withoutTrailingSeparator(programFolder), treeFolder(programFolder), program,
                    limits};
     if (!QDir().mkpath(opened.folder)) {

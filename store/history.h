@@ -7,7 +7,7 @@
 // one history per tree.
 //
 // Writing the history never makes a save fail: when it cannot be written the
-// save goes on, and warning() says so once.
+// save goes on, and warning() says so once for each history opened.
 #include "store/written.h"
 
 #include <QByteArray>
@@ -60,8 +60,8 @@ bool keeps(const QString& hostFile);
 void recordBefore(const QString& hostFile, const std::optional<QByteArray>& before,
                   const std::optional<QByteArray>& after);
 
-// The warning about a history that could not be written, once per process;
-// empty otherwise.
+// The warning about a history that could not be written, once for each
+// history opened; empty otherwise.
 QString warning();
 
 struct FileChange {

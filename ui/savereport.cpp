@@ -1,5 +1,7 @@
 #include "ui/savereport.h"
 
+#include "store/history.h"
+
 #include <utility>
 
 namespace ui {
@@ -35,6 +37,14 @@ void SaveReport::confirm(const QString& text, const QString& title, Icon icon)
 }
 
 void SaveReport::tell(QWidget* parent) const
+{
+    tellOutcome(parent);
+    // Once for the history opened: its saves could not be kept.
+    if (const QString problem = store::history::warning(); !problem.isEmpty())
+        messageBox(parent, problem, title_, Icon::Warning);
+}
+
+void SaveReport::tellOutcome(QWidget* parent) const
 {
     if (!failed()) {
         if (!confirmation_.isEmpty())

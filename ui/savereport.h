@@ -48,10 +48,14 @@ public:
     // One message box with the critical icon: the failures told in
     // sentences, then "These files could not be saved:" with every file not
     // saved, one a line with its reason. When nothing failed, the
-    // confirmation, if there is one; else nothing.
+    // confirmation, if there is one; else nothing. Then, the first time it
+    // is known, that the history of saves could not be written (the save
+    // went on without it), under the report's title.
     void tell(QWidget* parent) const;
 
 private:
+    void tellOutcome(QWidget* parent) const;
+
     QString title_;
     QStringList sentences_;
     QString sentenceTitle_; // the title the first sentence asked for

@@ -6,12 +6,15 @@
 #include "editor/rankstab.h"
 #include "editor/savereport.h"
 #include "editor/wordfiltertab.h"
+#include "store/files.h"
+#include "store/history.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -135,6 +138,56 @@ TEST(SaveReport, SaysNothingWhenEveryFileWasSaved)
     ui::DialogRecorder recorder;
     report.tell(nullptr);
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// A history of saves that cannot be written is told once, after what the save
+// itself tells, under the report's title: both programs' windows report their
+// saves through it.
+TEST(SaveReport, TellsOnceThatTheHistoryOfSavesCouldNotBeWritten)
+{
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<ui::SaveReport>()> make;
+        const char* title;
+    };
+    const Row rows[] = {
+        {"Editor panel", [] { return std::make_unique<SaveReport>(); }, "Server"},
+        {"Lorimen window", [] { return std::make_unique<ui::SaveReport>(); }, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir base;
+        QFile blocker(base.path() + "/not-a-folder");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("HOTEL_HISTORY_DIR", (base.path() + "/not-a-folder/history").toUtf8());
+        FixtureTree tree;
+        tree.write("habbos/alice/credits.txt", "100");
+        store::history::open(tree.programFolder(), "test");
+
+        ui::DialogRecorder recorder;
+        for (const char* credits : {"5", "6"}) {
+            const std::unique_ptr<ui::SaveReport> report = row.make();
+            report->note(
+                store::writeExisting(tree.databasePath() + "habbos\\alice\\credits.txt", credits),
+                "habbos\\alice\\credits.txt");
+            report->confirm("Information Saved!");
+            report->tell(nullptr);
+            EXPECT_EQ(tree.read("habbos/alice/credits.txt"), credits);
+        }
+        store::history::close();
+        qunsetenv("HOTEL_HISTORY_DIR");
+
+        ASSERT_EQ(recorder.boxes.size(), 3u);
+        EXPECT_EQ(recorder.boxes[0].text, "Information Saved!");
+        EXPECT_TRUE(recorder.boxes[1].text.contains("The history of saves could not be written"))
+            << recorder.boxes[1].text.toStdString();
+        EXPECT_TRUE(recorder.boxes[1].text.endsWith("The saves go on without a history."));
+        EXPECT_EQ(recorder.boxes[1].icon, ui::Icon::Warning);
+        EXPECT_EQ(recorder.boxes[1].title,
+                  *row.title ? QString(row.title) : QCoreApplication::applicationName());
+        EXPECT_EQ(recorder.boxes[2].text, "Information Saved!");
+    }
 }
 
 } // namespace
