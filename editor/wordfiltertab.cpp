@@ -94,6 +94,10 @@ WordFilterTab::WordFilterTab(TabContext context, QWidget* parent)
     wordList_ = controls.get<ui::EntryListView>("filterList1");
     words_ = new WordListModel(this);
     wordList_->setEntryModel(words_);
+    // A list of millions of words is laid out in batches, the window going
+    // on painting between them (a list of some thousands in one).
+    wordList_->setLayoutMode(QListView::Batched);
+    wordList_->setBatchSize(50000);
     // The word list has no label of its own; the tab's title names it.
     wordList_->setAccessibleName("tab_filter");
     searchBox_ = controls.get<ui::SearchBox>("filterSearch");

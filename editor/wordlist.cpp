@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <queue>
 #include <thread>
 
 namespace {
@@ -135,66 +136,87 @@ qsizetype lineStartFrom(const QByteArray& bytes, qsizetype from)
     return end < 0 ? bytes.size() : end + 2;
 }
 
-// Sorts the words of a compacted buffer: each thread its share of the
-// lines, then one merge of the threads' runs.
+// Runs work(share) for every share from 0 to shares - 1, each on a thread
+// of its own (the calling one too), and returns when all are done.
+void runShares(int shares, const std::function<void(int)>& work)
+{
+    std::vector<std::thread> pool;
+    for (int share = 1; share < shares; ++share)
+        pool.emplace_back(work, share);
+    work(0);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+// Sorts the words of a buffer of CR LF lines (the empty ones are no words).
+// The lines are shared among threads by their place in the buffer; each
+// counts its words by their first two characters, the words go to their
+// bucket in one block, and the threads sort the buckets one by one, each
+// in place, writing its starts where the bucket lies.
 template <class Start> std::vector<Start> sortedStarts(const QByteArray& bytes)
 {
     const auto data = reinterpret_cast<Bytes>(bytes.constData());
     const Bytes dataEnd = data + bytes.size();
     constexpr qsizetype kShareBytes = 256 * 1024;
-    const int threads = int(std::clamp<qsizetype>(
+    const int shares = int(std::clamp<qsizetype>(
         bytes.size() / kShareBytes, 1, std::max(1u, std::thread::hardware_concurrency())));
-    std::vector<qsizetype> bounds(size_t(threads) + 1);
-    for (int t = 0; t <= threads; ++t)
-        bounds[size_t(t)] = lineStartFrom(bytes, bytes.size() * t / threads);
-
-    std::vector<std::vector<Keyed<Start>>> runs{size_t(threads)};
-    const auto sortShare = [&](int t) {
-        const Bytes begin = data + bounds[size_t(t)];
-        const Bytes end = data + bounds[size_t(t) + 1];
-        qsizetype lines = 0;
-        for (Bytes p = begin; p < end; p = wordEnd(p, dataEnd) + 2)
-            ++lines;
-        std::vector<Keyed<Start>>& run = runs[size_t(t)];
-        run.reserve(size_t(lines));
-        for (Bytes p = begin; p < end; p = wordEnd(p, dataEnd) + 2) {
-            const quint64 head = headOf(p);
-            run.push_back({quint32(head >> 32), quint32(head), Start(p - data)});
-        }
-        std::sort(run.begin(), run.end(), KeyedLess<Start>{data});
+    std::vector<qsizetype> bounds(static_cast<size_t>(shares) + 1);
+    for (int t = 0; t <= shares; ++t)
+        bounds[size_t(t)] = lineStartFrom(bytes, bytes.size() * t / shares);
+    const auto forEachWord = [&](int share, const auto& use) {
+        const Bytes end = data + bounds[size_t(share) + 1];
+        for (Bytes p = data + bounds[size_t(share)]; p < end; p = wordEnd(p, dataEnd) + 2)
+            if (!endsAt(p))
+                use(p);
     };
-    if (threads == 1) {
-        sortShare(0);
-    } else {
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(sortShare, t);
-        for (std::thread& thread : pool)
-            thread.join();
-    }
 
-    size_t total = 0;
-    for (const auto& run : runs)
-        total += run.size();
-    std::vector<Start> starts;
-    starts.reserve(total);
-    const KeyedLess<Start> less{data};
-    std::vector<size_t> next(runs.size(), 0);
-    // The run whose next word comes first on top.
-    const auto later = [&](size_t a, size_t b) { return less(runs[b][next[b]], runs[a][next[a]]); };
-    std::priority_queue<size_t, std::vector<size_t>, decltype(later)> heads(later);
-    for (size_t r = 0; r < runs.size(); ++r)
-        if (!runs[r].empty())
-            heads.push(r);
-    while (!heads.empty()) {
-        const size_t r = heads.top();
-        heads.pop();
-        starts.push_back(runs[r][next[r]].start);
-        if (++next[r] < runs[r].size())
-            heads.push(r);
-        else
-            std::vector<Keyed<Start>>().swap(runs[r]);
+    // A word's bucket: its first two places.
+    const int buckets = shares == 1 ? 1 : 1 << 16;
+    const auto bucketOf = [buckets](quint64 head) {
+        return buckets == 1 ? size_t(0) : size_t(head >> 48);
+    };
+    std::vector<std::vector<qsizetype>> next(static_cast<size_t>(shares),
+                                             std::vector<qsizetype>(size_t(buckets)));
+    runShares(shares, [&](int share) {
+        std::vector<qsizetype>& counts = next[size_t(share)];
+        forEachWord(share, [&](Bytes p) { ++counts[bucketOf(headOf(p))]; });
+    });
+    // Where each bucket begins, and where each share puts its first word of it.
+    std::vector<qsizetype> bucketBegins(static_cast<size_t>(buckets) + 1);
+    qsizetype total = 0;
+    for (size_t bucket = 0; bucket < size_t(buckets); ++bucket) {
+        bucketBegins[bucket] = total;
+        for (std::vector<qsizetype>& counts : next) {
+            const qsizetype count = counts[bucket];
+            counts[bucket] = total;
+            total += count;
+        }
     }
+    bucketBegins[size_t(buckets)] = total;
+
+    // One block for every word, so that it goes back to the system whole.
+    std::vector<Keyed<Start>> keyed(static_cast<size_t>(total));
+    runShares(shares, [&](int share) {
+        std::vector<qsizetype>& places = next[size_t(share)];
+        forEachWord(share, [&](Bytes p) {
+            const quint64 head = headOf(p);
+            keyed[size_t(places[bucketOf(head)]++)] = {quint32(head >> 32), quint32(head),
+                                                       Start(p - data)};
+        });
+    });
+    std::vector<std::vector<qsizetype>>().swap(next);
+
+    std::vector<Start> starts(static_cast<size_t>(total));
+    std::atomic<qsizetype> nextBucket{0};
+    runShares(shares, [&](int) {
+        for (qsizetype bucket; (bucket = nextBucket++) < buckets;) {
+            const auto begin = keyed.begin() + bucketBegins[size_t(bucket)];
+            const auto end = keyed.begin() + bucketBegins[size_t(bucket) + 1];
+            std::sort(begin, end, KeyedLess<Start>{data});
+            for (auto word = begin; word != end; ++word)
+                starts[size_t(word - keyed.begin())] = word->start;
+        }
+    });
     return starts;
 }
 
@@ -258,32 +280,11 @@ template <class Change> void WordList::Starts::changeEach(const Change& change)
 
 WordList WordList::fromFile(QByteArray file)
 {
-    // The non-empty lines moved together in place, each with its CR LF: the
-    // file's own buffer becomes the list's.
+    // The file's own buffer becomes the list's; a last line without its
+    // CR LF gets one, so that every word ends with one.
+    if (!file.isEmpty() && !file.endsWith("\r\n"))
+        file.append("\r\n");
     WordList list;
-    char* data = file.data();
-    const qsizetype size = file.size();
-    qsizetype read = 0;
-    qsizetype written = 0;
-    while (read < size) {
-        qsizetype end = file.indexOf("\r\n", read);
-        const bool last = end < 0;
-        if (last)
-            end = size;
-        const qsizetype length = end - read;
-        if (length > 0) {
-            std::memmove(data + written, data + read, size_t(length));
-            written += length;
-            if (last) {
-                file.resize(written + 2); // the one place the text grows
-                data = file.data();
-            }
-            data[written++] = '\r';
-            data[written++] = '\n';
-        }
-        read = end + 2;
-    }
-    file.resize(written);
     list.bytes_ = std::move(file);
     if (quint64(list.bytes_.size()) <= std::numeric_limits<quint32>::max()) {
         list.starts_.narrow = sortedStarts<quint32>(list.bytes_);
@@ -388,7 +389,11 @@ bool WordList::holdsLinesOf(QStringView list) const
     const std::array<char16_t, 256>& chars = characters();
     const auto data = reinterpret_cast<Bytes>(bytes_.constData());
     const qsizetype size = bytes_.size();
-    qsizetype at = 0; // in bytes_, which holds no empty line
+    qsizetype at = 0; // in bytes_, whose every line ends with CR LF
+    const auto skipEmptyLines = [&] {
+        while (at < size && endsAt(data + at))
+            at += 2;
+    };
     qsizetype read = 0;
     while (read < list.size()) {
         qsizetype end = list.indexOf(u"\r\n", read);
@@ -396,6 +401,7 @@ bool WordList::holdsLinesOf(QStringView list) const
             end = list.size();
         const qsizetype length = end - read;
         if (length > 0) {
+            skipEmptyLines();
             if (at + length + 2 > size || !endsAt(data + at + length))
                 return false;
             for (qsizetype i = 0; i < length; ++i)
@@ -405,6 +411,7 @@ bool WordList::holdsLinesOf(QStringView list) const
         }
         read = end + 2;
     }
+    skipEmptyLines();
     return at == size;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The word filter's list, kept compactly for lists of millions of words:
-// the words as the file holds them (code page bytes), each followed by
-// CR LF, in file order, in one buffer; and where each word starts, in the
+// the file's bytes as read (code page text, every line ended by CR LF), in
+// one buffer; and where each word (each non-empty line) starts, in the
 // list's order (case-blind, as a sorted list box shows them, words equal
 // but for letter case in file order). A 100 MB list takes about its own
 // size and four bytes a word: no text and no widget item per word.
@@ -59,7 +59,7 @@ private:
         bool isWide = false;
     };
 
-    QByteArray bytes_;            // each word followed by CR LF, in file order
+    QByteArray bytes_;            // the file's lines, each ended by CR LF
     Starts starts_;               // in the list's order
     std::vector<qsizetype> gone_; // starts of erased words, until compact()
 };
