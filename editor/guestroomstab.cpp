@@ -4,6 +4,7 @@
 #include "editor/savereport.h"
 #include "rules/rooms.h"
 #include "store/files.h"
+#include "store/parallel.h"
 #include "store/paths.h"
 #include "store/treelayout.h"
 #include "ui/alive.h"
@@ -199,11 +200,17 @@ void GuestRoomsTab::showRooms()
     std::atomic<qsizetype> looked{0};
     QStringList lines;
     ui::runAlive(window(), {QStringLiteral("Reading the guest rooms"), &looked, 0}, [&] {
-        if (const auto listed = rooms::listRooms(context().DatabasePath, &looked)) {
-            lines.reserve(qsizetype(listed->size()));
-            for (const rooms::ListedRoom& room : *listed)
-                lines.append(rooms::roomLine(room.id, room.name, room.owner));
-            lines = ui::sortedEntries(lines);
+        if (auto listed = rooms::listRooms(context().DatabasePath, &looked)) {
+            // Each line made on the pool, the room's texts let go there.
+            std::vector<QString> made(listed->size());
+            store::forEachShared(qsizetype(listed->size()), [&](qsizetype i) {
+                const rooms::ListedRoom room = std::move((*listed)[size_t(i)]);
+                made[size_t(i)] = rooms::roomLine(room.id, room.name, room.owner);
+            });
+            lines.reserve(qsizetype(made.size()));
+            for (QString& line : made)
+                lines.append(std::move(line));
+            lines = store::sortedShared(lines, ui::sortedEntries, store::caseBlindLess);
         }
     });
     roomList_->fill(lines, false);

@@ -2,6 +2,7 @@
 
 #include "editor/savereport.h"
 #include "rules/users.h"
+#include "store/parallel.h"
 #include "store/treelayout.h"
 #include "ui/alive.h"
 #include "ui/dialogs.h"
@@ -138,7 +139,7 @@ void UsersTab::loadFields()
     ui::runAlive(window(), {QStringLiteral("Reading the users"), &read, 0}, [&] {
         if (std::optional<QStringList> listed =
                 users::editorListNames(context().DatabasePath, &read))
-            names = ui::sortedEntries(*listed);
+            names = store::sortedShared(*listed, ui::sortedEntries, store::caseBlindLess);
     });
     userList_->fill(names, false);
     userList_->entries()->setSearch(searchBox_->text());

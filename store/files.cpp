@@ -241,8 +241,10 @@ Listing::Listing(const Listing& parent, qsizetype i, Kind kind)
         const int fd =
             diskio::openBelow(parent.fd_, parent.rawName(i), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
-            folder_ = parent.path(i);
-            host_ = parent.host_ + QLatin1Char('/') + parent.name(i);
+            // Its paths are made only when asked for (a link among its
+            // entries, a read that goes the path's way).
+            parent_ = &parent;
+            index_ = i;
             fd_ = fd;
             list(kind);
             return;
@@ -261,8 +263,9 @@ Listing::~Listing()
 }
 
 Listing::Listing(Listing&& other) noexcept
-    : folder_(std::move(other.folder_)), host_(std::move(other.host_)), fd_(other.fd_),
-      names_(std::move(other.names_)), begins_(std::move(other.begins_)), listed_(other.listed_)
+    : folder_(std::move(other.folder_)), host_(std::move(other.host_)), parent_(other.parent_),
+      index_(other.index_), fd_(other.fd_), names_(std::move(other.names_)),
+      begins_(std::move(other.begins_)), listed_(other.listed_)
 {
     other.fd_ = -1;
     other.listed_ = false;
@@ -278,6 +281,8 @@ Listing& Listing::operator=(Listing&& other) noexcept
 #endif
     folder_ = std::move(other.folder_);
     host_ = std::move(other.host_);
+    parent_ = other.parent_;
+    index_ = other.index_;
     fd_ = other.fd_;
     names_ = std::move(other.names_);
     begins_ = std::move(other.begins_);
@@ -291,7 +296,7 @@ void Listing::list(Kind kind)
 {
     listed_ = true;
 #ifdef Q_OS_UNIX
-    const treeguard::Root root(folder_);
+    std::optional<treeguard::Root> root; // made at the first link
     const auto consider = [&](const char* raw, unsigned char type) {
         if (isDotOrDotDot(raw))
             return;
@@ -303,7 +308,11 @@ void Listing::list(Kind kind)
         case DT_DIR: wanted = kind == Kind::Folders; break;
         case DT_REG: wanted = kind == Kind::Files; break;
         case DT_LNK:
-        case DT_UNKNOWN: wanted = lookedAt(fd_, raw, type, kind, root, host_); break;
+        case DT_UNKNOWN:
+            if (!root)
+                root.emplace(folder());
+            wanted = lookedAt(fd_, raw, type, kind, *root, hostFolder());
+            break;
         default: break; // pipes, sockets, devices: no entries of the tree
         }
         if (!wanted)
@@ -383,7 +392,17 @@ QStringList Listing::names() const
 
 QString Listing::path(qsizetype i) const
 {
-    return folder_ + QLatin1Char('\\') + name(i);
+    return folder() + QLatin1Char('\\') + name(i);
+}
+
+QString Listing::folder() const
+{
+    return parent_ ? parent_->path(index_) : folder_;
+}
+
+QString Listing::hostFolder() const
+{
+    return parent_ ? parent_->hostFolder() + QLatin1Char('/') + parent_->name(index_) : host_;
 }
 
 qsizetype Listing::find(const QString& wanted) const

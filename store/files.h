@@ -79,7 +79,8 @@ public:
     Listing(const QString& folder, Kind kind);
 
     // Entry i of parent (a listing of folders) listed: as
-    // Listing(parent.path(i), kind), opened relative to parent.
+    // Listing(parent.path(i), kind), opened relative to parent, which must
+    // outlive it.
     Listing(const Listing& parent, qsizetype i, Kind kind);
 
     ~Listing();
@@ -121,11 +122,16 @@ private:
     // path names the same entry.
     bool usableRaw(qsizetype i) const;
 
-    QString folder_;                // as given, the data path
-    QString host_;                  // the folder's host path
-    int fd_ = -1;                   // the folder, open while entries are read relative to it
-    QByteArray names_;              // the names in host form, each ended by a NUL
-    std::vector<qsizetype> begins_; // where each name starts in names_
+    QString folder() const;     // the data path
+    QString hostFolder() const; // the folder's host path
+
+    QString folder_;                  // as given (empty for an entry of a parent)
+    QString host_;                    // its host path (likewise)
+    const Listing* parent_ = nullptr; // for an entry of a parent listing: the parent
+    qsizetype index_ = -1;            // and the entry's place in it
+    int fd_ = -1;                     // the folder, open while entries are read relative to it
+    QByteArray names_;                // the names in host form, each ended by a NUL
+    std::vector<qsizetype> begins_;   // where each name starts in names_
     bool listed_ = false;
 };
 

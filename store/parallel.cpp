@@ -3,6 +3,7 @@
 #include "store/diskio.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 namespace store {
@@ -44,6 +45,144 @@ void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
     share();
     for (std::thread& thread : pool)
         thread.join();
+}
+
+namespace {
+
+// Runs work(i) for every i from 0 to count - 1, each on a thread of its own
+// (the last on the calling thread), and returns when all have run.
+void eachOnItsThread(qsizetype count, const std::function<void(qsizetype)>& work)
+{
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(std::max<qsizetype>(count - 1, 0)));
+    for (qsizetype i = 0; i + 1 < count; ++i)
+        pool.emplace_back(work, i);
+    if (count > 0)
+        work(count - 1);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+} // namespace
+
+bool caseBlindLess(const QString& a, const QString& b)
+{
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p >= 0x80 || q >= 0x80)
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        if (p >= 'A' && p <= 'Z')
+            p = char16_t(p + ('a' - 'A'));
+        if (q >= 'A' && q <= 'Z')
+            q = char16_t(q + ('a' - 'A'));
+        if (p != q)
+            return p < q;
+    }
+    return a.size() < b.size();
+}
+
+namespace {
+
+// A run of sorted entries, each with its head: its first eight characters
+// lowered into one number, the first the highest, when they are plain ASCII
+// (a shorter entry ends in zeros). Two entries whose heads are known and
+// differ are in the order of their heads, as caseBlindLess orders them; the
+// entries themselves (scattered over the memory) are compared only where
+// the heads do not tell.
+struct Run {
+    QStringList entries;
+    std::vector<quint64> heads;
+    std::vector<bool> known;
+};
+
+Run runOf(QStringList entries)
+{
+    Run run;
+    run.heads.resize(size_t(entries.size()));
+    run.known.resize(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries[i];
+        quint64 head = 0;
+        bool ascii = true;
+        for (qsizetype c = 0; c < 8; ++c) {
+            char16_t u = c < entry.size() ? entry[c].unicode() : 0;
+            if (u >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (u >= 'A' && u <= 'Z')
+                u = char16_t(u + ('a' - 'A'));
+            head = (head << 8) | u;
+        }
+        run.heads[size_t(i)] = head;
+        run.known[size_t(i)] = ascii;
+    }
+    run.entries = std::move(entries);
+    return run;
+}
+
+// The two runs as one, the first run's entry first of two equal ones (so
+// that equal entries keep the order they were given in). Moved, not copied:
+// no count of the texts' users is touched.
+Run merged(Run& a, Run& b, const Less& less)
+{
+    Run into;
+    const size_t total = a.heads.size() + b.heads.size();
+    into.entries.reserve(qsizetype(total));
+    into.heads.reserve(total);
+    into.known.reserve(total);
+    size_t i = 0, j = 0;
+    const auto take = [&into](Run& from, size_t& at) {
+        into.entries.append(std::move(from.entries[qsizetype(at)]));
+        into.heads.push_back(from.heads[at]);
+        into.known.push_back(from.known[at]);
+        ++at;
+    };
+    while (i < a.heads.size() && j < b.heads.size()) {
+        const bool told = a.known[i] && b.known[j] && a.heads[i] != b.heads[j];
+        const bool secondFirst =
+            told ? b.heads[j] < a.heads[i] : less(b.entries[qsizetype(j)], a.entries[qsizetype(i)]);
+        if (secondFirst)
+            take(b, j);
+        else
+            take(a, i);
+    }
+    while (i < a.heads.size())
+        take(a, i);
+    while (j < b.heads.size())
+        take(b, j);
+    return into;
+}
+
+} // namespace
+
+QStringList sortedShared(const QStringList& entries, const SortRun& sortRun, const Less& less)
+{
+    const qsizetype count = readThreads(entries.size());
+    if (count <= 1)
+        return sortRun(entries);
+    std::vector<Run> runs(static_cast<size_t>(count));
+    eachOnItsThread(count, [&](qsizetype run) {
+        const qsizetype begin = entries.size() * run / count;
+        const qsizetype end = entries.size() * (run + 1) / count;
+        runs[size_t(run)] = runOf(sortRun(entries.mid(begin, end - begin)));
+    });
+    // Pairs of neighbouring runs merged, each pair on a thread, until one is
+    // left.
+    while (runs.size() > 1) {
+        std::vector<Run> next((runs.size() + 1) / 2);
+        eachOnItsThread(qsizetype(next.size()), [&](qsizetype pair) {
+            const size_t first = size_t(2 * pair);
+            next[size_t(pair)] = first + 1 == runs.size()
+                                     ? std::move(runs[first])
+                                     : merged(runs[first], runs[first + 1], less);
+        });
+        runs = std::move(next);
+    }
+    return std::move(runs.front().entries);
 }
 
 std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,

@@ -29,4 +29,18 @@ int readThreads(qsizetype count);
 void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
                    std::atomic<qsizetype>* done = nullptr);
 
+// The entries sorted in parallel: each of the pool's threads sorts a run of
+// them with sortRun (a stable sort: equal entries keep their order), then the
+// runs are merged pairwise by less, the merges of a round on threads of
+// their own. less must be the order sortRun sorts by; the result is then
+// what sortRun(entries) gives.
+using SortRun = std::function<QStringList(const QStringList&)>;
+using Less = std::function<bool(const QString&, const QString&)>;
+QStringList sortedShared(const QStringList& entries, const SortRun& sortRun, const Less& less);
+
+// The order of the sorted lists: QString::compare(a, b, Qt::CaseInsensitive)
+// < 0, compared without a call into the Unicode tables while both entries
+// are plain ASCII (most are), where the two are the same.
+bool caseBlindLess(const QString& a, const QString& b);
+
 } // namespace store
