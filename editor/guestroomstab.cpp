@@ -198,7 +198,7 @@ void GuestRoomsTab::showRooms()
     // waits until the list is filled. What the search box holds still
     // applies to the new list.
     std::atomic<qsizetype> looked{0};
-    QStringList lines;
+    ui::PackedEntries lines;
     ui::runAlive(window(), {QStringLiteral("Reading the guest rooms"), &looked, 0}, [&] {
         if (auto listed = rooms::listRooms(context().DatabasePath, &looked)) {
             // Each line made on the pool, the room's texts let go there.
@@ -207,13 +207,15 @@ void GuestRoomsTab::showRooms()
                 const rooms::ListedRoom room = std::move((*listed)[size_t(i)]);
                 made[size_t(i)] = rooms::roomLine(room.id, room.name, room.owner);
             });
-            lines.reserve(qsizetype(made.size()));
+            QStringList unsorted;
+            unsorted.reserve(qsizetype(made.size()));
             for (QString& line : made)
-                lines.append(std::move(line));
-            lines = store::sortedShared(lines, ui::sortedEntries, store::caseBlindLess);
+                unsorted.append(std::move(line));
+            lines = ui::packEntries(
+                store::sortedShared(unsorted, ui::sortedEntries, store::caseBlindLess));
         }
     });
-    roomList_->fill(lines, false);
+    roomList_->fillPacked(std::move(lines));
     roomList_->entries()->setSearch(searchBox_->text());
 }
 

@@ -135,13 +135,14 @@ void UsersTab::loadFields()
     // window goes on painting; the operator's input waits until the list is
     // filled. What the search box holds still applies to the new list.
     std::atomic<qsizetype> read{0};
-    QStringList names;
+    ui::PackedEntries names;
     ui::runAlive(window(), {QStringLiteral("Reading the users"), &read, 0}, [&] {
         if (std::optional<QStringList> listed =
                 users::editorListNames(context().DatabasePath, &read))
-            names = store::sortedShared(*listed, ui::sortedEntries, store::caseBlindLess);
+            names = ui::packEntries(
+                store::sortedShared(*listed, ui::sortedEntries, store::caseBlindLess));
     });
-    userList_->fill(names, false);
+    userList_->fillPacked(std::move(names));
     userList_->entries()->setSearch(searchBox_->text());
 }
 

@@ -70,24 +70,30 @@ QStringList sortedEntries(const QStringList& entries)
     return sorted;
 }
 
+PackedEntries packEntries(const QStringList& entries)
+{
+    PackedEntries packed;
+    qsizetype length = 0;
+    for (const QString& entry : entries)
+        length += entry.size();
+    packed.text.reserve(length);
+    packed.begins.reserve(size_t(entries.size()) + 1);
+    for (const QString& entry : entries) {
+        packed.text.append(entry);
+        packed.begins.push_back(packed.text.size());
+    }
+    return packed;
+}
+
 void EntryListModel::setEntries(const QStringList& entries, bool sorted)
 {
-    const QStringList ordered = sorted ? sortedEntries(entries) : entries;
-    replaceEntries([&] {
-        qsizetype length = 0;
-        for (const QString& entry : ordered)
-            length += entry.size();
-        text_.clear();
-        text_.reserve(length);
-        begins_.clear();
-        begins_.reserve(size_t(ordered.size()) + 1);
-        for (const QString& entry : ordered) {
-            begins_.push_back(text_.size());
-            text_.append(entry);
-        }
-        begins_.push_back(text_.size());
-        text_.squeeze();
-    });
+    setPacked(packEntries(sorted ? sortedEntries(entries) : entries));
+}
+
+void EntryListModel::setPacked(PackedEntries entries)
+{
+    // The old entries are let go after the view has been told.
+    replaceEntries([&] { std::swap(packed_, entries); });
 }
 
 void EntryListModel::replaceEntries(const std::function<void()>& store)
@@ -103,8 +109,9 @@ void EntryListModel::replaceEntries(const std::function<void()>& store)
 
 QStringView EntryListModel::entryView(qsizetype entry, QString&) const
 {
-    return QStringView(text_).mid(begins_[size_t(entry)],
-                                  begins_[size_t(entry) + 1] - begins_[size_t(entry)]);
+    return QStringView(packed_.text)
+        .mid(packed_.begins[size_t(entry)],
+             packed_.begins[size_t(entry) + 1] - packed_.begins[size_t(entry)]);
 }
 
 QString EntryListModel::entryAt(qsizetype entry) const
@@ -260,6 +267,12 @@ void EntryListView::setEntryModel(EntryListModel* model)
 void EntryListView::fill(const QStringList& entries, bool sorted)
 {
     model_->setEntries(entries, sorted);
+    showFromStart();
+}
+
+void EntryListView::fillPacked(PackedEntries entries)
+{
+    model_->setPacked(std::move(entries));
     showFromStart();
 }
 

@@ -19,6 +19,15 @@ bool listBoxLess(const QString& a, const QString& b);
 // The entries in list box order; equal entries keep their order.
 QStringList sortedEntries(const QStringList& entries);
 
+// Entries in the form a model keeps them: one text, each entry's start in it
+// and the end. Made on any thread (a worker's, so that a long list is put
+// together while the window paints) and handed to the model on its own.
+struct PackedEntries {
+    QString text;
+    std::vector<qsizetype> begins{0};
+};
+PackedEntries packEntries(const QStringList& entries);
+
 // The entries are numbered in the list's order. A model that keeps them in
 // a storage of its own (the word filter's code page bytes) gives their
 // number and each one's text through entryCount() and entryView(); the
@@ -30,8 +39,10 @@ public:
 
     // Replaces the entries, sorted (sorted = false keeps the given order).
     void setEntries(const QStringList& entries, bool sorted = true);
+    // Replaces the entries by these, in their order.
+    void setPacked(PackedEntries entries);
     // Every entry, and the number of them, whatever the search shows.
-    virtual qsizetype entryCount() const { return qsizetype(begins_.size()) - 1; }
+    virtual qsizetype entryCount() const { return qsizetype(packed_.begins.size()) - 1; }
     QString entryAt(qsizetype entry) const;
 
     // Shows only the entries that hold text, letter case aside; an empty
@@ -65,9 +76,8 @@ protected:
 private:
     qsizetype entryOfRow(int row) const;
 
-    QString text_;                     // the entries one after another
-    std::vector<qsizetype> begins_{0}; // where each starts, and the end
-    std::vector<qsizetype> shown_;     // the entries the search shows
+    PackedEntries packed_;         // the entries one after another, where each starts, and the end
+    std::vector<qsizetype> shown_; // the entries the search shows
     bool searching_ = false;
     QString search_;
 };
@@ -86,6 +96,8 @@ public:
     // Replaces the entries of the view's own model (sorted unless told
     // otherwise), then shows the list from its start.
     void fill(const QStringList& entries, bool sorted = true);
+    // Replaces them by these, in their order, likewise.
+    void fillPacked(PackedEntries entries);
     // As an emptied and refilled list box: nothing current, nothing
     // selected, the first entry in view.
     void showFromStart();
