@@ -35,6 +35,61 @@ QString foldedKey(const QString& text)
     return key;
 }
 
+// Finds a search text in entries letter case aside, as
+// QStringView::contains(text, Qt::CaseInsensitive) finds it. Case folding
+// makes of a plain ASCII character its lower case letter and nothing else,
+// so where the text is plain ASCII an entry is compared with only A to Z
+// lowered, until a character of the entry outside ASCII comes into a
+// comparison: some of them fold into ASCII letters (the Kelvin sign into
+// k), so that entry is left to Qt's comparison.
+class CaseBlindFinder {
+public:
+    explicit CaseBlindFinder(const QString& text) : text_(text)
+    {
+        lowered_.reserve(size_t(text.size()));
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                lowered_.clear();
+                return;
+            }
+            lowered_.push_back(lowered(c.unicode()));
+        }
+    }
+
+    bool foundIn(QStringView entry) const
+    {
+        const auto asQt = [&] { return entry.contains(text_, Qt::CaseInsensitive); };
+        const size_t length = lowered_.size();
+        if (length == 0)
+            return asQt();
+        const char16_t* at = entry.utf16();
+        const qsizetype last = entry.size() - qsizetype(length);
+        for (qsizetype i = 0; i <= last; ++i) {
+            if (at[i] >= 0x80)
+                return asQt();
+            if (lowered(at[i]) != lowered_[0])
+                continue;
+            size_t k = 1;
+            for (; k < length; ++k) {
+                const char16_t c = at[i + qsizetype(k)];
+                if (c >= 0x80)
+                    return asQt();
+                if (lowered(c) != lowered_[k])
+                    break;
+            }
+            if (k == length)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static char16_t lowered(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; }
+
+    QString text_;
+    std::vector<char16_t> lowered_; // the text lowered; empty when it is not plain ASCII
+};
+
 } // namespace
 
 QStringList sortedEntries(const QStringList& entries)
@@ -136,8 +191,9 @@ void EntryListModel::setSearch(const QString& text)
         const bool narrows = searching_ && text.contains(search_, Qt::CaseInsensitive);
         std::vector<qsizetype> shown;
         QString scratch;
+        const CaseBlindFinder finder(text);
         const auto consider = [&](qsizetype entry) {
-            if (entryView(entry, scratch).contains(text, Qt::CaseInsensitive))
+            if (finder.foundIn(entryView(entry, scratch)))
                 shown.push_back(entry);
         };
         if (narrows)

@@ -96,6 +96,47 @@ TEST(EntryList, TheSearchShowsTheEntriesHoldingTheTextLetterCaseAside)
     EXPECT_EQ(list.entries()->rowOf("bob"), -1);
 }
 
+// The search finds what Qt's case-blind contains finds, the characters
+// outside ASCII that fold into ASCII letters (the Kelvin sign, the long s)
+// and a match at an entry's very end included.
+TEST(EntryList, TheSearchFindsWhatTheCaseBlindContainsFinds)
+{
+    const QStringList entries = {"",
+                                 "a",
+                                 "Alice",
+                                 "xALICEx",
+                                 "alic",
+                                 "lice",
+                                 "maLIk",
+                                 "\u212Aate",
+                                 "Kate",
+                                 "ba\u017Fe",
+                                 "BASE",
+                                 "\u00C9lise",
+                                 "\u00E9LISE",
+                                 "stra\u00DFe",
+                                 "a\u0130b",
+                                 "ab\u212A",
+                                 "[room] #1",
+                                 "x_y",
+                                 QString::fromUtf8("\U0001F600ali")};
+    const QStringList searches = {"a",  "ali", "ALICE",  "lice",       "k",          "kate",
+                                  "s",  "se",  "bas",    "ase",        "\u00E9lise", "\u00DF",
+                                  "i",  "ab",  "bk",     "#1",         "] #",        "_",
+                                  "xy", "x_y", "\u212A", "\U0001F600", "alicex"};
+    ui::EntryListView list;
+    list.fill(entries, false);
+    for (const QString& search : searches) {
+        QStringList expected;
+        for (const QString& entry : entries)
+            if (entry.contains(search, Qt::CaseInsensitive))
+                expected << entry;
+        list.entries()->setSearch("");
+        list.entries()->setSearch(search);
+        EXPECT_EQ(shown(list), expected) << search.toStdString();
+    }
+}
+
 TEST(EntryList, EnterAndADoubleClickChooseTheEntry)
 {
     ui::EntryListView list;
