@@ -249,20 +249,7 @@ void WordFilterTab::addWord()
         ui::messageBox(this, text("word_inacceptable"), kTitle, ui::Icon::Critical);
         return;
     }
-    const QString changed = *list + lowered + "\r\n";
-    if (!writeList(changed)) {
-        refreshList();
-        return;
-    }
-    // The file now holds the words it held and the new one last. When the
-    // list showed the words it held, one row comes in; otherwise (another
-    // program changed the file) the list shows what was written.
-    if (!words_->words().holdsLinesOf(*list)) {
-        showWritten(changed);
-        return;
-    }
-    words_->addWord(store::encode(lowered));
-    wordList_->showFromStart();
+    writeChange(*list, *list + lowered + "\r\n", [&] { words_->addWord(store::encode(lowered)); });
 }
 
 void WordFilterTab::removeWord()
@@ -273,16 +260,25 @@ void WordFilterTab::removeWord()
     std::optional<QString> list = normalizedList();
     if (!list)
         return;
-    const QString changed = filterwords::withoutLine(*list, word);
+    writeChange(*list, filterwords::withoutLine(*list, word),
+                [&] { words_->removeWord(store::encode(word)); });
+}
+
+void WordFilterTab::writeChange(const QString& list, const QString& changed,
+                                const std::function<void()>& changeRows)
+{
     if (!writeList(changed)) {
         refreshList();
         return;
     }
-    if (!words_->words().holdsLinesOf(*list)) {
+    // When the list showed the words the file held, only the changed word's
+    // rows come or go; otherwise (another program changed the file) the list
+    // shows what was written.
+    if (!words_->words().holdsLinesOf(list)) {
         showWritten(changed);
         return;
     }
-    words_->removeWord(store::encode(word));
+    changeRows();
     wordList_->showFromStart();
 }
 

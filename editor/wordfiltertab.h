@@ -6,6 +6,7 @@
 #include "editor/freshsave.h"
 #include "editor/panelframe.h"
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -45,6 +46,10 @@ private:
     bool listExists();
     // Writes the list; false (the operator told) when it could not.
     bool writeList(const QString& list);
+    // An add or a remove: writes changed in place of list, then changes the
+    // shown rows by changeRows, or shows what was written.
+    void writeChange(const QString& list, const QString& changed,
+                     const std::function<void()>& changeRows);
     QString wordFile() const;
     // The replacement box as a field of its save.
     LoadedValues::Field replacementField() const;
