@@ -17,14 +17,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #if defined(Q_OS_LINUX) && __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
-#include <sys/syscall.h>
 #define HOTEL_HAVE_OPENAT2 1
 #endif
 #endif
@@ -78,9 +79,8 @@ QString leftoverMark()
     return QStringLiteral(".~saving~");
 }
 
-// How often a file that moves under a read is read again, and how often a
-// change is made again on a file that another writer replaced meanwhile.
-constexpr int kReadAttempts = 8;
+// How often a change is made again on a file that another writer replaced
+// meanwhile.
 constexpr int kUpdateAttempts = 8;
 
 QString keptChanging()
@@ -138,8 +138,9 @@ enum class ReadOutcome { Read, Failed, Moved };
 // of a regular file is its end) and one look at its size to see that the
 // file did not change under it. The record files of a list of 100,000 users
 // are read this way; a file larger than the first buffer is sized once and
-// read on to its end. A folder fails at its first read.
-ReadOutcome readOpenFile(int fd, QByteArray& out)
+// read on to its end. A folder fails at its first read. seen is the file's
+// state after the read.
+ReadOutcome readOpenFile(int fd, QByteArray& out, struct stat& seen)
 {
     char first[16384];
     const ssize_t got = readSome(fd, first, sizeof first);
@@ -148,6 +149,7 @@ ReadOutcome readOpenFile(int fd, QByteArray& out)
     struct stat before {};
     if (::fstat(fd, &before) != 0)
         return ReadOutcome::Failed;
+    seen = before;
     if (size_t(got) < sizeof first) {
         // A file rewritten in place while it was read is longer or shorter
         // than what the read gave.
@@ -159,8 +161,10 @@ ReadOutcome readOpenFile(int fd, QByteArray& out)
 
     // Only a regular file has an end to read to: a device (a link to
     // /dev/zero) would be read until memory runs out.
-    if (!S_ISREG(before.st_mode))
+    if (!S_ISREG(before.st_mode)) {
+        errno = EINVAL;
         return ReadOutcome::Failed;
+    }
     qsizetype capacity = 2 * qsizetype(sizeof first);
     if (before.st_size > got)
         capacity = qsizetype(before.st_size) + 1; // room to see the end in the same call
@@ -180,11 +184,142 @@ ReadOutcome readOpenFile(int fd, QByteArray& out)
     struct stat after {};
     if (::fstat(fd, &after) != 0)
         return ReadOutcome::Failed;
+    seen = after;
     if (after.st_size != size || !sameTime(before, after))
         return ReadOutcome::Moved;
     bytes.truncate(size);
     out = std::move(bytes);
     return ReadOutcome::Read;
+}
+
+qint64 nanoseconds(const struct timespec& at)
+{
+    return qint64(at.tv_sec) * 1000000000 + at.tv_nsec;
+}
+
+qint64 nowNanoseconds()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// How far the file system's time stamps may lag behind the clock: they are
+// taken from a coarse clock.
+qint64 stampLag()
+{
+    static const qint64 lag = [] {
+        struct timespec resolution {};
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &resolution) != 0)
+            return qint64(10000000);
+        return nanoseconds(resolution);
+    }();
+    return lag;
+}
+
+void pauseFor(qint64 nanosecondsToWait)
+{
+    struct timespec pause {};
+    pause.tv_sec = time_t(nanosecondsToWait / 1000000000);
+    pause.tv_nsec = long(nanosecondsToWait % 1000000000);
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+// A file is taken as whole only once it holds still. Another program may be
+// rewriting it in place (truncate, then write): a read in between sees it
+// empty or half written, and nothing else tells. So a file whose time stamp
+// is younger than a quiet spell is read again after one, and taken when
+// both reads agree on bytes, size and time; an older one has held still
+// that long already. An empty file must hold still longer: a rewrite in
+// place leaves the file empty for a moment, and a record file is never
+// empty of its own.
+class Settling {
+public:
+    enum class Verdict { Whole, Again, GaveUp };
+
+    // Judges one read (bytes nullptr: the file moved under it) and, when it
+    // is to be read again, pauses first.
+    Verdict judge(const QByteArray* bytes, const struct stat& seen)
+    {
+        const qint64 now = nowNanoseconds();
+        if (bytes) {
+            const qint64 quiet = bytes->isEmpty() ? kQuietEmpty : kQuiet;
+            const qint64 age = now - nanoseconds(seen.st_mtim);
+            if (age >= quiet + stampLag())
+                return Verdict::Whole;
+            if (earlier_ && earlier_->bytes == *bytes && earlier_->size == seen.st_size &&
+                earlier_->stamp == nanoseconds(seen.st_mtim) && now - earlier_->at >= quiet)
+                return Verdict::Whole;
+            if (!earlier_ || earlier_->bytes != *bytes || earlier_->size != seen.st_size ||
+                earlier_->stamp != nanoseconds(seen.st_mtim))
+                earlier_ = Read{*bytes, seen.st_size, nanoseconds(seen.st_mtim), now};
+        } else {
+            earlier_.reset();
+        }
+        if (started_ == 0)
+            started_ = now;
+        if (now - started_ > kPatience)
+            return Verdict::GaveUp;
+        const qint64 wait =
+            earlier_ ? (earlier_->bytes.isEmpty() ? kQuietEmpty : kQuiet) - (now - earlier_->at)
+                     : kQuiet / 4;
+        pauseFor(std::max<qint64>(wait, 100000));
+        return Verdict::Again;
+    }
+
+private:
+    // Two reads this far apart that agree, or a time stamp this old.
+    static constexpr qint64 kQuiet = 2000000;       // 2 ms
+    static constexpr qint64 kQuietEmpty = 20000000; // 20 ms
+    // How long a file may keep changing before the read gives up.
+    static constexpr qint64 kPatience = 3000000000; // 3 s
+
+    struct Read {
+        QByteArray bytes;
+        off_t size;
+        qint64 stamp;
+        qint64 at;
+    };
+    std::optional<Read> earlier_;
+    qint64 started_ = 0;
+};
+
+// The bytes of the file that open opens (a descriptor, or -1 with errno
+// set), read until it holds still. openError is the open's errno when it
+// failed (0 when it opened); reason tells why nothing was read.
+std::optional<QByteArray> readStill(const std::function<int()>& open, int& openError,
+                                    QString* reason)
+{
+    openError = 0;
+    Settling settling;
+    for (;;) {
+        const int fd = open();
+        if (fd < 0) {
+            openError = errno;
+            if (reason)
+                *reason = systemError(errno);
+            return std::nullopt;
+        }
+        QByteArray bytes;
+        struct stat seen {};
+        const ReadOutcome outcome = readOpenFile(fd, bytes, seen);
+        const int readError = errno;
+        ::close(fd);
+        if (outcome == ReadOutcome::Failed) {
+            if (reason)
+                *reason = systemError(readError);
+            return std::nullopt;
+        }
+        switch (settling.judge(outcome == ReadOutcome::Read ? &bytes : nullptr, seen)) {
+        case Settling::Verdict::Whole: return bytes;
+        case Settling::Verdict::Again: break;
+        case Settling::Verdict::GaveUp:
+            if (reason)
+                *reason = keptChanging();
+            return std::nullopt;
+        }
+    }
 }
 
 // The bytes of a host file. With a root, a file that the path reaches
@@ -197,41 +332,33 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
     if (hostFile.isEmpty() || hostFile.contains(QChar(0)))
         return std::nullopt;
     const QByteArray name = QFile::encodeName(hostFile);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    QString refused;
+    const auto open = [&] {
         // Not blocking: a pipe in the tree must not hold the program up at
         // its open; what follows refuses anything that is not a file.
         constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-        QString refused;
         int fd;
         do
             fd = root ? root->open(hostFile, name, flags, &refused)
                       : ::open(name.constData(), flags);
         while (fd < 0 && errno == EINTR);
-        if (fd < 0 && !refused.isEmpty()) {
-            if (reason)
-                *reason = refused;
-            return std::nullopt;
-        }
-        if (fd < 0) {
-            if (missing)
-                *missing = errno == ENOENT || errno == ENOTDIR;
-            if (reason)
-                *reason = systemError(errno);
-            return std::nullopt;
-        }
-        QByteArray bytes;
-        const ReadOutcome outcome = readOpenFile(fd, bytes);
-        ::close(fd);
-        if (outcome == ReadOutcome::Read)
-            return bytes;
-        if (outcome == ReadOutcome::Failed)
-            return std::nullopt;
+        return fd;
+    };
+    int openError = 0;
+    std::optional<QByteArray> bytes = readStill(open, openError, reason);
+    if (!refused.isEmpty()) {
+        if (reason)
+            *reason = refused;
+        return std::nullopt;
     }
-    if (reason)
-        *reason = keptChanging();
-    return std::nullopt;
+    if (!bytes && missing)
+        *missing = openError == ENOENT || openError == ENOTDIR;
+    return bytes;
 }
 #else
+// How often a file that moves under a read is read again.
+constexpr int kReadAttempts = 8;
+
 std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = nullptr,
                                    QString* reason = nullptr, const treeguard::Root* root = nullptr)
 {
@@ -296,29 +423,21 @@ std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answ
 {
     answered = false;
 #ifdef Q_OS_UNIX
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        // Not blocking, as readHost: what follows refuses anything that is
-        // not a file.
-        const int fd = openBelow(folder, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return std::nullopt; // the path's way decides
-        answered = true;
-        QByteArray bytes;
-        const ReadOutcome outcome = readOpenFile(fd, bytes);
-        ::close(fd);
-        if (outcome == ReadOutcome::Read)
-            return bytes;
-        if (outcome == ReadOutcome::Failed)
-            return std::nullopt;
-    }
-    if (reason)
-        *reason = keptChanging();
+    // Not blocking, as readHost: what follows refuses anything that is not
+    // a file.
+    const auto open = [&] {
+        return openBelow(folder, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    };
+    int openError = 0;
+    std::optional<QByteArray> bytes = readStill(open, openError, reason);
+    answered = openError == 0; // otherwise the path's way decides
+    return bytes;
 #else
     Q_UNUSED(folder);
     Q_UNUSED(relative);
     Q_UNUSED(reason);
-#endif
     return std::nullopt;
+#endif
 }
 
 std::optional<QByteArray> readBytes(const QString& path, QString* reason)
@@ -536,15 +655,13 @@ Written writeAll(int fd, const QByteArray& bytes, Fault fault)
     return Written::done();
 }
 
-// Our own writers of one folder take turns: from the read of a file to the
-// rename of its new version no other save of ours comes in between (a lock
-// on the folder, which every save of our programs takes). Another program's
-// write is caught by the check before the rename.
+// Our own writers of one folder take turns: from the read of a file to its
+// swap no other change of ours comes in between (a lock on the folder,
+// which every change of our programs takes).
 class FolderLock {
 public:
-    explicit FolderLock(const QString& hostFile)
-        : fd_(::open(QFile::encodeName(QFileInfo(hostFile).absolutePath()).constData(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit FolderLock(const QByteArray& folder)
+        : fd_(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         if (fd_ < 0)
             return;
@@ -563,115 +680,302 @@ private:
     int fd_;
 };
 
-enum class Commit { Done, Failed, Stale };
-
-// Writes bytes into a temporary file beside the target and renames it over
-// the target, once stillCurrent (when given) confirms that the target is
-// the one the bytes were made from.
-Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
-                   const std::function<bool()>& stillCurrent, QString& reason)
+// True while another program holds a lock on the file that a change of
+// ours must wait for: an exclusive flock, or an fcntl write lock (classic
+// or per open file) on any part of it.
+bool lockedByAnother(int fd)
 {
-    const QFileInfo info(hostFile);
-    reason = refusal(info);
-    if (!reason.isEmpty())
-        return Commit::Failed;
-    const Target target(hostFile);
-    removeStaleLeftovers(target);
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK;
+    ::flock(fd, LOCK_UN);
+#ifdef F_OFD_GETLK
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+        return true;
+#endif
+    return false;
+}
 
-    struct stat existing {};
-    const bool existed = ::stat(target.file.constData(), &existing) == 0;
+// Waits while another program holds the file locked (a server that locks
+// its files while it writes them), a few seconds at most. A file that is
+// not there, or cannot be opened to look, has nothing to wait for.
+Written waitUntilUnlocked(const QByteArray& file)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return Written::done();
+    const qint64 giveUpAt = nowNanoseconds() + 5000000000LL;
+    bool locked;
+    while ((locked = lockedByAnother(fd)) && nowNanoseconds() < giveUpAt)
+        pauseFor(1000000);
+    ::close(fd);
+    if (locked)
+        return Written::failed(QStringLiteral(
+            "Another program kept the file locked; nothing was written. Try again in a moment."));
+    return Written::done();
+}
 
-    const Fault fault = faultForThisReplacement();
-    TempFile temp;
+// What a file holds now, read as a change reads it: once it holds still,
+// after another program's lock on it is gone. Missing: nullopt and done.
+Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes)
+{
+    if (Written free = waitUntilUnlocked(file); !free)
+        return free;
+    bool missing = false;
+    QString why;
+    bytes = readHost(QFile::decodeName(file), &missing, &why);
+    if (!bytes && !missing)
+        return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.") : why);
+    return Written::done();
+}
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+
+int renameWith(const QByteArray& from, const QByteArray& to, unsigned flags)
+{
+#ifdef SYS_renameat2
+    return int(
+        ::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags));
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    Q_UNUSED(flags);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Whether a rename's error says the file system cannot do it this way.
+bool cannotSwap(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    // The swap itself is kept by the folder: sync it too, so that a power
+    // cut right after the save does not bring the old file back.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes bytes into a complete, synced, named temporary file beside the
+// target, with the permissions, owner and group of like (the file it is to
+// replace), when there is one.
+Written prepare(const Target& target, const QByteArray& bytes, const struct stat* like, Fault fault,
+                TempFile& temp)
+{
     Written step = openTemp(target, temp);
     if (step)
         step = writeAll(temp.fd, bytes, fault);
-    if (!step) {
-        reason = step.reason;
-        return Commit::Failed;
-    }
-    if (existed) {
+    if (!step)
+        return step;
+    if (like) {
         // The new file is the old one's in all but content: its permissions,
         // and its owner and group where the operator may give them (the
         // server may run as another user, and must still write its files).
-        ::fchmod(temp.fd, existing.st_mode & 07777);
-        if (::fchown(temp.fd, existing.st_uid, existing.st_gid) != 0)
-            (void)!::fchown(temp.fd, static_cast<uid_t>(-1), existing.st_gid);
+        ::fchmod(temp.fd, like->st_mode & 07777);
+        if (::fchown(temp.fd, like->st_uid, like->st_gid) != 0)
+            (void)!::fchown(temp.fd, static_cast<uid_t>(-1), like->st_gid);
     }
-    if (fault == Fault::SyncFails || ::fsync(temp.fd) != 0) {
-        reason = systemError(fault == Fault::SyncFails ? EIO : errno);
-        return Commit::Failed;
-    }
+    if (fault == Fault::SyncFails || ::fsync(temp.fd) != 0)
+        return Written::failed(systemError(fault == Fault::SyncFails ? EIO : errno));
     struct stat stored {};
-    if (::fstat(temp.fd, &stored) != 0 || stored.st_size != bytes.size()) {
-        reason = QStringLiteral("Only %1 of %2 bytes could be stored.")
-                     .arg(qint64(stored.st_size))
-                     .arg(bytes.size());
-        return Commit::Failed;
+    if (::fstat(temp.fd, &stored) != 0 || stored.st_size != bytes.size())
+        return Written::failed(QStringLiteral("Only %1 of %2 bytes could be stored.")
+                                   .arg(qint64(stored.st_size))
+                                   .arg(bytes.size()));
+    return nameTemp(target, temp);
+}
+
+// The file a change of hostFile is made on: hostFile itself, or the file a
+// link there leads to (the link stays a link). Only a file of the tree
+// reaches this far: a link leading out of it was refused before.
+QString writtenThrough(const QString& hostFile)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(hostFile).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return hostFile;
+    const QString real = QFileInfo(hostFile).canonicalFilePath();
+    return real.isEmpty() ? hostFile : real;
+}
+
+// The change of one file, swapped in (see updateAtomically); hostFile names
+// it for the history, target is where it is made.
+Written swapIn(const QString& hostFile, const Target& target, const Change& change)
+{
+    removeStaleLeftovers(target);
+    const Fault fault = faultForThisReplacement();
+
+    // base: the bytes the next change is made on; expected: what the file
+    // holds while no other writer comes in; ours: the file holds bytes of
+    // an earlier round of this change, put there over another writer's.
+    std::optional<QByteArray> base;
+    if (Written read = readForChange(target.file, base); !read)
+        return read;
+    std::optional<QByteArray> expected = base;
+    bool ours = false;
+    // After a few rounds the change is given up: the other writer's bytes
+    // are put back as they came, and the save fails. Refused, or left, on
+    // its newer bytes, the change is given up the same way.
+    std::optional<Written> givenUp;
+    const Written keptChanging = Written::failed(
+        QStringLiteral("Another program kept changing the file while it was saved."));
+    for (int round = 0; round < 2 * kUpdateAttempts; ++round) {
+        if (round == kUpdateAttempts && !givenUp)
+            givenUp = keptChanging;
+        Changed changed = givenUp ? Changed(base.value_or(QByteArray())) : change(base);
+        if (changed.kind != Changed::Kind::Write) {
+            givenUp = changed.kind == Changed::Kind::Refuse ? Written::failed(changed.reason)
+                                                            : Written::done();
+            if (!ours)
+                return *givenUp;
+            changed = Changed(*base);
+        }
+        if (givenUp && !ours)
+            return *givenUp;
+        struct stat like {};
+        const bool existing = ::stat(target.file.constData(), &like) == 0;
+        TempFile temp;
+        if (Written made = prepare(target, changed.bytes, existing ? &like : nullptr,
+                                   round == 0 ? fault : Fault::None, temp);
+            !made)
+            return made;
+
+        const bool exchange = bool(expected);
+        int swapped;
+        if (round == 0 && fault == Fault::RenameFails) {
+            swapped = -1;
+            errno = EIO;
+        } else if (round == 0 && fault == Fault::NoExchange) {
+            swapped = -1;
+            errno = EINVAL;
+        } else {
+            swapped =
+                renameWith(temp.path, target.file, exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+        }
+        if (swapped != 0 && cannotSwap(errno)) {
+            // This file system cannot exchange: a plain rename right after
+            // a last check that the file is still the one read.
+            std::optional<QByteArray> now;
+            if (Written read = readForChange(target.file, now); !read)
+                return read;
+            if (now != expected) {
+                base = expected = now;
+                continue;
+            }
+            swapped = ::rename(temp.path.constData(), target.file.constData());
+            if (swapped != 0)
+                return Written::failed(systemError(errno));
+            temp.release();
+            syncFolder(target.folder);
+            if (history::keeps(hostFile))
+                history::recordBefore(hostFile, base, changed.bytes);
+            return Written::done();
+        }
+        if (swapped != 0) {
+            const int error = errno;
+            if ((exchange && error == ENOENT) || (!exchange && error == EEXIST)) {
+                // Deleted or made meanwhile: the change is made on what is
+                // there now.
+                if (Written read = readForChange(target.file, base); !read)
+                    return read;
+                expected = base;
+                ours = false;
+                continue;
+            }
+            return Written::failed(systemError(error));
+        }
+        temp.release();
+        syncFolder(target.folder);
+        if (!exchange) {
+            if (history::keeps(hostFile))
+                history::recordBefore(hostFile, std::nullopt, changed.bytes);
+            return Written::done();
+        }
+        // What came out is at the temporary file's name now. Another writer
+        // that was rewriting it in place finishes first.
+        std::optional<QByteArray> cameOut;
+        const Written read = readForChange(temp.path, cameOut);
+        ::unlink(temp.path.constData());
+        if (read && cameOut == expected) {
+            if (givenUp)
+                return *givenUp;
+            if (history::keeps(hostFile))
+                history::recordBefore(hostFile, base, changed.bytes);
+            return Written::done();
+        }
+        if (!read || !cameOut)
+            return Written::failed(
+                read ? QStringLiteral("The file was taken away while it was saved.") : read.reason);
+        // Another writer came in between: what came out is its newer file,
+        // and the change is made again on it at once.
+        base = cameOut;
+        expected = changed.bytes;
+        ours = true;
     }
-    if (stillCurrent && !stillCurrent())
-        return Commit::Stale;
-    if (Written named = nameTemp(target, temp); !named) {
-        reason = named.reason;
-        return Commit::Failed;
-    }
-    if (history::keeps(hostFile))
-        history::recordBefore(hostFile, existed ? readHost(hostFile) : std::nullopt, bytes);
-    if (fault == Fault::RenameFails ||
-        ::rename(temp.path.constData(), target.file.constData()) != 0) {
-        reason = systemError(fault == Fault::RenameFails ? EIO : errno);
-        return Commit::Failed;
-    }
-    temp.release();
-    // The rename itself is kept by the folder: sync it too, so that a power
-    // cut right after the save does not bring the old file back.
-    const int folder = ::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return Commit::Done;
+    return keptChanging;
+}
+
+// Why a change of hostFile is refused before anything is read: a mark of a
+// path leading out of the tree, or no file that can be replaced.
+std::optional<QString> refusedChange(const QString& hostFile)
+{
+    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
+        return refused;
+    const QString why = refusal(QFileInfo(hostFile));
+    if (!why.isEmpty())
+        return why;
+    return std::nullopt;
 }
 
 #else
 
-// Where files cannot be locked this way, saves do not take turns.
-struct FolderLock {
-    explicit FolderLock(const QString&) {}
-};
-
-enum class Commit { Done, Failed, Stale };
-
-Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
-                   const std::function<bool()>& stillCurrent, QString& reason)
+Written updateHere(const QString& hostFile, const Change& change)
 {
     const QFileInfo info(hostFile);
-    reason = refusal(info);
-    if (!reason.isEmpty())
-        return Commit::Failed;
+    if (const QString refused = refusal(info); !refused.isEmpty())
+        return Written::failed(refused);
     const bool existed = info.exists();
+    std::optional<QByteArray> current;
+    if (existed) {
+        QString why;
+        current = readHost(hostFile, nullptr, &why);
+        if (!current)
+            return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.")
+                                                 : why);
+    }
+    const Changed changed = change(current);
+    if (changed.kind == Changed::Kind::Refuse)
+        return Written::failed(changed.reason);
+    if (changed.kind == Changed::Kind::Leave)
+        return Written::done();
     const QFileDevice::Permissions permissions =
         existed ? info.permissions() : QFileDevice::Permissions();
     QSaveFile file(hostFile);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        reason = file.errorString();
+    if (!file.open(QIODevice::WriteOnly) || file.write(changed.bytes) != changed.bytes.size() ||
+        !file.flush()) {
         file.cancelWriting();
-        return Commit::Failed;
+        return Written::failed(file.errorString());
     }
     if (existed)
         file.setPermissions(permissions);
-    if (stillCurrent && !stillCurrent()) {
-        file.cancelWriting();
-        return Commit::Stale;
-    }
+    if (!file.commit())
+        return Written::failed(file.errorString());
     if (history::keeps(hostFile))
-        history::recordBefore(hostFile, existed ? readHost(hostFile) : std::nullopt, bytes);
-    if (!file.commit()) {
-        reason = file.errorString();
-        return Commit::Failed;
-    }
-    return Commit::Done;
+        history::recordBefore(hostFile, current, changed.bytes);
+    return Written::done();
 }
 
 #endif
@@ -680,53 +984,85 @@ Commit replaceHost(const QString& hostFile, const QByteArray& bytes,
 
 Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
 {
-    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
-        return Written::failed(*refused);
-    const FolderLock turn(hostFile);
-    QString reason;
-    if (replaceHost(hostFile, bytes, {}, reason) == Commit::Done)
-        return Written::done();
-    return Written::failed(reason);
+    return updateAtomically(hostFile, [&](const std::optional<QByteArray>&) { return bytes; });
 }
+
+#ifdef Q_OS_UNIX
 
 Written updateAtomically(const QString& hostFile, const Change& change)
 {
     if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
         return Written::failed(*refused);
-    const FolderLock turn(hostFile);
-    for (int attempt = 0; attempt < kUpdateAttempts; ++attempt) {
-        const QFileInfo info(hostFile);
-        const QString refused = refusal(info);
-        if (!refused.isEmpty())
-            return Written::failed(refused);
-        std::optional<QByteArray> current;
-        if (info.exists()) {
-            QString why;
-            current = readHost(hostFile, nullptr, &why);
-            if (!current)
-                return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.")
-                                                     : why);
-        }
-        const QByteArray updated = change(current);
-        // The file is still the one read when it holds the same bytes. (Its
-        // identity would not tell: a replaced file's inode number comes back
-        // for the next one, and its time moves in steps of milliseconds.)
-        const auto stillCurrent = [&] {
-            const std::optional<QByteArray> now = readHost(hostFile);
-            if (!now)
-                return !current && !QFileInfo::exists(hostFile);
-            return current && *now == *current;
-        };
-        QString reason;
-        switch (replaceHost(hostFile, updated, stillCurrent, reason)) {
-        case Commit::Done: return Written::done();
-        case Commit::Failed: return Written::failed(reason);
-        case Commit::Stale:
-            continue; // another writer came in between: make the change on its content
-        }
-    }
-    return Written::failed(
-        QStringLiteral("Another program kept changing the file while it was saved."));
+    const QString real = writtenThrough(hostFile);
+    const Target target(real);
+    const FolderLock turn(target.folder);
+    if (const std::optional<QString> refused = refusedChange(real))
+        return Written::failed(*refused);
+    return swapIn(hostFile, target, change);
 }
+
+Written removeAtomically(const QString& hostFile)
+{
+    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
+        return Written::failed(*refused);
+    const Target target(hostFile);
+    const FolderLock turn(target.folder);
+    const QFileInfo info(hostFile);
+    if (!info.exists())
+        return Written::failed(QStringLiteral("No such file or directory"));
+    if (const QString refused = refusal(info); !refused.isEmpty())
+        return Written::failed(refused);
+    if (Written free = waitUntilUnlocked(target.file); !free)
+        return free;
+    removeStaleLeftovers(target);
+    // Renamed out of the way in one step, then read there: what it held at
+    // that moment is what the history keeps.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray aside = tempName(target);
+        if (renameWith(target.file, aside, RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                continue;
+            if (!cannotSwap(errno) || ::rename(target.file.constData(), aside.constData()) != 0)
+                return Written::failed(systemError(errno));
+        }
+        std::optional<QByteArray> removed;
+        readForChange(aside, removed);
+        ::unlink(aside.constData());
+        syncFolder(target.folder);
+        if (history::keeps(hostFile))
+            history::recordBefore(hostFile, removed, std::nullopt);
+        return Written::done();
+    }
+    return Written::failed(systemError(EEXIST));
+}
+
+#else
+
+Written updateAtomically(const QString& hostFile, const Change& change)
+{
+    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
+        return Written::failed(*refused);
+    return updateHere(hostFile, change);
+}
+
+Written removeAtomically(const QString& hostFile)
+{
+    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
+        return Written::failed(*refused);
+    const QFileInfo info(hostFile);
+    if (!info.exists())
+        return Written::failed(QStringLiteral("No such file or directory"));
+    if (const QString refused = refusal(info); !refused.isEmpty())
+        return Written::failed(refused);
+    const std::optional<QByteArray> removed = readHost(hostFile);
+    QFile file(hostFile);
+    if (!file.remove())
+        return Written::failed(file.errorString());
+    if (history::keeps(hostFile))
+        history::recordBefore(hostFile, removed, std::nullopt);
+    return Written::done();
+}
+
+#endif
 
 } // namespace store::diskio

@@ -10,7 +10,8 @@ enum class Fault {
     None,
     NoSpace,     // every write() fails with ENOSPC once `afterBytes` bytes are written
     SyncFails,   // fsync() of the temporary file fails with EIO
-    RenameFails, // rename() over the file fails with EIO
+    RenameFails, // the swap (exchange or rename) with the file fails with EIO
+    NoExchange,  // the file system cannot exchange two files (as some cannot): EINVAL
 };
 
 struct FaultPlan {

@@ -48,10 +48,14 @@ Written writeExisting(const QString& path, const QString& text)
     const QString host = diskio::resolvedForWrite(path);
     if (const std::optional<QString> refused = treeguard::refusalOf(host))
         return Written::failed(*refused);
-    if (!QFileInfo(host).isFile())
-        return Written::failed(QFileInfo(host).isDir() ? QStringLiteral("It is a folder.")
-                                                       : noSuchFile());
-    return diskio::replaceAtomically(host, encode(text));
+    if (QFileInfo(host).isDir())
+        return Written::failed(QStringLiteral("It is a folder."));
+    const QByteArray bytes = encode(text);
+    // The file must be there when the swap finds it, not only a moment
+    // before: one deleted meanwhile is not made anew.
+    return diskio::updateAtomically(host, [&](const std::optional<QByteArray>& current) {
+        return current ? diskio::Changed(bytes) : diskio::Changed::refuse(noSuchFile());
+    });
 }
 
 Written createEmpty(const QString& path)
@@ -70,12 +74,7 @@ Written deleteFile(const QString& path)
         return Written::failed(info.isDir() ? QStringLiteral("It is a folder.") : noSuchFile());
     if (diskio::isReadOnly(host))
         return Written::failed(QStringLiteral("The file is read-only."));
-    if (history::keeps(host))
-        history::recordBefore(host, diskio::readBytes(host), std::nullopt);
-    QFile file(host);
-    if (!file.remove())
-        return Written::failed(file.errorString());
-    return Written::done();
+    return diskio::removeAtomically(host);
 }
 
 namespace {

@@ -453,9 +453,8 @@ Written undo(const QString& programFolder, const Entry& entry, bool force)
             if (Written written = diskio::replaceAtomically(host, *kept[i]); !written)
                 failed << file.path + ": " + written.reason;
         } else if (QFileInfo::exists(host)) {
-            recordBefore(host, diskio::readBytes(host), std::nullopt);
-            if (QFile file(host); !file.remove())
-                failed << file.fileName() + ": " + file.errorString();
+            if (Written removed = diskio::removeAtomically(host); !removed)
+                failed << host + ": " + removed.reason;
         }
     }
     if (!failed.isEmpty())
