@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/pictures.h"
+#include "ui/quietnote.h"
 #include "ui/savehistory.h"
 #include "ui/twips.h"
 
@@ -79,6 +80,9 @@ constexpr ui::TwipsRect kPanelAt{2160, 1440, 7575, 5055};
 constexpr ui::TwipsRect kClubPanelSize{2160, 1440, 7335, 4935};
 // The undo control, under the hotel picture and left of the panels.
 constexpr ui::TwipsRect kUndoAt{120, 5760, 1935, 345};
+// How long the note of a settings file that cannot be written stays: longer
+// than a note of a save, as it comes while the window first shows.
+constexpr int kUnwritableNoteMs = 15000;
 
 QFont designFont(const QString& family, qreal points, bool bold)
 {
@@ -193,15 +197,20 @@ bool MainWindow::load()
     loadTabCaptions();
     mainTab_->load();
     // The mark of the settings format this editor writes; a file that already
-    // carries it is not touched. A mark that cannot be stored (a full disk)
-    // leaves the file as it was; the operator hears of it and the start-up
-    // goes on, since every later save will meet the same disk.
+    // carries it is not touched. A mark that cannot be stored (a read-only
+    // file, a full disk) leaves the file as it was and holds up nothing: the
+    // start-up goes on, and a quiet note says that the saves of the file will
+    // fail, since every later save will meet the same file. The failing save
+    // itself then tells it in its box.
     if (store::ReadIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
         SaveReport report;
         const store::history::Save entry("Settings format mark");
-        report.note(store::WriteIni("server", "update", "3.2", settingsPath_),
-                    store::tree::kSettings);
-        report.tell(nullptr);
+        const store::Written marked = store::WriteIni("server", "update", "3.2", settingsPath_);
+        if (report.note(marked, store::tree::kSettings))
+            report.tell(nullptr);
+        else
+            ui::showQuietNote(this, ui::unwritableNote(store::tree::kSettings, marked.reason),
+                              kUnwritableNoteMs);
     }
     return true;
 }

@@ -32,9 +32,11 @@ public:
     static ui::Declaration declaration();
 
     // The window's load step: checks the settings file, sets the captions,
-    // loads the main tab and marks the settings file with the version.
-    // Returns false when the program must end (no settings file); the
-    // operator has then been told and nothing has been written.
+    // loads the main tab and marks the settings file with the version (a
+    // mark that cannot be stored shows no box: the window's quiet note names
+    // the file and why, and the start-up goes on). Returns false when the
+    // program must end (no settings file); the operator has then been told
+    // and nothing has been written.
     bool load();
 
     // Brings the tab's panel into view, the others out of it; the tab's

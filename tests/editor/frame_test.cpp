@@ -5,6 +5,7 @@
 #include "editor/maintab.h"
 #include "editor/mainwindow.h"
 #include "editor/welcomewindow.h"
+#include "store/faults.h"
 #include "support/find.h"
 #include "support/mainwindow.h"
 #include "support/tree.h"
@@ -189,6 +190,72 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateMarkCase{"EmptyFile", "", "[server]\r\nupdate=3.2\r\n"},
         UpdateMarkCase{"AlreadyMarked", "[server]\r\nport=30000\r\nupdate=3.2\r\n", {}},
         UpdateMarkCase{"MarkedUnderOtherCase", "[SERVER]\r\nUpdate=3.2\r\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnstoredMarkCase {
+    const char* name;
+    bool readOnly; // the settings file without its write bit
+    store::diskio::FaultPlan fault;
+    const char* note;
+};
+
+class StartUpMarkNotStored : public ::testing::TestWithParam<UnstoredMarkCase> {};
+
+TEST_P(StartUpMarkNotStored, GoesOnWithoutABoxAndLeavesANoteAndTheFileAsItWas)
+{
+    FixtureTree tree;
+    tree.write("configuration/locale.ini", kLocale);
+    tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\n[config]\r\nconsole=1\r\n");
+    if (GetParam().readOnly)
+        tree.makeReadOnly("configuration/settings.ini");
+    const auto before = tree.snapshot();
+
+    ui::DialogRecorder recorder;
+    WelcomeWindow welcome(tree.programFolder(), std::chrono::milliseconds(0));
+    std::unique_ptr<MainWindow> settings;
+    {
+        store::diskio::ScopedFault seam(GetParam().fault);
+        settings = welcome.start();
+    }
+
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(recorder.boxes.empty()) << recorder.texts().front().toStdString();
+    EXPECT_EQ(visibleWindows(), QStringList{"frmSettings"});
+    EXPECT_EQ(find<QLineEdit>(settings, "mainText1")->text(), "30000");
+    auto* note = settings->findChild<QLabel*>("quietNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), GetParam().note);
+    EXPECT_LE(note->width(), settings->width());
+    // Every byte as it was, and no temporary file beside it.
+    EXPECT_EQ(tree.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, StartUpMarkNotStored,
+    ::testing::Values(
+        UnstoredMarkCase{
+            "ReadOnly", true, {}, "configuration/settings.ini is read-only: saves will fail"},
+        UnstoredMarkCase{"NoSpace",
+                         false,
+                         {store::diskio::Fault::NoSpace, 0, 0},
+                         "configuration/settings.ini could not be written (No space left on "
+                         "device): saves will fail"},
+        UnstoredMarkCase{"NoSpaceHalfWay",
+                         false,
+                         {store::diskio::Fault::NoSpace, 16, 0},
+                         "configuration/settings.ini could not be written (No space left on "
+                         "device): saves will fail"},
+        UnstoredMarkCase{"SyncFails",
+                         false,
+                         {store::diskio::Fault::SyncFails, 0, 0},
+                         "configuration/settings.ini could not be written (Input/output "
+                         "error): saves will fail"},
+        UnstoredMarkCase{"RenameFails",
+                         false,
+                         {store::diskio::Fault::RenameFails, 0, 0},
+                         "configuration/settings.ini could not be written (Input/output "
+                         "error): saves will fail"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Frame, StartUpHandsOverToTheMainWindowOnTheMainTab)

@@ -35,6 +35,39 @@ TEST(QuietNote, ShowsOverTheFootOfTheWindowAndGoes)
     EXPECT_FALSE(note->isVisible());
 }
 
+TEST(QuietNote, SaysWhyAFileCannotBeWritten)
+{
+    EXPECT_EQ(ui::unwritableNote("configuration\\settings.ini", "The file is read-only."),
+              "configuration/settings.ini is read-only: saves will fail");
+    EXPECT_EQ(ui::unwritableNote("configuration\\settings.ini", "No space left on device"),
+              "configuration/settings.ini could not be written (No space left on device): "
+              "saves will fail");
+    // A reason told as a sentence loses its full stop inside the brackets.
+    EXPECT_EQ(ui::unwritableNote("configuration\\settings.ini", "Its folder does not exist."),
+              "configuration/settings.ini could not be written (Its folder does not exist): "
+              "saves will fail");
+}
+
+TEST(QuietNote, ATextWiderThanTheWindowWrapsInsideIt)
+{
+    QWidget window;
+    window.resize(200, 300);
+    window.show();
+    const QString text = "configuration/settings.ini could not be written (Another program kept "
+                         "changing the file while it was saved): saves will fail";
+    ui::showQuietNote(&window, text, 1000);
+    auto* note = window.findChild<QLabel*>("quietNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_GE(note->x(), 0);
+    EXPECT_LE(note->x() + note->width(), window.width());
+    EXPECT_LE(note->y() + note->height(), window.height());
+    EXPECT_GE(note->height(), 2 * note->fontMetrics().height()); // more than one line
+    // A short text afterwards is one line again, no wider than it needs.
+    ui::showQuietNote(&window, "Saved a.txt at 11:32", 1000);
+    EXPECT_LT(note->width(), window.width() - 16);
+    EXPECT_LT(note->height(), 2 * note->fontMetrics().height());
+}
+
 } // namespace
 
 #include "editor/limitstab.h"

@@ -30,6 +30,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -404,6 +405,20 @@ TEST_P(FullDisk, EveryFileKeepsItsBytesAndTheOperatorIsToldWhy)
         EXPECT_TRUE(before.count(entry.first)) << entry.first.toStdString() << " appeared";
 
     const std::vector<QString> texts = dialogs.texts();
+    if (scene.started) {
+        // The start-up's mark shows no box: it goes on, and the main window's
+        // quiet note names the file and why.
+        ASSERT_NE(*scene.started, nullptr) << "the start-up did not go on";
+        EXPECT_TRUE(texts.empty())
+            << QStringList(texts.begin(), texts.end()).join("\n---\n").toStdString();
+        auto* note = (*scene.started)->findChild<QLabel*>("quietNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().contains(QString(path.file).replace('\\', '/')) &&
+                    note->text().contains(fault.reason))
+            << note->text().toStdString();
+        return;
+    }
     const auto told =
         std::find_if(dialogs.boxes.begin(), dialogs.boxes.end(), [&](const auto& box) {
             return box.text.contains(path.file) && box.text.contains(fault.reason);
@@ -574,9 +589,14 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         ui::DialogRecorder dialogs;
         WelcomeWindow welcome(program, std::chrono::milliseconds(0));
         std::unique_ptr<MainWindow> started = welcome.start();
-        EXPECT_NE(started, nullptr);
+        ASSERT_NE(started, nullptr);
         EXPECT_EQ(filesUnder(program), full);
-        EXPECT_TRUE(toldOfFullDisk(dialogs, "configuration\\settings.ini"));
+        // No box holds up the start-up: the quiet note tells the full disk.
+        EXPECT_TRUE(dialogs.boxes.empty());
+        auto* note = started->findChild<QLabel*>("quietNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), "configuration/settings.ini could not be written (No space left "
+                                "on device): saves will fail");
     }
     {
         SCOPED_TRACE("main tab");
