@@ -15,6 +15,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -81,7 +82,7 @@ QString leftoverMark()
 
 // How often a change is made again on a file that another writer replaced
 // meanwhile.
-constexpr int kUpdateAttempts = 8;
+constexpr int kUpdateAttempts = 20;
 
 QString keptChanging()
 {
@@ -226,6 +227,31 @@ void pauseFor(qint64 nanosecondsToWait)
     }
 }
 
+// Whether another program has the file open for writing right now, as a
+// read lease tells (granted only while no one has): a rewrite in place is
+// still going on while it has. Where no lease can be taken (a file of
+// another owner, a file system without leases) nothing is told.
+enum class Writers { None, Some, Unknown };
+
+Writers writersOf(int fd)
+{
+#if defined(F_SETLEASE) && defined(F_SETSIG)
+    // A writer that opens the file while the lease is held waits for it to
+    // be given back, a moment later; the notice sent meanwhile is a signal
+    // that is ignored unless caught (SIGIO would end the program).
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0)
+        return Writers::Unknown;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return Writers::None;
+    }
+    return errno == EAGAIN ? Writers::Some : Writers::Unknown;
+#else
+    Q_UNUSED(fd);
+    return Writers::Unknown;
+#endif
+}
+
 // A file is taken as whole only once it holds still. Another program may be
 // rewriting it in place (truncate, then write): a read in between sees it
 // empty or half written, and nothing else tells. So a file whose time stamp
@@ -240,9 +266,13 @@ public:
 
     // Judges one read (bytes nullptr: the file moved under it) and, when it
     // is to be read again, pauses first.
-    Verdict judge(const QByteArray* bytes, const struct stat& seen)
+    Verdict judge(const QByteArray* bytes, const struct stat& seen, Writers writers)
     {
         const qint64 now = nowNanoseconds();
+        if (bytes && writers == Writers::None)
+            return Verdict::Whole; // read whole, and no one is writing it
+        // A writer that has it open may as well be waiting for our lock on
+        // it: the time tells then, as where no lease is told.
         if (bytes) {
             const qint64 quiet = bytes->isEmpty() ? kQuietEmpty : kQuiet;
             const qint64 age = now - nanoseconds(seen.st_mtim);
@@ -254,7 +284,7 @@ public:
             if (!earlier_ || earlier_->bytes != *bytes || earlier_->size != seen.st_size ||
                 earlier_->stamp != nanoseconds(seen.st_mtim))
                 earlier_ = Read{*bytes, seen.st_size, nanoseconds(seen.st_mtim), now};
-        } else {
+        } else if (!bytes) {
             earlier_.reset();
         }
         if (started_ == 0)
@@ -289,7 +319,7 @@ private:
 // set), read until it holds still. openError is the open's errno when it
 // failed (0 when it opened); reason tells why nothing was read.
 std::optional<QByteArray> readStill(const std::function<int()>& open, int& openError,
-                                    QString* reason)
+                                    QString* reason, struct stat* taken = nullptr)
 {
     openError = 0;
     Settling settling;
@@ -305,14 +335,20 @@ std::optional<QByteArray> readStill(const std::function<int()>& open, int& openE
         struct stat seen {};
         const ReadOutcome outcome = readOpenFile(fd, bytes, seen);
         const int readError = errno;
+        const Writers writers = outcome == ReadOutcome::Read && S_ISREG(seen.st_mode)
+                                    ? writersOf(fd)
+                                    : Writers::Unknown;
         ::close(fd);
         if (outcome == ReadOutcome::Failed) {
             if (reason)
                 *reason = systemError(readError);
             return std::nullopt;
         }
-        switch (settling.judge(outcome == ReadOutcome::Read ? &bytes : nullptr, seen)) {
-        case Settling::Verdict::Whole: return bytes;
+        switch (settling.judge(outcome == ReadOutcome::Read ? &bytes : nullptr, seen, writers)) {
+        case Settling::Verdict::Whole:
+            if (taken)
+                *taken = seen;
+            return bytes;
         case Settling::Verdict::Again: break;
         case Settling::Verdict::GaveUp:
             if (reason)
@@ -680,55 +716,119 @@ private:
     int fd_;
 };
 
-// True while another program holds a lock on the file that a change of
-// ours must wait for: an exclusive flock, or an fcntl write lock (classic
-// or per open file) on any part of it.
-bool lockedByAnother(int fd)
-{
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK;
-    ::flock(fd, LOCK_UN);
-#ifdef F_OFD_GETLK
-    struct flock probe {};
-    probe.l_type = F_RDLCK;
-    probe.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
-        return true;
-#endif
-    return false;
-}
+// A shared lock on the file a change is made on, held from its read to the
+// swap: a server that locks its files while it writes them (an exclusive
+// flock, or an fcntl write lock, classic or per open file) waits for the
+// swap, and the swap for it, a few seconds at most. Such a server finds
+// afterwards that the file it waited for was replaced, as it would after
+// any writer's rename.
+class SharedLock {
+public:
+    SharedLock() = default;
+    ~SharedLock() { release(); }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
 
-// Waits while another program holds the file locked (a server that locks
-// its files while it writes them), a few seconds at most. A file that is
-// not there, or cannot be opened to look, has nothing to wait for.
-Written waitUntilUnlocked(const QByteArray& file)
-{
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return Written::done();
-    const qint64 giveUpAt = nowNanoseconds() + 5000000000LL;
-    bool locked;
-    while ((locked = lockedByAnother(fd)) && nowNanoseconds() < giveUpAt)
-        pauseFor(1000000);
-    ::close(fd);
-    if (locked)
+    // Locks the file at path; a file that is not there, or cannot be opened
+    // to lock, has nothing to wait for.
+    Written take(const QByteArray& path)
+    {
+        release();
+        fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0)
+            return Written::done();
+        const qint64 giveUpAt = nowNanoseconds() + 5000000000LL;
+        for (;;) {
+            if (tryLock())
+                return Written::done();
+            if (nowNanoseconds() >= giveUpAt)
+                break;
+            pauseFor(1000000);
+        }
+        release();
         return Written::failed(QStringLiteral(
             "Another program kept the file locked; nothing was written. Try again in a moment."));
-    return Written::done();
+    }
+
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // the locks go with it
+        fd_ = -1;
+    }
+
+private:
+    bool tryLock()
+    {
+        if (::flock(fd_, LOCK_SH | LOCK_NB) != 0)
+            return errno != EWOULDBLOCK && errno != EINTR;
+#ifdef F_OFD_SETLK
+        struct flock whole {};
+        whole.l_type = F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd_, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
+            ::flock(fd_, LOCK_UN);
+            return false;
+        }
+#endif
+        return true;
+    }
+
+    int fd_ = -1;
+};
+
+// The state of a file a change was made on: what another writer changes,
+// it changes.
+struct Stamp {
+    off_t size = -1;
+    qint64 time = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const struct stat& seen)
+{
+    return {seen.st_size, nanoseconds(seen.st_mtim)};
 }
 
 // What a file holds now, read as a change reads it: once it holds still,
-// after another program's lock on it is gone. Missing: nullopt and done.
-Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes)
+// and locked (see SharedLock). Missing: nullopt and done.
+Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, Stamp& stamp,
+                      SharedLock& lock)
 {
-    if (Written free = waitUntilUnlocked(file); !free)
+    if (Written free = lock.take(file); !free)
         return free;
-    bool missing = false;
+    const auto open = [&] {
+        int fd;
+        do
+            fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    int openError = 0;
     QString why;
-    bytes = readHost(QFile::decodeName(file), &missing, &why);
-    if (!bytes && !missing)
+    struct stat seen {};
+    bytes = readStill(open, openError, &why, &seen);
+    stamp = bytes ? stampOf(seen) : Stamp{};
+    if (!bytes && openError != ENOENT)
         return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.") : why);
     return Written::done();
+}
+
+// The file at path as one read finds it, with its state: the bytes that
+// came out of a swap, looked at at once. Nothing when it cannot be read
+// whole in one go.
+std::optional<std::pair<QByteArray, Stamp>> glance(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    struct stat seen {};
+    const ReadOutcome outcome = readOpenFile(fd, bytes, seen);
+    ::close(fd);
+    if (outcome != ReadOutcome::Read)
+        return std::nullopt;
+    return std::pair{bytes, stampOf(seen)};
 }
 
 #ifndef RENAME_NOREPLACE
@@ -817,33 +917,19 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
     removeStaleLeftovers(target);
     const Fault fault = faultForThisReplacement();
 
-    // base: the bytes the next change is made on; expected: what the file
-    // holds while no other writer comes in; ours: the file holds bytes of
-    // an earlier round of this change, put there over another writer's.
+    // The bytes the change is made on, and the state of the file they came
+    // from: the file is still that one when both are as they were.
     std::optional<QByteArray> base;
-    if (Written read = readForChange(target.file, base); !read)
+    Stamp stamp;
+    SharedLock lock;
+    if (Written read = readForChange(target.file, base, stamp, lock); !read)
         return read;
-    std::optional<QByteArray> expected = base;
-    bool ours = false;
-    // After a few rounds the change is given up: the other writer's bytes
-    // are put back as they came, and the save fails. Refused, or left, on
-    // its newer bytes, the change is given up the same way.
-    std::optional<Written> givenUp;
-    const Written keptChanging = Written::failed(
-        QStringLiteral("Another program kept changing the file while it was saved."));
-    for (int round = 0; round < 2 * kUpdateAttempts; ++round) {
-        if (round == kUpdateAttempts && !givenUp)
-            givenUp = keptChanging;
-        Changed changed = givenUp ? Changed(base.value_or(QByteArray())) : change(base);
-        if (changed.kind != Changed::Kind::Write) {
-            givenUp = changed.kind == Changed::Kind::Refuse ? Written::failed(changed.reason)
-                                                            : Written::done();
-            if (!ours)
-                return *givenUp;
-            changed = Changed(*base);
-        }
-        if (givenUp && !ours)
-            return *givenUp;
+    for (int round = 0; round < kUpdateAttempts; ++round) {
+        const Changed changed = change(base);
+        if (changed.kind == Changed::Kind::Refuse)
+            return Written::failed(changed.reason);
+        if (changed.kind == Changed::Kind::Leave)
+            return Written::done();
         struct stat like {};
         const bool existing = ::stat(target.file.constData(), &like) == 0;
         TempFile temp;
@@ -851,80 +937,88 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
                                    round == 0 ? fault : Fault::None, temp);
             !made)
             return made;
+        const auto done = [&] {
+            temp.release();
+            syncFolder(target.folder);
+            if (history::keeps(hostFile))
+                history::recordBefore(hostFile, base, changed.bytes);
+            return Written::done();
+        };
 
-        const bool exchange = bool(expected);
+        const bool exchange = bool(base);
+        // A last look just before the swap: a file another writer changed
+        // since the read is read again, and nothing of ours shows meanwhile.
+        if (exchange) {
+            const auto now = glance(target.file);
+            if (!now || now->first != *base || !(now->second == stamp)) {
+                if (Written read = readForChange(target.file, base, stamp, lock); !read)
+                    return read;
+                continue;
+            }
+        }
         int swapped;
-        if (round == 0 && fault == Fault::RenameFails) {
+        if (round == 0 && (fault == Fault::RenameFails || fault == Fault::NoExchange)) {
             swapped = -1;
-            errno = EIO;
-        } else if (round == 0 && fault == Fault::NoExchange) {
-            swapped = -1;
-            errno = EINVAL;
+            errno = fault == Fault::RenameFails ? EIO : EINVAL;
         } else {
             swapped =
                 renameWith(temp.path, target.file, exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE);
         }
         if (swapped != 0 && cannotSwap(errno)) {
             // This file system cannot exchange: a plain rename right after
-            // a last check that the file is still the one read.
-            std::optional<QByteArray> now;
-            if (Written read = readForChange(target.file, now); !read)
-                return read;
-            if (now != expected) {
-                base = expected = now;
+            // a last look that the file is still the one read.
+            const auto now = glance(target.file);
+            const bool same = base ? now && now->first == *base && now->second == stamp
+                                   : !now && !QFileInfo::exists(QFile::decodeName(target.file));
+            if (!same) {
+                if (Written read = readForChange(target.file, base, stamp, lock); !read)
+                    return read;
                 continue;
             }
-            swapped = ::rename(temp.path.constData(), target.file.constData());
-            if (swapped != 0)
+            if (::rename(temp.path.constData(), target.file.constData()) != 0)
                 return Written::failed(systemError(errno));
-            temp.release();
-            syncFolder(target.folder);
-            if (history::keeps(hostFile))
-                history::recordBefore(hostFile, base, changed.bytes);
-            return Written::done();
+            return done();
         }
         if (swapped != 0) {
             const int error = errno;
             if ((exchange && error == ENOENT) || (!exchange && error == EEXIST)) {
                 // Deleted or made meanwhile: the change is made on what is
                 // there now.
-                if (Written read = readForChange(target.file, base); !read)
+                if (Written read = readForChange(target.file, base, stamp, lock); !read)
                     return read;
-                expected = base;
-                ours = false;
                 continue;
             }
             return Written::failed(systemError(error));
         }
-        temp.release();
-        syncFolder(target.folder);
-        if (!exchange) {
-            if (history::keeps(hostFile))
-                history::recordBefore(hostFile, std::nullopt, changed.bytes);
-            return Written::done();
+        if (!exchange)
+            return done();
+        // What came out is at the temporary file's name now, and is looked
+        // at at once: the file that was read, untouched, or another writer's
+        // newer one (or one it is still writing in place).
+        const auto cameOut = glance(temp.path);
+        if (cameOut && cameOut->first == *base && cameOut->second == stamp) {
+            ::unlink(temp.path.constData());
+            return done();
         }
-        // What came out is at the temporary file's name now. Another writer
-        // that was rewriting it in place finishes first.
-        std::optional<QByteArray> cameOut;
-        const Written read = readForChange(temp.path, cameOut);
+        // Another writer came in between: its file goes back at once, and
+        // the change is made again on it, once it holds still.
+        if (renameWith(temp.path, target.file, RENAME_EXCHANGE) != 0) {
+            const int error = errno;
+            ::unlink(temp.path.constData());
+            temp.release();
+            return Written::failed(systemError(error));
+        }
+        const auto back = glance(temp.path);
+        if (!back || back->first != changed.bytes)
+            // A third writer replaced ours meanwhile: its file is the newest.
+            renameWith(temp.path, target.file, RENAME_EXCHANGE);
         ::unlink(temp.path.constData());
-        if (read && cameOut == expected) {
-            if (givenUp)
-                return *givenUp;
-            if (history::keeps(hostFile))
-                history::recordBefore(hostFile, base, changed.bytes);
-            return Written::done();
-        }
-        if (!read || !cameOut)
-            return Written::failed(
-                read ? QStringLiteral("The file was taken away while it was saved.") : read.reason);
-        // Another writer came in between: what came out is its newer file,
-        // and the change is made again on it at once.
-        base = cameOut;
-        expected = changed.bytes;
-        ours = true;
+        temp.release();
+        if (Written read = readForChange(target.file, base, stamp, lock); !read)
+            return read;
     }
-    return keptChanging;
+    return Written::failed(
+        QStringLiteral("Another program kept changing the file while it was saved."));
 }
 
 // Why a change of hostFile is refused before anything is read: a mark of a
@@ -1012,7 +1106,8 @@ Written removeAtomically(const QString& hostFile)
         return Written::failed(QStringLiteral("No such file or directory"));
     if (const QString refused = refusal(info); !refused.isEmpty())
         return Written::failed(refused);
-    if (Written free = waitUntilUnlocked(target.file); !free)
+    SharedLock lock;
+    if (Written free = lock.take(target.file); !free)
         return free;
     removeStaleLeftovers(target);
     // Renamed out of the way in one step, then read there: what it held at
@@ -1026,7 +1121,9 @@ Written removeAtomically(const QString& hostFile)
                 return Written::failed(systemError(errno));
         }
         std::optional<QByteArray> removed;
-        readForChange(aside, removed);
+        Stamp stamp;
+        SharedLock unused;
+        readForChange(aside, removed, stamp, unused);
         ::unlink(aside.constData());
         syncFolder(target.folder);
         if (history::keeps(hostFile))
