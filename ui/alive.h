@@ -1,10 +1,12 @@
 #pragma once
 // Long work without a frozen window. The work runs on a worker thread while
-// the window goes on painting; the operator's input waits until the work is
-// done, so the handler still ends before the next click is taken, as it
-// would if it ran on its own. Work that lasts longer than about half a
-// second shows a progress note over the window (what is done, with a count
-// when one is given) and the busy cursor.
+// the window goes on painting; the operator's input, and every other action
+// that comes meanwhile (a queued call, an assistive tool's request, a timer,
+// a socket's notice), waits until the work is done and the handler has
+// ended, then comes in the order it arrived: a handler never runs inside
+// another, as if the work ran on its own. Work that lasts longer than about
+// half a second shows a progress note over the window (what is done, with a
+// count when one is given) and the busy cursor.
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -20,7 +22,7 @@ struct Progress {
 };
 
 // Runs work on a worker thread and returns when it has ended. The work must
-// not touch widgets.
+// not touch widgets. Called from a worker thread, it runs the work there.
 void runAlive(QWidget* window, const Progress& progress, const std::function<void()>& work);
 
 // Returns a value: as above.

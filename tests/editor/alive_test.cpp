@@ -1,8 +1,11 @@
-// Long work on a worker thread: the event loop goes on turning (timers fire,
-// the progress note shows, with the busy cursor) and everything is as it
-// was once the work is done. (The operator's input is held by the event
-// loop's flag for it, which input sent straight to a widget, as a test
-// sends it, does not go through.)
+// Long work on a worker thread: the window paints, the progress note shows
+// (with the busy cursor), and everything is as it was once the work is done.
+// Every other action that comes during the work (a queued call, an
+// assistive tool's request from another thread, a timer, a socket's notice)
+// waits until the handler that started the work has ended, then comes in
+// the order it arrived: a handler never runs inside another. (The
+// operator's input waits likewise; input sent straight to a widget, as a
+// test sends it, goes by no event loop at all.)
 #include "editor/userstab.h"
 #include "support/find.h"
 #include "support/tree.h"
@@ -13,35 +16,72 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-TEST(RunAlive, TimersFireAndTheProgressShowsWhileInputWaits)
+// Watches what is painted: the progress note (shown, with its text and the
+// cursor at that moment) and the window, while the work runs.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    std::atomic<bool> working{false};
+    bool noteShown = false;
+    bool busyCursor = false;
+    QString noteText;
+    bool windowPainted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (auto* note = qobject_cast<QLabel*>(watched);
+            note && note->objectName() == "progressNote") {
+            noteShown = noteShown || note->isVisible();
+            noteText = note->text();
+            if (QApplication::overrideCursor())
+                busyCursor =
+                    busyCursor || QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        }
+        if (watched == window_ && working)
+            windowPainted = true;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+TEST(RunAlive, TheWindowAndTheProgressPaintWhileTimersAndInputWait)
 {
     QWidget window;
     window.resize(400, 300);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintWatch watch(&window);
 
     std::atomic<bool> timerFired{false};
-    bool noteShown = false;
-    bool busyCursor = false;
+    bool firedInTheWork = false;
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         timerFired = true;
-        if (auto* note = window.findChild<QLabel*>("progressNote"))
-            noteShown = noteShown || note->isVisible();
-        if (QApplication::overrideCursor())
-            busyCursor = busyCursor || QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        firedInTheWork = firedInTheWork || watch.working;
     });
     timer.start();
 
+    window.update(); // a repaint due when the work starts is painted while it runs
     std::atomic<qsizetype> done{0};
+    watch.working = true;
     ui::runAlive(&window, {"Reading users", &done, 100}, [&] {
         QElapsedTimer waited;
         waited.start();
@@ -50,12 +90,20 @@ TEST(RunAlive, TimersFireAndTheProgressShowsWhileInputWaits)
             QThread::msleep(10);
         }
     });
+    watch.working = false;
 
-    EXPECT_TRUE(timerFired);
-    EXPECT_TRUE(noteShown);
-    EXPECT_TRUE(busyCursor);
+    EXPECT_TRUE(watch.noteShown);
+    EXPECT_TRUE(watch.noteText.startsWith(QStringLiteral("Reading users\u2026 ")));
+    EXPECT_TRUE(watch.noteText.endsWith(QStringLiteral(" of 100"))) << watch.noteText.toStdString();
+    EXPECT_TRUE(watch.busyCursor);
+    EXPECT_TRUE(watch.windowPainted);
     EXPECT_EQ(window.findChild<QLabel*>("progressNote"), nullptr); // gone at the end
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The timer waited for the work, and fires once the handler is over.
+    EXPECT_FALSE(timerFired);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired.load(); }, 2000));
+    EXPECT_FALSE(firedInTheWork);
 }
 
 TEST(RunAlive, ShortWorkShowsNothingAndGivesItsResult)
@@ -66,48 +114,237 @@ TEST(RunAlive, ShortWorkShowsNothingAndGivesItsResult)
     EXPECT_EQ(window.findChild<QLabel*>("progressNote"), nullptr);
 }
 
-// A user whose mission.txt is a few megabytes (the server stores what it is
-// given): its record files are read and decoded on another thread, and the
-// whole text reaches its box.
-TEST(RunAlive, TheEventLoopTurnsWhileAUserWithALargeRecordLoads)
-{
-    FixtureTree tree;
-    const QByteArray piece = "Living in the hotel since 2001 \x80 caf\xE9. ";
-    QByteArray mission;
-    while (mission.size() < 4'000'000)
-        mission += piece;
-    tree.write("habbos/big/name.txt", "Big");
-    for (const char* file :
-         {"pass.txt", "consolemission.txt", "badges.txt", "credits.txt", "tickets.txt", "rank.txt"})
-        tree.write(QStringLiteral("habbos/big/") + file, "1");
-    tree.write("habbos/big/mission.txt", mission);
-    UsersTab tab(TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
-    tab.load();
-    auto* list = find<ui::EntryListView>(tab, "habbosList1");
-    ASSERT_EQ(list->count(), 1);
-    list->setCurrentRow(0);
+// An object that takes posted events of its own type.
+class PostedReceiver : public QObject {
+public:
+    std::function<void()> taken;
 
-    // Nothing turns the event loop between here and the load but the load:
-    // a timer that has fired when it returns fired while it ran.
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        taken();
+        return true;
+    }
+};
+
+// Every kind of action that may come while the work runs waits until the
+// handler has ended, and those queued come in the order they were queued.
+TEST(RunAlive, ActionsThatComeDuringTheWorkWaitForTheHandlerAndKeepTheirOrder)
+{
+    QWidget window;
+    QObject context;
+    PostedReceiver receiver;
+    QTimer repeating;
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    QSocketNotifier notifier(sockets[0], QSocketNotifier::Read);
+
+    bool handlerRunning = false;
+    QStringList ran;       // in the order run
+    QStringList ranInside; // run while the handler was running
+    const auto run = [&](const QString& name) {
+        if (!ran.contains(name))
+            ran << name;
+        if (handlerRunning)
+            ranInside << name;
+    };
+
+    struct Source {
+        QString name;
+        bool queued;               // comes in the order queued
+        std::function<void()> arm; // before the work, or in it (other thread)
+        bool fromTheWork;
+    };
+    const std::vector<Source> sources = {
+        {"queued call", true,
+         [&] {
+             QMetaObject::invokeMethod(
+                 &context, [&] { run("queued call"); }, Qt::QueuedConnection);
+         },
+         false},
+        {"zero timer", true, [&] { QTimer::singleShot(0, &context, [&] { run("zero timer"); }); },
+         false},
+        {"posted event", true,
+         [&] {
+             receiver.taken = [&] { run("posted event"); };
+             QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+         },
+         false},
+        {"timer", false, [&] { QTimer::singleShot(20, &context, [&] { run("timer"); }); }, false},
+        {"repeating timer", false,
+         [&] {
+             repeating.setInterval(10);
+             QObject::connect(&repeating, &QTimer::timeout, [&] { run("repeating timer"); });
+             repeating.start();
+         },
+         false},
+        {"call from another thread", true,
+         [&] {
+             QMetaObject::invokeMethod(
+                 &context, [&] { run("call from another thread"); }, Qt::QueuedConnection);
+         },
+         true},
+        {"socket", false,
+         [&] {
+             QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+                 char byte;
+                 EXPECT_EQ(::read(sockets[0], &byte, 1), 1);
+                 run("socket");
+             });
+             EXPECT_EQ(::write(sockets[1], "x", 1), 1);
+         },
+         true},
+    };
+
+    for (const Source& source : sources)
+        if (!source.fromTheWork)
+            source.arm();
+    handlerRunning = true;
+    ui::runAlive(&window, {"Reading"}, [&] {
+        QThread::msleep(50);
+        for (const Source& source : sources)
+            if (source.fromTheWork)
+                source.arm();
+        QThread::msleep(250);
+    });
+    handlerRunning = false;
+
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(", ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == qsizetype(sources.size()); }, 2000))
+        << ran.join(", ").toStdString();
+    repeating.stop();
+    EXPECT_TRUE(ranInside.isEmpty()) << ranInside.join(", ").toStdString();
+    QStringList queued;
+    for (const Source& source : sources)
+        if (source.queued)
+            queued << source.name;
+    QStringList queuedRan;
+    for (const QString& name : ran)
+        if (queued.contains(name))
+            queuedRan << name;
+    EXPECT_EQ(queuedRan.join(", ").toStdString(), queued.join(", ").toStdString());
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+}
+
+// Work that has more long work of its own runs it on its own thread: no
+// second note, no widget touched from the worker.
+TEST(RunAlive, WorkInsideWorkRunsOnTheWorkersThread)
+{
+    QWidget window;
+    window.resize(400, 300);
+    QThread* inner = nullptr;
+    const int result = ui::runAliveFor<int>(&window, {"Reading"}, [&] {
+        return ui::runAliveFor<int>(&window, {"Decoding"}, [&] {
+            inner = QThread::currentThread();
+            QThread::msleep(700);
+            return 7;
+        });
+    });
+    EXPECT_EQ(result, 7);
+    EXPECT_NE(inner, nullptr);
+    EXPECT_NE(inner, QThread::currentThread());
+    EXPECT_EQ(window.findChild<QLabel*>("progressNote"), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The users tab of a hotel with a user whose mission.txt is a few megabytes
+// (the server stores what it is given), and a small one.
+struct LargeRecordHotel {
+    LargeRecordHotel()
+    {
+        const QByteArray piece = "Living in the hotel since 2001 \x80 caf\xE9. ";
+        while (mission.size() < 4'000'000)
+            mission += piece;
+        tree.write("habbos/big/name.txt", "Big");
+        tree.write("habbos/small/name.txt", "Small");
+        for (const char* file : {"pass.txt", "consolemission.txt", "badges.txt", "credits.txt",
+                                 "tickets.txt", "rank.txt"}) {
+            tree.write(QStringLiteral("habbos/big/") + file, "1");
+            tree.write(QStringLiteral("habbos/small/") + file, "2");
+        }
+        tree.write("habbos/big/mission.txt", mission);
+        tree.write("habbos/small/mission.txt", "Just arrived");
+        tab.load();
+    }
+    // Loads the user of the given row as the operator does, with Enter.
+    void loadRow(int row)
+    {
+        auto* list = find<ui::EntryListView>(tab, "habbosList1");
+        list->setCurrentRow(row);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+
+    FixtureTree tree;
+    QByteArray mission;
+    UsersTab tab{TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}}};
+};
+
+// The record files are read and decoded on another thread, the whole text
+// reaches its box, and what came meanwhile waits for the load to end.
+TEST(RunAlive, AUserWithALargeRecordLoadsWhileOtherActionsWait)
+{
+    LargeRecordHotel hotel;
+    ASSERT_EQ(find<ui::EntryListView>(hotel.tab, "habbosList1")->count(), 2);
+
     int ticks = 0;
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
     bool turned = false;
-    QTimer::singleShot(0, &tab, [&] { turned = true; });
-    QTest::keyClick(list, Qt::Key_Return); // loads the user
-    timer.stop();
+    QTimer::singleShot(0, &hotel.tab, [&] { turned = true; });
+    hotel.loadRow(0); // loads Big
 
-    EXPECT_TRUE(turned);
-    EXPECT_GT(ticks, 0);
-    const QString shown = find<QLineEdit>(tab, "habbosText3")->text();
-    EXPECT_EQ(shown.size(), mission.size());
+    const QString shown = find<QLineEdit>(hotel.tab, "habbosText3")->text();
+    EXPECT_EQ(shown.size(), hotel.mission.size());
     EXPECT_TRUE(
         shown.startsWith(QString::fromUtf8("Living in the hotel since 2001 \u20AC caf\u00E9. ")));
-    EXPECT_EQ(find<QLineEdit>(tab, "habbosText1")->text(), "Big");
-    EXPECT_EQ(find<QLineEdit>(tab, "habbosText6")->text(), "1");
-    EXPECT_TRUE(tab.loadedUser().endsWith("habbos\\big"));
+    EXPECT_EQ(find<QLineEdit>(hotel.tab, "habbosText1")->text(), "Big");
+    EXPECT_EQ(find<QLineEdit>(hotel.tab, "habbosText6")->text(), "1");
+    EXPECT_TRUE(hotel.tab.loadedUser().endsWith("habbos\\big"));
+
+    EXPECT_FALSE(turned);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turned && ticks > 0; }, 2000));
+    timer.stop();
+    EXPECT_TRUE(turned);
+    EXPECT_GT(ticks, 0);
+}
+
+// Two loads asked for by queued calls (as an assistive tool asks): the
+// second starts once the first has ended, and the panel shows the second
+// user, not the first one's values written over it.
+TEST(RunAlive, TwoQueuedLoadsEndWithTheSecondUserShown)
+{
+    LargeRecordHotel hotel;
+    QStringList steps;
+    QMetaObject::invokeMethod(
+        &hotel.tab,
+        [&] {
+            steps << "first starts";
+            hotel.loadRow(0); // Big: slow
+            steps << "first ends";
+        },
+        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &hotel.tab,
+        [&] {
+            steps << "second starts";
+            hotel.loadRow(1); // Small
+            steps << "second ends";
+        },
+        Qt::QueuedConnection);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return steps.size() == 4; }, 10000));
+    EXPECT_EQ(steps.join(", ").toStdString(),
+              "first starts, first ends, second starts, second ends");
+    EXPECT_EQ(find<QLineEdit>(hotel.tab, "habbosText1")->text(), "Small");
+    EXPECT_EQ(find<QLineEdit>(hotel.tab, "habbosText3")->text(), "Just arrived");
+    EXPECT_EQ(find<QLineEdit>(hotel.tab, "habbosText6")->text(), "2");
+    EXPECT_TRUE(hotel.tab.loadedUser().endsWith("habbos\\small"));
 }
 
 } // namespace

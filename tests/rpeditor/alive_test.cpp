@@ -1,16 +1,18 @@
 // The user editor stays alive while it reads a user's record: the record
 // files are read and decoded on another thread (a record file may be
-// megabytes long: the server stores what it is given), and the whole text
-// reaches its box.
+// megabytes long: the server stores what it is given), the whole text
+// reaches its box, and what comes meanwhile (a timer, a queued call) waits
+// until the load has ended.
 #include "rpeditor/lorimen_support.h"
 #include "rpeditor/usereditor.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
 
 namespace {
 
-TEST(UserEditorAlive, TheEventLoopTurnsWhileAUserWithALargeRecordLoads)
+TEST(UserEditorAlive, AUserWithALargeRecordLoadsWhileOtherActionsWait)
 {
     QCoreApplication::setApplicationName("Lorimen");
     FixtureTree tree;
@@ -27,8 +29,8 @@ TEST(UserEditorAlive, TheEventLoopTurnsWhileAUserWithALargeRecordLoads)
     auto* list = find<QComboBox>(form, "Combo1");
     ASSERT_EQ(list->count(), 1);
 
-    // Nothing turns the event loop between here and the load but the load:
-    // a timer that has fired when it returns fired while it ran.
+    // The timer and the queued call are due while the load runs, and come
+    // once it has ended.
     int ticks = 0;
     QTimer timer;
     timer.setInterval(1);
@@ -37,6 +39,9 @@ TEST(UserEditorAlive, TheEventLoopTurnsWhileAUserWithALargeRecordLoads)
     bool turned = false;
     QTimer::singleShot(0, &form, [&] { turned = true; });
     chooseEntry(list, 0); // loads the user
+    EXPECT_FALSE(turned);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turned && ticks > 0; }, 2000));
     timer.stop();
 
     EXPECT_TRUE(turned);
