@@ -287,6 +287,10 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
                           .arg(given, command->words.join(' ')));
 
         Session session(invocation, options, out, err);
+        // Before anything is read: a folder the tree's paths cannot reach
+        // would have them read and write another one.
+        if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
+            refuse(*unusable);
         if (!store::isFolder(session.databasePath))
             refuse(QStringLiteral("No database folder was found at %1.")
                        .arg(treeroot::databaseFolder(session.folder)));

@@ -52,6 +52,12 @@ int main(int argc, char** argv)
     const QString folder =
         treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
                                QCoreApplication::applicationDirPath());
+    // Before anything is read: a folder the tree's paths cannot reach would
+    // have them read and write another one.
+    if (const std::optional<QString> unusable = treeroot::unusableFolder(folder)) {
+        print(stderr, QStringLiteral("Editor: %1\n").arg(*unusable));
+        return 1;
+    }
     // Every file the program replaces is kept first, so that a save can be undone.
     store::history::open(folder, "Editor");
     // The start-up's own message box still says that the settings file is

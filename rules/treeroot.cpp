@@ -19,6 +19,17 @@ QString chooseFolder(const QString& option, const QString& environment,
     return QDir::cleanPath(QDir::current().absoluteFilePath(chosen));
 }
 
+std::optional<QString> unusableFolder(const QString& folder)
+{
+    // Where the backslash is a separator, chooseFolder has made it a slash.
+    if (!folder.contains(QLatin1Char('\\')))
+        return std::nullopt;
+    return QStringLiteral("The folder %1 cannot hold the tree: its name holds a backslash, "
+                          "which the tree's paths read as a separator (name the folder with "
+                          "slashes).")
+        .arg(folder);
+}
+
 QString databaseFolder(const QString& folder)
 {
     return QDir::cleanPath(folder + QStringLiteral("/database"));

@@ -5,6 +5,7 @@
 // say where they looked when the tree is not there.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace treeroot {
 
@@ -17,6 +18,12 @@ inline constexpr const char* kVariable = "HOTEL_ROOT";
 // working folder.
 QString chooseFolder(const QString& option, const QString& environment,
                      const QString& programFolder);
+
+// Why folder (as chooseFolder gives it) cannot hold the tree: nothing when
+// it can. The tree's paths read every backslash as a separator, so a folder
+// whose name holds one (a host where it is no separator) could never be
+// reached by them: they would reach another folder, outside the one named.
+std::optional<QString> unusableFolder(const QString& folder);
 
 // Full host paths under a folder of the tree, for telling the operator
 // where a tree was looked for.

@@ -123,22 +123,28 @@ int openWithoutLinks(const QByteArray& path, int flags)
 
 Root::Root(const QString& path)
 {
-    const qsizetype first = path.indexOf(QLatin1Char('\\'));
-    if (first < 0)
-        return;
+    // The folder is the first component named database or locale that
+    // follows a backslash. Not simply the one after the first backslash: the
+    // program folder's own name may hold backslashes ("/srv/x\y"), which the
+    // store maps to separators as it maps every other, and the tree then
+    // begins after a later one.
     const auto separator = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); };
-    qsizetype begin = first;
-    while (begin < path.size() && separator(path[begin]))
-        ++begin;
-    qsizetype end = begin;
-    while (end < path.size() && !separator(path[end]))
-        ++end;
-    const QStringView name = QStringView(path).mid(begin, end - begin);
-    if (name.compare(QLatin1String("database"), Qt::CaseInsensitive) != 0 &&
-        name.compare(QLatin1String("locale"), Qt::CaseInsensitive) != 0)
-        return;
-    path_ = path;
-    end_ = end;
+    for (qsizetype at = path.indexOf(QLatin1Char('\\')); at >= 0;) {
+        qsizetype begin = at;
+        while (begin < path.size() && separator(path[begin]))
+            ++begin;
+        qsizetype end = begin;
+        while (end < path.size() && !separator(path[end]))
+            ++end;
+        const QStringView name = QStringView(path).mid(begin, end - begin);
+        if (name.compare(QLatin1String("database"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("locale"), Qt::CaseInsensitive) == 0) {
+            path_ = path;
+            end_ = end;
+            return;
+        }
+        at = path.indexOf(QLatin1Char('\\'), end);
+    }
 }
 
 const QString& Root::lexical() const

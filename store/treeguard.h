@@ -8,8 +8,11 @@
 //
 // The folder a path belongs to is found from the path itself: the windows
 // build every path as the program folder, a backslash, then "database" or
-// "locale" (letter case aside) and the rest. A path of another form (a plain
-// host path) has no such folder, and nothing is checked.
+// "locale" (letter case aside) and the rest. The program folder's own name
+// may hold backslashes too (the store reads each as a separator): the folder
+// is then the first such component after any backslash, so that the guard
+// holds however the program folder is spelt. A path of another form (a
+// plain host path) has no such folder, and nothing is checked.
 #include "store/hostfs.h"
 
 #include <QByteArray>

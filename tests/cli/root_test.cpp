@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +146,160 @@ TEST_F(StartedFromElsewhere, LorimenOpensTheTreeThatRootNames)
                                      [&](const QString& err) { return err.contains(missing); });
     EXPECT_TRUE(err.contains("Lorimen: no database folder was found at " + missing))
         << err.toStdString();
+}
+
+// --root as an operator may spell it, the tree holding a user folder and a
+// record file that link out of it. A spelling that names the tree reads and
+// writes it and nothing through the links; a folder whose name holds a
+// backslash cannot hold the tree (its paths read every backslash as a
+// separator, and would reach another folder): it is refused before anything
+// is read.
+struct RootSpelling {
+    const char* name;
+    // The root from the tree's folder and the folder hoteldb runs in.
+    std::function<QString(const QString& tree, const QString& workingFolder)> root;
+    bool refused;
+    bool inEnvironment = false; // given as HOTEL_ROOT, not --root
+};
+
+void PrintTo(const RootSpelling& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+// The tree's folder with its last separator a backslash.
+QString backslashBeforeName(const QString& tree)
+{
+    return QFileInfo(tree).absolutePath() + '\\' + QFileInfo(tree).fileName();
+}
+
+std::vector<RootSpelling> rootSpellings()
+{
+    const auto relative = [](const QString& tree, const QString& working) {
+        return QDir(working).relativeFilePath(tree);
+    };
+    return {
+        {"plain", [](const QString& t, const QString&) { return t; }, false},
+        {"relative", relative, false},
+        {"trailingSlash", [](const QString& t, const QString&) { return t + "/"; }, false},
+        {"doubledTrailingSlash", [](const QString& t, const QString&) { return t + "//"; }, false},
+        {"dotComponents",
+         [](const QString& t, const QString&) {
+             return QFileInfo(t).absolutePath() + "/./" + QFileInfo(t).fileName() + "/.";
+         },
+         false},
+        {"dotDotComponents",
+         [](const QString& t, const QString&) { return t + "/database/habbos/../.."; }, false},
+        // Found without regard to letter case, as every path of the tree.
+        {"letterCase",
+         [](const QString& t, const QString&) {
+             return QFileInfo(t).absolutePath() + '/' + QFileInfo(t).fileName().toUpper();
+         },
+         false},
+        {"backslashBeforeItsName",
+         [](const QString& t, const QString&) { return backslashBeforeName(t); }, true},
+        {"relativeWithBackslashes",
+         [=](const QString& t, const QString& w) { return relative(t, w).replace('/', '\\'); },
+         true},
+        {"trailingBackslash", [](const QString& t, const QString&) { return t + "\\"; }, true},
+        {"backslashInHotelRoot",
+         [](const QString& t, const QString&) { return backslashBeforeName(t); }, true, true},
+    };
+}
+
+class RootSpelt : public StartedFromElsewhere,
+                  public ::testing::WithParamInterface<RootSpelling> {};
+
+TEST_P(RootSpelt, LinksOutOfTheTreeStayRefused)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QDir().mkpath(outside.path() + "/mallory");
+    for (const QString& file :
+         {QString("mission.txt"), QString("mallory/name.txt"), QString("mallory/mission.txt")}) {
+        QFile out(outside.path() + '/' + file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write("beyond") == 6);
+    }
+    QFile::remove(tree.hostPath("habbos/alice/mission.txt"));
+    ASSERT_TRUE(
+        QFile::link(outside.path() + "/mission.txt", tree.hostPath("habbos/alice/mission.txt")));
+    ASSERT_TRUE(QFile::link(outside.path() + "/mallory", tree.hostPath("habbos/mallory")));
+    const auto outsideBytes = [&] {
+        QStringList all;
+        for (const char* file : {"mission.txt", "mallory/name.txt", "mallory/mission.txt"}) {
+            QFile in(outside.path() + '/' + QLatin1String(file));
+            all << (in.open(QIODevice::ReadOnly) ? QString::fromLatin1(in.readAll()) : "(gone)");
+        }
+        return all;
+    };
+    const QStringList before = outsideBytes();
+
+    const RootSpelling& spelling = GetParam();
+    const QString root = spelling.root(tree.programFolder(), elsewhere.path());
+    QStringList rootArguments{"--root", root};
+    if (spelling.inEnvironment) {
+        environment.insert("HOTEL_ROOT", root);
+        rootArguments.clear();
+    }
+    const auto run = [&](const QStringList& command) {
+        const Ran ran = hoteldb(rootArguments + command);
+        EXPECT_FALSE(ran.out.contains("beyond")) << ran.out.toStdString();
+        EXPECT_FALSE(ran.err.contains("beyond")) << ran.err.toStdString();
+        if (spelling.refused) {
+            EXPECT_EQ(ran.code, 1);
+            EXPECT_TRUE(ran.err.startsWith("hoteldb: The folder ") &&
+                        ran.err.contains(" cannot hold the tree: its name holds a backslash"))
+                << ran.err.toStdString();
+            EXPECT_EQ(ran.out, "");
+        }
+        return ran;
+    };
+    const auto treeBefore = tree.snapshot();
+
+    const Ran aliceShown = run({"users", "show", "alice"});
+    const Ran malloryShown = run({"users", "show", "mallory"});
+    const Ran aliceSet = run({"users", "set", "alice", "mission", "Hello"});
+    const Ran mallorySet = run({"users", "set", "mallory", "mission", "Hello"});
+    const Ran bobSet = run({"users", "set", "bob", "mission", "Hello"});
+    EXPECT_EQ(outsideBytes(), before) << "a file outside the tree changed";
+    if (spelling.refused) {
+        EXPECT_EQ(tree.snapshot(), treeBefore)
+            << changedSince(treeBefore, tree).join(", ").toStdString();
+        return;
+    }
+    // Through the links: nothing seen, nothing written.
+    EXPECT_EQ(aliceShown.code, 0) << aliceShown.err.toStdString();
+    EXPECT_TRUE(aliceShown.out.contains("mission         (missing)\n"))
+        << aliceShown.out.toStdString();
+    EXPECT_EQ(malloryShown.code, 1);
+    EXPECT_EQ(malloryShown.err, refusedWith(kUserMissing));
+    EXPECT_EQ(aliceSet.code, 1);
+    // The record reads as missing through its link, and a missing record
+    // is not written.
+    EXPECT_TRUE(aliceSet.err.contains("habbos\\alice\\mission.txt")) << aliceSet.err.toStdString();
+    EXPECT_EQ(mallorySet.code, 1);
+    // The tree itself: read and written as always.
+    EXPECT_TRUE(aliceShown.out.contains("name            Alice\n")) << aliceShown.out.toStdString();
+    EXPECT_EQ(bobSet.code, 0) << bobSet.err.toStdString();
+    EXPECT_EQ(tree.read("habbos/bob/mission.txt"), "Hello");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, RootSpelt, ::testing::ValuesIn(rootSpellings()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartedFromElsewhere, EditorAndLorimenRefuseAFolderWhoseNameHoldsABackslash)
+{
+    const QString root = backslashBeforeName(tree.programFolder());
+    const auto treeBefore = tree.snapshot();
+    for (const char* program : {EDITOR_PROGRAM, LORIMEN_PROGRAM}) {
+        const QString name = QFileInfo(program).baseName();
+        const Ran ran = runProgram(program, {"--root", root}, elsewhere.path(), environment, 15000);
+        EXPECT_EQ(ran.code, 1) << program;
+        EXPECT_TRUE(ran.err.contains(name + ": The folder " + root + " cannot hold the tree"))
+            << ran.err.toStdString();
+    }
+    // The Editor's start-up marks the settings file: it did not start.
+    EXPECT_EQ(tree.snapshot(), treeBefore);
 }
 
 TEST_F(StartedFromElsewhere, AllThreeTakeHelpAndVersionAndRefuseWhatTheyDoNotKnow)

@@ -111,7 +111,10 @@ public:
     }
 
     QString host(const QString& relative) const { return dir_.path() + '/' + relative; }
-    QString program() const { return host("prog"); }
+    // The program folder as the windows are given it: prog, or another
+    // spelling of it.
+    QString program() const { return spelt_.isEmpty() ? host("prog") : spelt_; }
+    void spellProgram(const QString& spelt) { spelt_ = spelt; }
     QString database() const { return store::DatabasePath(program()); }
     TabContext context() const
     {
@@ -170,6 +173,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString spelt_;
 };
 
 // ---- driving the windows, reading what they show
@@ -517,13 +521,9 @@ std::vector<Param> params()
     return all;
 }
 
-class LinkOverThePanels : public ::testing::TestWithParam<Param> {};
-
-TEST_P(LinkOverThePanels, NothingOutsideIsShownOrChangedAndLinksInsideWork)
+// Lays out the case in place, runs it, and checks what it left.
+void expectCase(const LinkCase& c, bool out, const Place& place)
 {
-    const LinkCase& c = *GetParam().link;
-    const bool out = GetParam().out;
-    Place place;
     c.layOut(place, out);
     const auto elsewhere = place.elsewhere();
     ui::DialogRecorder dialogs;
@@ -568,9 +568,72 @@ TEST_P(LinkOverThePanels, NothingOutsideIsShownOrChangedAndLinksInsideWork)
     }
 }
 
+class LinkOverThePanels : public ::testing::TestWithParam<Param> {};
+
+TEST_P(LinkOverThePanels, NothingOutsideIsShownOrChangedAndLinksInsideWork)
+{
+    const Place place;
+    expectCase(*GetParam().link, GetParam().out, place);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkOverThePanels, ::testing::ValuesIn(params()),
                          [](const auto& info) {
                              return std::string(info.param.link->name) +
+                                    (info.param.out ? "_out" : "_inside");
+                         });
+
+// The program folder spelt in other ways than the plain path (a trailing
+// separator, dots, backslashes the store reads as separators, another
+// letter case): the panels work on the same tree, and the links out of it
+// stay refused, over a few cases that write in different ways.
+struct SpeltPanel {
+    const char* spelling;
+    std::function<QString(const Place&)> program;
+    const char* link;
+    bool out;
+};
+
+void PrintTo(const SpeltPanel& p, std::ostream* os)
+{
+    *os << p.spelling << '_' << p.link << (p.out ? "_out" : "_inside");
+}
+
+std::vector<SpeltPanel> speltPanels()
+{
+    const auto base = [](const Place& p) { return p.host("").chopped(1); };
+    const std::vector<std::pair<const char*, std::function<QString(const Place&)>>> spellings = {
+        {"trailingSlash", [](const Place& p) { return p.host("prog/"); }},
+        {"dotComponents", [=](const Place& p) { return base(p) + "/./prog/."; }},
+        {"dotDotComponents", [](const Place& p) { return p.host("elsewhere/../prog"); }},
+        {"backslashBeforeItsName", [=](const Place& p) { return base(p) + "\\prog"; }},
+        {"backslashesThroughout", [](const Place& p) { return p.host("prog").replace('/', '\\'); }},
+        {"letterCase", [](const Place& p) { return p.host("PROG"); }},
+    };
+    std::vector<SpeltPanel> all;
+    for (const auto& [spelling, program] : spellings)
+        for (const char* link : {"RecordFile_UsersTab", "UserFolder_LorimenUserEditor",
+                                 "Configuration_MainTab", "JobFile_LorimenJobCreator"})
+            for (const bool out : {true, false})
+                all.push_back({spelling, program, link, out});
+    return all;
+}
+
+class SpeltProgramFolder : public ::testing::TestWithParam<SpeltPanel> {};
+
+TEST_P(SpeltProgramFolder, LinksOutStayRefusedAndLinksInsideWork)
+{
+    const SpeltPanel& p = GetParam();
+    const auto c = std::find_if(linkCases().begin(), linkCases().end(),
+                                [&](const LinkCase& c) { return QLatin1String(c.name) == p.link; });
+    ASSERT_NE(c, linkCases().end());
+    Place place;
+    place.spellProgram(p.program(place));
+    expectCase(*c, p.out, place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SpeltProgramFolder, ::testing::ValuesIn(speltPanels()),
+                         [](const auto& info) {
+                             return std::string(info.param.spelling) + '_' + info.param.link +
                                     (info.param.out ? "_out" : "_inside");
                          });
 

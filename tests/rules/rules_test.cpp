@@ -208,6 +208,36 @@ TEST(TreeRoot, TheOptionBeatsTheEnvironmentWhichBeatsTheProgramsFolder)
     EXPECT_EQ(treeroot::settingsFile("/srv/a"), "/srv/a/database/configuration/settings.ini");
 }
 
+TEST(TreeRoot, EverySpellingOfAFolderBecomesOneCleanAbsolutePath)
+{
+    const QString here = QDir::currentPath();
+    const struct {
+        QString given;
+        QString folder;
+    } cases[] = {
+        {"/srv/hotel/", "/srv/hotel"},    {"/srv/hotel//", "/srv/hotel"},
+        {"/srv/./hotel/.", "/srv/hotel"}, {"/srv/tree/../hotel", "/srv/hotel"},
+        {"hotel", here + "/hotel"},       {"./hotel/", here + "/hotel"},
+        {"/srv/Hotel", "/srv/Hotel"}, // letter case is the store's to find
+    };
+    for (const auto& c : cases) {
+        const QString folder = treeroot::chooseFolder(c.given, "", "/opt/p");
+        EXPECT_EQ(folder, c.folder) << c.given.toStdString();
+        EXPECT_EQ(treeroot::unusableFolder(folder), std::nullopt) << c.given.toStdString();
+    }
+#ifndef Q_OS_WIN
+    // Where the backslash is no separator, a folder whose name holds one
+    // cannot be reached by the tree's paths, which read it as one.
+    for (const QString given : {"/srv/x\\y", "/srv\\hotel", "/srv/hotel\\", "hotel\\..\\tree"}) {
+        const std::optional<QString> why =
+            treeroot::unusableFolder(treeroot::chooseFolder("", given, "/opt/p"));
+        ASSERT_TRUE(why) << given.toStdString();
+        EXPECT_TRUE(why->contains("cannot hold the tree: its name holds a backslash"))
+            << why->toStdString();
+    }
+#endif
+}
+
 TEST(TreeRoot, TheStartOptionsOfEditorAndLorimen)
 {
     using Action = treeroot::StartOptions::Action;

@@ -8,6 +8,7 @@
 #include "store/history.h"
 #include "store/paths.h"
 #include "store/profile.h"
+#include "store/treeguard.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -373,5 +374,119 @@ TEST_P(LinkedDatabase, WorksAsAFolderAndStillKeepsLinksOut)
 
 INSTANTIATE_TEST_SUITE_P(Store, LinkedDatabase, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "absolute" : "relative"; });
+
+// The program folder as a caller may spell it: each spelling names prog in
+// the store's reading of it (every backslash a separator, dots and doubled
+// separators folded, letter case found again), and the guard holds for
+// each: the tree's folder is found whatever the text before it.
+struct Spelling {
+    const char* name;
+    std::function<QString(const Place&)> folder;
+};
+
+std::vector<Spelling> spellings()
+{
+    // The place's own folder, the parent of prog.
+    const auto base = [](const Place& p) { return p.host("").chopped(1); };
+    return {
+        {"plain", [](const Place& p) { return p.program(); }},
+        {"trailingSlash", [](const Place& p) { return p.program() + "/"; }},
+        {"doubledTrailingSlash", [](const Place& p) { return p.program() + "//"; }},
+        {"trailingBackslash", [](const Place& p) { return p.program() + "\\"; }},
+        {"dotComponents", [=](const Place& p) { return base(p) + "/./prog/."; }},
+        {"dotDotComponents", [](const Place& p) { return p.host("outside/../prog"); }},
+        {"backslashBeforeItsName", [=](const Place& p) { return base(p) + "\\prog"; }},
+        {"backslashesThroughout",
+         [](const Place& p) { return QString(p.program()).replace('/', '\\'); }},
+        {"backslashAndDotDot", [=](const Place& p) { return base(p) + "\\outside\\..\\prog"; }},
+        {"letterCase", [](const Place& p) { return p.host("PROG"); }},
+        {"relative", [](const Place& p) { return QDir::current().relativeFilePath(p.program()); }},
+    };
+}
+
+// A spelling, with the database folder a real folder or a link to the live tree.
+struct SpeltTree {
+    Spelling spelling;
+    bool linkedDatabase;
+};
+
+void PrintTo(const SpeltTree& t, std::ostream* os)
+{
+    *os << t.spelling.name << (t.linkedDatabase ? "_linkedDatabase" : "");
+}
+
+std::vector<SpeltTree> speltTrees()
+{
+    std::vector<SpeltTree> all;
+    for (const Spelling& spelling : spellings())
+        for (const bool linked : {false, true})
+            all.push_back({spelling, linked});
+    return all;
+}
+
+class SpeltProgramFolder : public ::testing::TestWithParam<SpeltTree> {};
+
+TEST_P(SpeltProgramFolder, LinksOutStayRefusedAndTheTreeWorks)
+{
+    Place place;
+    // Where the tree's files really are.
+    QString real = "prog/database";
+    if (GetParam().linkedDatabase) {
+        real = "live/database";
+        QDir().mkpath(place.host("live"));
+        ASSERT_TRUE(QDir().rename(place.host("prog/database"), place.host(real)));
+        place.link("prog/database", "../live/database");
+    }
+    place.link(real + "/habbos/mallory", place.host("outside/mallory"));
+    place.link(real + "/habbos/alice/credits.txt", place.host("outside/credits.txt"));
+    const auto outside = place.snapshot("outside");
+
+    const QString folder = GetParam().spelling.folder(place);
+    const QString database = store::DatabasePath(folder);
+    const QString alice = database + "habbos\\alice\\credits.txt";
+    const QString mallory = database + "habbos\\mallory";
+
+    // The guard is on for every path of the tree.
+    EXPECT_TRUE(store::treeguard::Root(alice));
+    EXPECT_TRUE(store::treeguard::Root(store::SettingsPath(folder)));
+
+    // Reads through a link out find nothing.
+    EXPECT_EQ(store::readAll(alice), std::nullopt);
+    EXPECT_EQ(store::readAll(mallory + "\\name.txt"), std::nullopt);
+    EXPECT_FALSE(store::isFile(alice));
+    EXPECT_FALSE(store::isFolder(mallory));
+    const auto users = store::subFolderNames(database + "habbos");
+    ASSERT_TRUE(users);
+    EXPECT_FALSE(users->contains("mallory"));
+
+    // Writes through it are refused, and nothing outside changes.
+    for (const store::Written& written :
+         {store::writeExisting(alice, "9"), store::writeExisting(mallory + "\\credits.txt", "9"),
+          store::WriteIni("x", "k", "9", mallory + "\\name.txt"),
+          store::createEmpty(mallory + "\\new.txt")}) {
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(written.reason.contains("leads out of the tree"))
+            << written.reason.toStdString();
+    }
+    EXPECT_EQ(place.snapshot("outside"), outside);
+
+    // The tree itself reads and writes as always.
+    EXPECT_EQ(store::readAll(database + "habbos\\bob\\name.txt"), "bob");
+    EXPECT_TRUE(users->contains("bob"));
+    EXPECT_EQ(store::ReadIni("server", "port", store::SettingsPath(folder)), "30000");
+    const store::Written bob = store::writeExisting(database + "habbos\\bob\\credits.txt", "250");
+    EXPECT_TRUE(bob) << bob.reason.toStdString();
+    EXPECT_TRUE(store::WriteIni("server", "port", "31000", store::SettingsPath(folder)));
+    const auto tree = place.snapshot(real.section('/', 0, 0));
+    EXPECT_EQ(tree.at(place.host(real + "/habbos/bob/credits.txt").toStdString()), "250");
+    EXPECT_EQ(tree.at(place.host(real + "/configuration/settings.ini").toStdString()),
+              "[server]\r\nport=31000\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SpeltProgramFolder, ::testing::ValuesIn(speltTrees()),
+                         [](const auto& info) {
+                             return std::string(info.param.spelling.name) +
+                                    (info.param.linkedDatabase ? "_linkedDatabase" : "");
+                         });
 
 } // namespace
