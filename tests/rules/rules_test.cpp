@@ -10,7 +10,18 @@
 #include "support/tree.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -270,3 +281,49 @@ TEST(TreeRoot, TheStartOptionsOfEditorAndLorimen)
 }
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// A user's name rewritten in place (truncated, then written in two pieces)
+// while the users are listed and the user is looked up: every list holds
+// the user, every lookup finds it.
+TEST(UsersWhileTheServerWrites, ANameRewrittenInPlaceIsNeverMissed)
+{
+    FixtureTree tree;
+    for (const char* name : {"alice", "bob", "carol"})
+        tree.write(QString("habbos/%1/name.txt").arg(name), name);
+    const QByteArray host = QFile::encodeName(tree.hostPath("habbos/bob/name.txt"));
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        while (!stop) {
+            const int fd = ::open(host.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)!::write(fd, "b", 1);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                (void)!::write(fd, "ob", 2);
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    int listedWithout = 0, notFound = 0;
+    for (int round = 0; round < 200; ++round) {
+        const std::optional<QStringList> names = users::editorListNames(tree.databasePath());
+        if (!names || !names->contains("bob"))
+            ++listedWithout;
+        const std::optional<QString> folder = users::editorUserFolder(tree.databasePath(), "bob");
+        if (!folder || users::readRecord(*folder, "name.txt") != "bob")
+            ++notFound;
+    }
+    stop = true;
+    server.join();
+    std::printf("[ concurrent ] 200 lists and lookups while name.txt is rewritten in place: %d "
+                "lists without the user, %d lookups that missed it\n",
+                listedWithout, notFound);
+    EXPECT_EQ(listedWithout, 0);
+    EXPECT_EQ(notFound, 0);
+}
+
+} // namespace
+#endif
