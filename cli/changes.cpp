@@ -12,29 +12,13 @@
 
 namespace hoteldb {
 
-std::optional<QByteArray> bytesOf(const QString& path)
-{
-    if (!store::isFile(path))
-        return std::nullopt;
-    return store::diskio::readBytes(path).value_or(QByteArray());
-}
+using store::diskio::Changed;
 
-std::optional<QByteArray> bytesAfter(const FileChange& change,
-                                     const std::optional<QByteArray>& before)
+QByteArray withProfileValues(QByteArray bytes, const std::vector<ProfileSet>& values)
 {
-    switch (change.kind) {
-    case FileChange::Kind::Record:
-    case FileChange::Kind::Whole: return store::encode(change.text);
-    case FileChange::Kind::Profile: {
-        QByteArray bytes = before.value_or(QByteArray());
-        for (const ProfileSet& set : change.values)
-            bytes = store::withProfileValue(bytes, set.section, set.key, set.value);
-        return bytes;
-    }
-    case FileChange::Kind::Create: return QByteArray();
-    case FileChange::Kind::Remove: return std::nullopt;
-    }
-    return std::nullopt;
+    for (const ProfileSet& set : values)
+        bytes = store::withProfileValue(std::move(bytes), set.section, set.key, set.value);
+    return bytes;
 }
 
 void Changes::add(FileChange change)
@@ -43,6 +27,60 @@ void Changes::add(FileChange change)
 }
 
 namespace {
+
+QString noSuchFile()
+{
+    return QStringLiteral("No such file or directory");
+}
+
+// What the file holds now (nothing when it is not there); false, with why
+// in reason, when it is there but cannot be read: a file that cannot be
+// read is never taken as empty.
+bool readNow(const QString& path, std::optional<QByteArray>& bytes, QString& reason)
+{
+    bytes.reset();
+    if (!store::isFile(path))
+        return true;
+    QString why;
+    bytes = store::diskio::readBytes(path, &why);
+    if (bytes)
+        return true;
+    reason = why.isEmpty() ? QStringLiteral("The file cannot be read.") : why;
+    return false;
+}
+
+// What a change other than a removal makes of its file, given what the file
+// holds (nothing: not there). Leaves the file when every byte would stay.
+// refusedBy gets the reason when the change's own make refused.
+Changed madeOf(const FileChange& change, const std::optional<QByteArray>& before,
+               std::optional<QString>& refusedBy)
+{
+    refusedBy.reset();
+    Changed made = [&]() -> Changed {
+        switch (change.kind) {
+        case FileChange::Kind::Record:
+            if (!before)
+                return Changed::refuse(noSuchFile()); // none is created
+            break;
+        case FileChange::Kind::Create: return QByteArray();
+        case FileChange::Kind::Whole:
+        case FileChange::Kind::Profile:
+        case FileChange::Kind::Remove: break;
+        }
+        if (change.make) {
+            Changed own = change.make(before);
+            if (own.kind == Changed::Kind::Refuse)
+                refusedBy = own.reason;
+            return own;
+        }
+        if (change.kind == FileChange::Kind::Profile)
+            return withProfileValues(before.value_or(QByteArray()), change.values);
+        return store::encode(change.text);
+    }();
+    if (made.kind == Changed::Kind::Write && before && made.bytes == *before)
+        return Changed::leave();
+    return made;
+}
 
 // "changed", "created" or "deleted", as a file goes from before to after.
 QString verb(const std::optional<QByteArray>& before, const std::optional<QByteArray>& after,
@@ -55,88 +93,146 @@ QString verb(const std::optional<QByteArray>& before, const std::optional<QByteA
     return future ? QStringLiteral("would change") : QStringLiteral("changed");
 }
 
-// Writes one change; what it wrote goes to written (nothing: deleted).
-store::Written write(const FileChange& change, std::optional<QByteArray>& written)
+// One change written, as its file is found when it is written.
+struct Outcome {
+    store::Written result;
+    std::optional<QByteArray> before;  // what the file held (nothing: not there)
+    std::optional<QByteArray> written; // what it holds now (nothing: deleted)
+    bool changed = false;              // false: every byte stayed
+    bool refused = false;              // the change's make refused: result.reason its words
+};
+
+// Writes one change in one swap of the store: what it makes is made on the
+// bytes the swap finds, and made again on another writer's.
+Outcome write(const FileChange& change)
 {
-    switch (change.kind) {
-    case FileChange::Kind::Record:
-        written = store::encode(change.text);
-        return store::writeExisting(change.path, change.text);
-    case FileChange::Kind::Whole: {
-        written = store::encode(change.text);
-        if (store::isFile(change.path))
-            return store::writeExisting(change.path, change.text);
-        // A new file is made and then filled; one that cannot be filled
-        // leaves no empty file behind.
-        if (store::Written made = store::createEmpty(change.path); !made)
+    Outcome outcome;
+    if (change.kind == FileChange::Kind::Remove) {
+        QString why;
+        if (!readNow(change.path, outcome.before, why)) {
+            outcome.result = store::Written::failed(why);
+            return outcome;
+        }
+        if (!outcome.before) {
+            outcome.result = store::Written::done(); // not there: nothing to delete
+            return outcome;
+        }
+        outcome.result = store::deleteFile(change.path);
+        outcome.changed = outcome.result.ok;
+        return outcome;
+    }
+    // A new job file is made and then filled; one that cannot be filled
+    // leaves no empty file behind.
+    bool created = false;
+    if (change.kind == FileChange::Kind::Whole && !store::isFile(change.path)) {
+        if (store::Written made = store::createEmpty(change.path); !made) {
+            outcome.result = made;
+            return outcome;
+        }
+        created = true;
+    }
+    std::optional<QString> refusedBy;
+    const QString host = store::diskio::resolvedForWrite(change.path);
+    outcome.result =
+        store::diskio::updateAtomically(host, [&](const std::optional<QByteArray>& current) {
+            // The last round is the one that counts: the bytes it was made on
+            // are what the file held before.
+            outcome.before = current;
+            Changed made = madeOf(change, current, refusedBy);
+            outcome.changed = made.kind == Changed::Kind::Write;
+            outcome.written = outcome.changed ? made.bytes : current;
             return made;
-        store::Written filled = store::writeExisting(change.path, change.text);
-        if (!filled)
-            store::deleteFile(change.path);
-        return filled;
-    }
-    case FileChange::Kind::Profile: {
-        // As WriteIni writes one key: read, change, replace, made again on
-        // the fresh content when another writer came in between.
-        const QString host = store::diskio::resolvedForWrite(change.path);
-        return store::diskio::updateAtomically(host, [&](const std::optional<QByteArray>& current) {
-            written = bytesAfter(change, current);
-            return *written;
         });
+    outcome.refused = !outcome.result && refusedBy && *refusedBy == outcome.result.reason;
+    if (created) {
+        if (!outcome.result) {
+            store::deleteFile(change.path);
+        } else {
+            outcome.before.reset();
+            outcome.changed = true;
+        }
     }
-    case FileChange::Kind::Create: written = QByteArray(); return store::createEmpty(change.path);
-    case FileChange::Kind::Remove: written.reset(); return store::deleteFile(change.path);
-    }
-    return store::Written::failed(QStringLiteral("Nothing to write."));
+    if (!outcome.result)
+        outcome.changed = false;
+    return outcome;
 }
 
-// Puts a file back to before, when it still holds what the write left.
+// Puts a file back to before, when it still holds what the write left:
+// judged in the same swap that puts it back, so that a change another
+// program made since stays.
 bool restore(const FileChange& change, const std::optional<QByteArray>& before,
              const std::optional<QByteArray>& written)
 {
-    if (bytesOf(change.path) != written)
-        return false; // another program changed it since: its change stays
-    if (!before)
+    if (!before) {
+        // Made by the write: deleted again.
+        std::optional<QByteArray> now;
+        QString why;
+        if (!readNow(change.path, now, why) || now != written)
+            return false;
         return store::deleteFile(change.path);
-    if (!written && !store::createEmpty(change.path))
-        return false;
-    return before->isEmpty() || store::writeExisting(change.path, store::decode(*before));
+    }
+    return store::diskio::updateAtomically(
+        store::diskio::resolvedForWrite(change.path),
+        [&](const std::optional<QByteArray>& current) {
+            if (current != written)
+                return Changed::refuse(QStringLiteral("Another program changed it since."));
+            return Changed(*before);
+        });
 }
 
 } // namespace
 
-void Changes::preview(Session& session) const
+std::optional<Failure> Changes::preview(Session& session) const
 {
+    QString shownText;
     bool any = false;
     // Each change is shown on the file as the changes before it leave it.
     std::vector<std::pair<QString, std::optional<QByteArray>>> pending;
-    const auto current = [&](const QString& path) {
+    const auto current = [&](const QString& path, std::optional<QByteArray>& bytes,
+                             QString& reason) {
         for (auto it = pending.rbegin(); it != pending.rend(); ++it)
-            if (it->first == path)
-                return it->second;
-        return bytesOf(path);
+            if (it->first == path) {
+                bytes = it->second;
+                return true;
+            }
+        return readNow(path, bytes, reason);
     };
     for (const FileChange& change : changes_) {
-        const std::optional<QByteArray> before = current(change.path);
-        const std::optional<QByteArray> after = bytesAfter(change, before);
+        std::optional<QByteArray> before;
+        QString reason;
+        if (!current(change.path, before, reason))
+            return Failure{change, reason, {}, false};
+        std::optional<QByteArray> after;
+        if (change.kind != FileChange::Kind::Remove) {
+            std::optional<QString> refusedBy;
+            const Changed made = madeOf(change, before, refusedBy);
+            if (made.kind == Changed::Kind::Refuse)
+                return Failure{change, made.reason, {}, bool(refusedBy)};
+            after =
+                made.kind == Changed::Kind::Write ? std::optional<QByteArray>(made.bytes) : before;
+        }
         pending.emplace_back(change.path, after);
         if (before == after)
             continue;
         any = true;
         const QString shown = session.shown(change.path);
-        session.out << verb(before, after, true) << ' ' << shown << '\n';
+        shownText += verb(before, after, true) + ' ' + shown + '\n';
         if (change.secret) {
-            session.out << "  (a password: its text is not shown)\n";
+            shownText += QStringLiteral("  (a password: its text is not shown)\n");
             continue;
         }
         const std::optional<QString> a =
             before ? std::optional<QString>(store::decode(*before)) : std::nullopt;
         const std::optional<QString> b =
             after ? std::optional<QString>(store::decode(*after)) : std::nullopt;
-        session.out << lineDiff(a ? &*a : nullptr, b ? &*b : nullptr, shown);
+        shownText += lineDiff(a ? &*a : nullptr, b ? &*b : nullptr, shown);
     }
     if (!any)
-        session.out << "No file would change.\n";
+        shownText += QStringLiteral("No file would change.\n");
+    if (previewNote_)
+        session.out << previewNote_();
+    session.out << shownText;
+    return std::nullopt;
 }
 
 std::optional<Failure> Changes::apply(Session& session, const QString& what) const
@@ -149,19 +245,16 @@ std::optional<Failure> Changes::apply(Session& session, const QString& what) con
     std::vector<Done> done;
     store::history::Save save(what);
     for (const FileChange& change : changes_) {
-        const std::optional<QByteArray> before = bytesOf(change.path);
-        if (before == bytesAfter(change, before))
-            continue; // every byte stays: nothing to write
-        std::optional<QByteArray> written;
-        const store::Written result = write(change, written);
-        if (!result) {
-            Failure failure{change, result.reason, {}};
+        const Outcome outcome = write(change);
+        if (!outcome.result) {
+            Failure failure{change, outcome.result.reason, {}, outcome.refused};
             for (auto it = done.rbegin(); it != done.rend(); ++it)
                 if (!restore(*it->change, it->before, it->written))
                     failure.notRestored << it->change->name;
             return failure;
         }
-        done.push_back({&change, before, written});
+        if (outcome.changed)
+            done.push_back({&change, outcome.before, outcome.written});
     }
     for (const Done& file : done)
         session.out << verb(file.before, file.written, false) << ' '
@@ -174,18 +267,16 @@ std::optional<Failure> Changes::apply(Session& session, const QString& what) con
 void Changes::carryOut(Session& session, const QString& what,
                        const std::function<QString(const Failure&)>& failed) const
 {
-    if (session.options.dryRun) {
-        preview(session);
+    const std::optional<Failure> failure =
+        session.options.dryRun ? preview(session) : apply(session, what);
+    if (!failure)
         return;
-    }
-    if (const std::optional<Failure> failure = apply(session, what)) {
-        QString message = failed(*failure);
-        if (!failure->notRestored.isEmpty())
-            message = textlines::sentence(message) +
-                      QStringLiteral(" These files already written could not be put back: %1.")
-                          .arg(failure->notRestored.join(QStringLiteral(", ")));
-        refuse(message);
-    }
+    QString message = failure->refused ? failure->reason : failed(*failure);
+    if (!failure->notRestored.isEmpty())
+        message = textlines::sentence(message) +
+                  QStringLiteral(" These files already written could not be put back: %1.")
+                      .arg(failure->notRestored.join(QStringLiteral(", ")));
+    refuse(message);
 }
 
 } // namespace hoteldb

@@ -4,6 +4,7 @@
 // in order, and a file that cannot be written puts the ones already written
 // back, so that a failed write changes nothing.
 #include "cli/session.h"
+#include "store/diskio.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,14 @@ struct ProfileSet {
 };
 
 // One file a write changes.
+//
+// A change that depends on what the file holds (a sum, a list with a word
+// more, a rank's badges with one added) is made by make, on the bytes the
+// file holds at the moment it is written: inside the store's swap, so that
+// no other writer's change made since anything was read is lost, and made
+// again on that writer's bytes when it comes in between (diskio.h). It must
+// be a pure function of the bytes it is given. A preview makes it on what
+// the file holds now.
 struct FileChange {
     enum class Kind {
         Record,  // an existing record file gets its whole new text; none is created
@@ -35,15 +44,25 @@ struct FileChange {
     QString text;                   // Record, Whole
     std::vector<ProfileSet> values; // Profile
     bool secret = false;            // a password: its diff is not shown
+    // Record, Whole, Profile: when set, makes the file's new bytes (in place
+    // of text or values), leaves it as it is, or refuses the command: the
+    // refusal's reason is then the command's words, as they stand.
+    store::diskio::Change make;
 };
 
-// Why a write failed: the file, the store's reason, and the files already
+// The bytes of a profile file with the keys set in order, as that many
+// WriteIni calls would set them.
+QByteArray withProfileValues(QByteArray bytes, const std::vector<ProfileSet>& values);
+
+// Why a write failed: the file, the store's reason (or, when refused, the
+// command's own words from the change's make), and the files already
 // written that could not be put back (another program changed them since,
 // or they cannot be written either).
 struct Failure {
     FileChange change;
     QString reason;
     QStringList notRestored;
+    bool refused = false; // make refused: reason is the command's words
 };
 
 class Changes {
@@ -51,29 +70,31 @@ public:
     void add(FileChange change);
     bool isEmpty() const { return changes_.empty(); }
 
+    // What a preview prints first, once every change has been made on the
+    // files as they are (the id a new job would get).
+    void setPreviewNote(std::function<QString()> note) { previewNote_ = std::move(note); }
+
     // Prints what would change, file by file, with a line diff; "No file
-    // would change." when the write would leave every byte as it is.
-    void preview(Session& session) const;
+    // would change." when the write would leave every byte as it is. A file
+    // that cannot be read, or a refusal of a change's make, is the failure
+    // given (and nothing is printed).
+    std::optional<Failure> preview(Session& session) const;
 
     // Writes the files that change, in order, as one save of the history
-    // (what names it). Prints each file written. On a failure the files
-    // already written get their bytes back and the failure is given.
+    // (what names it), each in one swap of the store: whether it changes,
+    // and what it held before, are judged on the bytes the swap finds.
+    // Prints each file written. On a failure the files already written get
+    // the bytes they held back and the failure is given.
     std::optional<Failure> apply(Session& session, const QString& what) const;
 
     // Runs preview() under --dry-run, else apply(); a failure stops with
-    // the words failed() gives for it.
+    // the words failed() gives for it, a refusal with its own words.
     void carryOut(Session& session, const QString& what,
                   const std::function<QString(const Failure&)>& failed) const;
 
 private:
     std::vector<FileChange> changes_;
+    std::function<QString()> previewNote_;
 };
-
-// The bytes a file holds now; nothing when it is not there.
-std::optional<QByteArray> bytesOf(const QString& path);
-
-// The bytes a change leaves in its file, given what it holds before.
-std::optional<QByteArray> bytesAfter(const FileChange& change,
-                                     const std::optional<QByteArray>& before);
 
 } // namespace hoteldb

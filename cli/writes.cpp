@@ -17,17 +17,21 @@
 #include "rules/textlines.h"
 #include "rules/users.h"
 #include "store/codepage.h"
+#include "store/diskio.h"
 #include "store/files.h"
 #include "store/paths.h"
+#include "store/profile.h"
 #include "store/treelayout.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace hoteldb {
 
 namespace tree = store::tree;
+using store::diskio::Changed;
 
 namespace {
 
@@ -136,28 +140,38 @@ void settingsSet(Session& session, const QStringList& operands)
         }
         values[place] = {key->section, key->key, value};
     }
+    FileChange change;
+    change.kind = FileChange::Kind::Profile;
+    change.path = session.settingsPath;
+    change.name = tree::kSettings;
     if (welcomeOn || welcomeText) {
         // The flag and the text share one value: the one not given stays
-        // as the panel shows it.
-        const settings::Welcome shown =
-            settings::welcome(profileText(session.settingsPath, "config", "welcome_message"));
+        // as the panel shows it, judged on the value the file holds as it
+        // is written.
         const auto place = size_t(std::find_if(keys.begin(), keys.end(),
                                                [](const settings::Key& k) {
                                                    return k.kind == settings::Kind::WelcomeSwitch;
                                                }) -
                                   keys.begin());
-        values[place] = {
-            "config", "welcome_message",
-            settings::welcomeValue(welcomeOn.value_or(shown.on),
-                                   welcomeText.value_or(shown.text.value_or(QString())))};
+        change.make = [values, place, welcomeOn,
+                       welcomeText](const std::optional<QByteArray>& current) -> Changed {
+            const QByteArray bytes = current.value_or(QByteArray());
+            const settings::Welcome shown =
+                settings::welcome(store::profileValue(bytes, "config", "welcome_message"));
+            std::map<size_t, ProfileSet> all = values;
+            all[place] = {
+                "config", "welcome_message",
+                settings::welcomeValue(welcomeOn.value_or(shown.on),
+                                       welcomeText.value_or(shown.text.value_or(QString())))};
+            std::vector<ProfileSet> sets;
+            for (const auto& [at, set] : all)
+                sets.push_back(set);
+            return withProfileValues(bytes, sets);
+        };
+    } else {
+        for (const auto& [place, set] : values)
+            change.values.push_back(set);
     }
-
-    FileChange change;
-    change.kind = FileChange::Kind::Profile;
-    change.path = session.settingsPath;
-    change.name = tree::kSettings;
-    for (const auto& [place, set] : values)
-        change.values.push_back(set);
     Changes changes;
     changes.add(change);
     changes.carryOut(session, "hoteldb settings set",
@@ -168,19 +182,22 @@ void settingsSet(Session& session, const QStringList& operands)
 
 namespace {
 
-// The word list, in the form it is put in before every add or remove.
-QString normalizedWordList(const QString& file)
+// Writes the word list as edit makes it of the list the file holds when it
+// is written, put first in the form it is put in before every add or
+// remove. edit gives the new list, or refuses with the panel's words.
+void writeWordList(Session& session, const QString& file,
+                   const std::function<Changed(const QString& list)>& edit, const QString& what)
 {
     if (!store::isFile(file))
         refuse(filterwords::listMissing());
-    // An existing file that reads as nothing is an empty list.
-    return filterwords::normalizeWordList(store::readAll(file).value_or(QString()));
-}
-
-void writeWordList(Session& session, const QString& file, const QString& list, const QString& what)
-{
+    FileChange change{FileChange::Kind::Record, file, tree::kWordList, {}, {}, false, {}};
+    change.make = [edit](const std::optional<QByteArray>& current) {
+        // An existing file that holds nothing is an empty list; one that
+        // cannot be read never reaches here (the write fails with why).
+        return edit(filterwords::normalizeWordList(store::decode(current.value_or(QByteArray()))));
+    };
     Changes changes;
-    changes.add({FileChange::Kind::Record, file, tree::kWordList, list, {}, false});
+    changes.add(change);
     changes.carryOut(session, what, [](const Failure& failure) {
         return filterwords::listNotWritten(failure.reason);
     });
@@ -194,13 +211,19 @@ void filterAdd(Session& session, const QStringList& operands)
     session.requireSettings();
     const QString file = tree::at(session.databasePath, tree::kWordList);
     const QString word = filterwords::oneLine(operands[0]);
-    const QString list = normalizedWordList(file);
     const QString lowered = store::LowerCase(word);
-    if (filterwords::holdsLine(list, lowered))
-        refuse(session.localeText("word_already_on_list_msg"));
-    if (word.size() < 2)
-        refuse(session.localeText("word_inacceptable"));
-    writeWordList(session, file, list + lowered + "\r\n", "hoteldb filter add");
+    const QString onTheList = session.localeText("word_already_on_list_msg");
+    const QString tooShort = session.localeText("word_inacceptable");
+    writeWordList(
+        session, file,
+        [=](const QString& list) {
+            if (filterwords::holdsLine(list, lowered))
+                return Changed::refuse(onTheList);
+            if (word.size() < 2)
+                return Changed::refuse(tooShort);
+            return Changed(store::encode(list + lowered + "\r\n"));
+        },
+        "hoteldb filter add");
 }
 
 void filterRemove(Session& session, const QStringList& operands)
@@ -211,13 +234,19 @@ void filterRemove(Session& session, const QStringList& operands)
     if (word.isEmpty())
         usage("An empty word is on no list.");
     const QString file = tree::at(session.databasePath, tree::kWordList);
-    const QString list = normalizedWordList(file);
-    // The panel removes an entry of its list: a whole line, as it stands.
-    if (!filterwords::holdsLine(list, word))
-        refuse(QStringLiteral("\"%1\" is not on the word list (a word is removed as it is "
-                              "listed, letter case counting).")
-                   .arg(word));
-    writeWordList(session, file, filterwords::withoutLine(list, word), "hoteldb filter remove");
+    writeWordList(
+        session, file,
+        [word](const QString& list) {
+            // The panel removes an entry of its list: a whole line, as it
+            // stands.
+            if (!filterwords::holdsLine(list, word))
+                return Changed::refuse(
+                    QStringLiteral("\"%1\" is not on the word list (a word is removed as it is "
+                                   "listed, letter case counting).")
+                        .arg(word));
+            return Changed(store::encode(filterwords::withoutLine(list, word)));
+        },
+        "hoteldb filter remove");
 }
 
 // -- users ------------------------------------------------------------------
@@ -297,8 +326,15 @@ User findUser(Session& session, Program program, const QString& name)
     return {program, name, folder, "habbos\\" + name};
 }
 
+// What a field's record file gets: a text, or a change made on the bytes
+// the file holds when it is written (a sum).
+struct FieldValue {
+    QString text;
+    store::diskio::Change make;
+};
+
 // Writes the record files of the fields, in the program's order.
-void saveUser(Session& session, const User& user, std::map<QString, QString> values,
+void saveUser(Session& session, const User& user, const std::map<QString, FieldValue>& values,
               const QString& what)
 {
     Changes changes;
@@ -314,9 +350,10 @@ void saveUser(Session& session, const User& user, std::map<QString, QString> val
         changes.add({FileChange::Kind::Record,
                      path,
                      name,
-                     value->second,
+                     value->second.text,
                      {},
-                     QLatin1String(record.field) == QLatin1String("pass")});
+                     QLatin1String(record.field) == QLatin1String("pass"),
+                     value->second.make});
     };
     if (user.program == Program::Editor)
         for (const users::Record& record : users::editorRecords())
@@ -342,17 +379,17 @@ void usersSet(Session& session, const QStringList& operands)
     for (const auto& pair : pairs)
         fields << pair.first;
     const Program program = programFor(session, fields);
-    std::map<QString, QString> values;
+    std::map<QString, FieldValue> values;
     bool password = false;
     for (const auto& [field, value] : pairs) {
         const users::Record record = recordFor(program, field);
         password = password || QLatin1String(record.field) == QLatin1String("pass");
-        values[record.field] = value;
+        values[record.field] = {value, {}};
     }
     const User user = findUser(session, program, operands[0]);
     // The password is read only once the user is known to be there.
     if (password)
-        values["pass"] = passwordValue(session, values["pass"]);
+        values["pass"].text = passwordValue(session, values["pass"].text);
     saveUser(session, user, values, "hoteldb users set");
 }
 
@@ -372,12 +409,20 @@ void usersAdd(Session& session, const QStringList& operands)
     const QString path = user.folder + '\\' + record.file;
     if (!store::isFile(path))
         refuse(notSaved(user.shown + '\\' + record.file, "No such file or directory"));
-    const QString current = store::readAll(path).value_or(QString());
-    if (!current.isEmpty() && !isNumberText(current))
-        refuse(QStringLiteral("The file %1 of the user \"%2\" holds \"%3\", which is no number. "
-                              "Nothing was changed.")
-                   .arg(record.file, user.name, current));
-    const QString sum = NumberText(LeadingNumber(current) + LeadingNumber(amount));
+    // The sum is made on the number the file holds when it is written, so
+    // that an add another writer makes meanwhile counts too.
+    const QString file = QLatin1String(record.file);
+    const QString userName = user.name;
+    FieldValue sum;
+    sum.make = [file, userName, amount](const std::optional<QByteArray>& bytes) -> Changed {
+        const QString current = store::decode(bytes.value_or(QByteArray()));
+        if (!current.isEmpty() && !isNumberText(current))
+            return Changed::refuse(
+                QStringLiteral("The file %1 of the user \"%2\" holds \"%3\", which is no number. "
+                               "Nothing was changed.")
+                    .arg(file, userName, current));
+        return store::encode(NumberText(LeadingNumber(current) + LeadingNumber(amount)));
+    };
     saveUser(session, user, {{field, sum}}, "hoteldb users add");
 }
 
@@ -399,13 +444,20 @@ void roomsSet(Session& session, const QStringList& operands)
     }
     const QString folder = guestRoomFolder(session, id);
     const QString passFile = folder + "\\" + tree::room::kPassword;
+    // The panel changes a password a room has, and gives none to a room
+    // without one: asked before the password is read, and judged again on
+    // what pass.txt holds when it is written.
+    const QString noPassword = QStringLiteral("The guest room %1 has no password, and the guest "
+                                              "rooms panel gives none to a room without one.")
+                                   .arg(id);
     if (values.count(2)) {
-        // The panel changes a password a room has, and gives none to a
-        // room without one.
-        if (rooms::isNoPassword(store::readAll(passFile).value_or(QString())))
-            refuse(QStringLiteral("The guest room %1 has no password, and the guest rooms panel "
-                                  "gives none to a room without one.")
-                       .arg(id));
+        // A missing pass.txt holds no password; one that cannot be read is
+        // not taken as empty: its write fails with why.
+        const std::optional<QByteArray> pass = store::isFile(passFile)
+                                                   ? store::diskio::readBytes(passFile)
+                                                   : std::optional<QByteArray>(QByteArray());
+        if (pass && rooms::isNoPassword(store::decode(*pass)))
+            refuse(noPassword);
         values[2] = passwordValue(session, values[2]);
     }
     const QString files[] = {tree::room::kName, tree::room::kDescription, tree::room::kPassword};
@@ -416,8 +468,15 @@ void roomsSet(Session& session, const QStringList& operands)
         if (!store::isFile(path))
             refuse(notSaved(name, QStringLiteral("No such file or directory")));
         // A record file is never left empty: an empty field is one space.
-        changes.add(
-            {FileChange::Kind::Record, path, name, rooms::storedText(value), {}, place == 2});
+        FileChange change{
+            FileChange::Kind::Record, path, name, rooms::storedText(value), {}, place == 2, {}};
+        if (place == 2)
+            change.make = [noPassword, text = change.text](const std::optional<QByteArray>& bytes) {
+                if (rooms::isNoPassword(store::decode(bytes.value_or(QByteArray()))))
+                    return Changed::refuse(noPassword);
+                return Changed(store::encode(text));
+            };
+        changes.add(change);
     }
     changes.carryOut(session, "hoteldb rooms set",
                      [](const Failure& failure) { return notSaved(failure); });
@@ -481,7 +540,8 @@ void categoriesSet(Session& session, const QStringList& operands)
                           tree::kCategories,
                           {},
                           {},
-                          false};
+                          false,
+                          {}};
         for (const auto& [row, value] : properties)
             change.values.push_back({"categories", categories::code(row), value});
         changes.add(change);
@@ -498,7 +558,8 @@ void categoriesSet(Session& session, const QStringList& operands)
                           store::collapseDoubledBackslashes(*file) + " (beside the program)",
                           {},
                           {},
-                          false};
+                          false,
+                          {}};
         for (const auto& [row, value] : names)
             change.values.push_back({"locale", categories::nameKey(row), value});
         changes.add(change);
@@ -508,9 +569,9 @@ void categoriesSet(Session& session, const QStringList& operands)
         const QString name = "room_categories\\allowtrade_" + categories::code(row) + ".txt";
         const bool present = store::isFile(marker);
         if (allowed && !present)
-            changes.add({FileChange::Kind::Create, marker, name, {}, {}, false});
+            changes.add({FileChange::Kind::Create, marker, name, {}, {}, false, {}});
         else if (!allowed && present)
-            changes.add({FileChange::Kind::Remove, marker, name, {}, {}, false});
+            changes.add({FileChange::Kind::Remove, marker, name, {}, {}, false, {}});
     }
     changes.carryOut(session, "hoteldb categories set",
                      [](const Failure& failure) { return notSaved(failure); });
@@ -529,7 +590,7 @@ const QStringList& rankFlags()
 
 // A list edit: "+a,b" adds, "-a" takes away, anything else is the whole list.
 struct ListEdit {
-    enum { Set, Add, Remove } how = Set;
+    enum How { Set, Add, Remove } how = Set;
     QStringList items;
 };
 
@@ -550,10 +611,11 @@ ListEdit listEdit(const QString& value, const QRegularExpression& separators)
     return edit;
 }
 
-// Ticks of a catalogue after an edit; name gives the index of an item.
+// The catalogue entries an edit names; indexOf gives the index of an item.
 template <std::size_t N>
-void applyEdit(std::array<bool, N>& ticked, const ListEdit& edit,
-               const std::function<int(const QString&)>& indexOf, const QString& what)
+std::array<bool, N> namedEntries(const ListEdit& edit,
+                                 const std::function<int(const QString&)>& indexOf,
+                                 const QString& what)
 {
     std::array<bool, N> named{};
     for (const QString& item : edit.items) {
@@ -564,22 +626,47 @@ void applyEdit(std::array<bool, N>& ticked, const ListEdit& edit,
                       .arg(item, what));
         named[size_t(index)] = true;
     }
+    return named;
+}
+
+// Ticks of a catalogue after an edit of the named entries.
+template <std::size_t N>
+void applyEdit(std::array<bool, N>& ticked, ListEdit::How how, const std::array<bool, N>& named)
+{
     for (size_t i = 0; i < N; ++i) {
-        if (edit.how == ListEdit::Set)
+        if (how == ListEdit::Set)
             ticked[i] = named[i];
         else if (named[i])
-            ticked[i] = edit.how == ListEdit::Add;
+            ticked[i] = how == ListEdit::Add;
     }
 }
 
-} // namespace
+// One field of a ranks set, checked against the panel's catalogues before
+// anything is read; made on the rank's stored values when its file is
+// written.
+struct RankEdit {
+    enum class Field { Commands, Tools, Badges, Value } field = Field::Value;
+    ListEdit::How how = ListEdit::Set;
+    std::array<bool, ranks::kSpeechCommandCount> commands{}; // Commands: the entries named
+    std::array<bool, ranks::kModToolCount> tools{};          // Tools: the entries named
+    QStringList badges;                                      // Badges: as given
+    QString key;                                             // Value: the key and its value
+    QString value;
+};
 
-void ranksSet(Session& session, const QStringList& operands)
+// The panel's order of its keys, in which its save writes them.
+const QStringList& rankKeyOrder()
 {
-    const auto pairs = pairsOf(operands, 1, "ranks set RANK FIELD VALUE [FIELD VALUE ...]");
-    session.requireSettings();
-    const QString file = rankFile(session, operands[0]);
-    const auto stored = [&](const char* key) { return profileText(file, "rank", key); };
+    static const QStringList order =
+        QStringList{"speech_cmd", "mod_tool", "badges"} + rankFlags() + QStringList{"fuse_rights"};
+    return order;
+}
+
+// The rank file's bytes with the edits made on the values they hold, as the
+// panel saves them once the rank is chosen and edited so.
+QByteArray editedRank(const QByteArray& bytes, const std::vector<RankEdit>& edits)
+{
+    const auto stored = [&](const char* key) { return store::profileValue(bytes, "rank", key); };
 
     // What the panel shows once the rank is chosen: every catalogue entry
     // ticked whose token the stored value holds, the badges one a line.
@@ -596,10 +683,54 @@ void ranksSet(Session& session, const QStringList& operands)
     if (const QString value = ranks::normalizeBadgeList(stored("badges")); !value.isEmpty())
         badges = ranks::badgeLinesFromValue(value).split('\n');
 
-    // The panel's order of its keys, in which its save writes them.
-    const QStringList order =
-        QStringList{"speech_cmd", "mod_tool", "badges"} + rankFlags() + QStringList{"fuse_rights"};
+    const QStringList& order = rankKeyOrder();
     std::map<qsizetype, QString> values;
+    for (const RankEdit& edit : edits) {
+        switch (edit.field) {
+        case RankEdit::Field::Commands:
+            applyEdit(commands, edit.how, edit.commands);
+            values[order.indexOf("speech_cmd")] = ranks::speechValue(commands);
+            break;
+        case RankEdit::Field::Tools: {
+            applyEdit(tools, edit.how, edit.tools);
+            // The codes of the ticked entries, in the panel's order.
+            QString joined;
+            for (int i = 0; i < ranks::kModToolCount; ++i)
+                if (tools[size_t(i)])
+                    joined += QString::fromLatin1(ranks::modTools()[size_t(i)].code);
+            values[order.indexOf("mod_tool")] = joined;
+            break;
+        }
+        case RankEdit::Field::Badges:
+            // The badge box holds one badge a line.
+            if (edit.how == ListEdit::Set)
+                badges.clear();
+            for (const QString& badge : edit.badges) {
+                if (edit.how == ListEdit::Remove)
+                    badges.removeAll(badge);
+                else if (edit.how == ListEdit::Set || !badges.contains(badge))
+                    badges << badge;
+            }
+            values[order.indexOf("badges")] =
+                ranks::normalizeBadgeList(ranks::badgeValueFromLines(badges.join('\n')));
+            break;
+        case RankEdit::Field::Value: values[order.indexOf(edit.key)] = edit.value; break;
+        }
+    }
+    std::vector<ProfileSet> sets;
+    for (const auto& [place, value] : values)
+        sets.push_back({"rank", order[place], value});
+    return withProfileValues(bytes, sets);
+}
+
+} // namespace
+
+void ranksSet(Session& session, const QStringList& operands)
+{
+    const auto pairs = pairsOf(operands, 1, "ranks set RANK FIELD VALUE [FIELD VALUE ...]");
+    session.requireSettings();
+    const QString file = rankFile(session, operands[0]);
+
     const QRegularExpression commaOrBlank(QStringLiteral("[,\\s]+"));
     const QRegularExpression comma(QStringLiteral(","));
     const QRegularExpression badgeBreak(QStringLiteral("[;\\n]"));
@@ -623,46 +754,46 @@ void ranksSet(Session& session, const QStringList& operands)
         }
         return -1;
     };
+    std::vector<RankEdit> edits;
     for (const auto& [field, value] : pairs) {
         const QString name = field.toLower();
+        RankEdit edit;
         if (name == "commands" || name == "speech_cmd") {
-            applyEdit(commands, listEdit(value, commaOrBlank), commandIndex, "chat command");
-            values[order.indexOf("speech_cmd")] = ranks::speechValue(commands);
+            const ListEdit list = listEdit(value, commaOrBlank);
+            edit.field = RankEdit::Field::Commands;
+            edit.how = list.how;
+            edit.commands =
+                namedEntries<ranks::kSpeechCommandCount>(list, commandIndex, "chat command");
         } else if (name == "tools" || name == "mod_tool") {
-            applyEdit(tools, listEdit(value, comma), toolIndex, "moderation tool");
-            // The codes of the ticked entries, in the panel's order.
-            QString joined;
-            for (int i = 0; i < ranks::kModToolCount; ++i)
-                if (tools[size_t(i)])
-                    joined += QString::fromLatin1(ranks::modTools()[size_t(i)].code);
-            values[order.indexOf("mod_tool")] = joined;
+            const ListEdit list = listEdit(value, comma);
+            edit.field = RankEdit::Field::Tools;
+            edit.how = list.how;
+            edit.tools = namedEntries<ranks::kModToolCount>(list, toolIndex, "moderation tool");
         } else if (name == "badges") {
-            // The badge box holds one badge a line.
-            const ListEdit edit = listEdit(value, badgeBreak);
-            if (edit.how == ListEdit::Set)
-                badges.clear();
-            for (const QString& badge : edit.items) {
-                if (edit.how == ListEdit::Remove)
-                    badges.removeAll(badge);
-                else if (edit.how == ListEdit::Set || !badges.contains(badge))
-                    badges << badge;
-            }
-            values[order.indexOf("badges")] =
-                ranks::normalizeBadgeList(ranks::badgeValueFromLines(badges.join('\n')));
+            const ListEdit list = listEdit(value, badgeBreak);
+            edit.field = RankEdit::Field::Badges;
+            edit.how = list.how;
+            edit.badges = list.items;
         } else if (rankFlags().contains(name)) {
-            values[order.indexOf(name)] = switchDigit(name, value);
+            edit.key = name;
+            edit.value = switchDigit(name, value);
         } else if (name == "fuse_rights") {
-            values[order.indexOf(name)] = profileBoxText(value);
+            edit.key = name;
+            edit.value = profileBoxText(value);
         } else {
             usage(QStringLiteral("There is no rank field \"%1\": commands, tools, badges, %2 or "
                                  "fuse_rights.")
                       .arg(field, rankFlags().join(", ")));
         }
+        edits.push_back(edit);
     }
+    // The lists are edited on the values the file holds when it is
+    // written, so that another writer's edit of the same rank stays.
     FileChange change{
-        FileChange::Kind::Profile, file, "ranks\\" + operands[0] + ".ini", {}, {}, false};
-    for (const auto& [place, value] : values)
-        change.values.push_back({"rank", order[place], value});
+        FileChange::Kind::Profile, file, "ranks\\" + operands[0] + ".ini", {}, {}, false, {}};
+    change.make = [edits](const std::optional<QByteArray>& current) -> Changed {
+        return editedRank(current.value_or(QByteArray()), edits);
+    };
     Changes changes;
     changes.add(change);
     changes.carryOut(session, "hoteldb ranks set",
@@ -693,7 +824,8 @@ void ranksCreate(Session& session, const QStringList& operands)
                  "ranks\\" + rank + ".ini",
                  {},
                  {{"rank", "badges", ranks::normalizeBadgeList(QString())}},
-                 false});
+                 false,
+                 {}});
     changes.carryOut(session, "hoteldb ranks create",
                      [](const Failure& failure) { return notSaved(failure); });
 }
@@ -756,25 +888,31 @@ void jobsCreate(Session& session, const QStringList& operands)
         refuse(jobs::noJobsFolder());
 
     // The counter goes first and then holds the id of the job; the job
-    // file follows. Should the job file fail, the counter is put back.
+    // file follows. Should the job file fail, the counter is put back. The
+    // id is the one after the counter as the file holds it when it is
+    // written, so that two jobs created at once get two ids.
     const QString settingsFile = tree::at(session.databasePath, tree::kSettings);
-    job.id = jobs::nextJobId(profileText(settingsFile, "server", "jobs"));
     const QString jobFile = tree::jobFile(session.databasePath, job.name);
+    const auto id = std::make_shared<QString>();
+    FileChange counter{FileChange::Kind::Profile, settingsFile, tree::kSettings, {}, {}, false, {}};
+    counter.make = [id](const std::optional<QByteArray>& current) -> Changed {
+        const QByteArray bytes = current.value_or(QByteArray());
+        *id = jobs::nextJobId(store::profileValue(bytes, "server", "jobs"));
+        return store::withProfileValue(bytes, "server", "jobs", *id);
+    };
+    // Made after the counter, with the id it handed out.
+    FileChange file{
+        FileChange::Kind::Whole, jobFile, "jobs\\" + job.name + ".ini", {}, {}, false, {}};
+    file.make = [id, job](const std::optional<QByteArray>&) -> Changed {
+        jobs::Job numbered = job;
+        numbered.id = *id;
+        return store::encode(jobs::fileText(numbered));
+    };
     Changes changes;
-    changes.add({FileChange::Kind::Profile,
-                 settingsFile,
-                 tree::kSettings,
-                 {},
-                 {{"server", "jobs", job.id}},
-                 false});
-    changes.add({FileChange::Kind::Whole,
-                 jobFile,
-                 "jobs\\" + job.name + ".ini",
-                 jobs::fileText(job),
-                 {},
-                 false});
-    if (session.options.dryRun)
-        session.out << "The new job would get the id " << job.id << ".\n";
+    changes.add(counter);
+    changes.add(file);
+    changes.setPreviewNote(
+        [id] { return QStringLiteral("The new job would get the id %1.\n").arg(*id); });
     changes.carryOut(session, "hoteldb jobs create", [&](const Failure& failure) {
         if (failure.change.kind == FileChange::Kind::Profile)
             return jobs::counterNotWritten(failure.reason);
@@ -783,7 +921,7 @@ void jobsCreate(Session& session, const QStringList& operands)
             .arg(job.name, textlines::sentence(failure.reason));
     });
     if (!session.options.dryRun)
-        session.out << jobs::created() << ": id " << job.id << '\n';
+        session.out << jobs::created() << ": id " << *id << '\n';
 }
 
 // -- bots -------------------------------------------------------------------
@@ -805,20 +943,25 @@ void botSet(Session& session, const QStringList& operands)
     if (!folder)
         refuse(bots::roomMissing());
     // The bot editor saves the bot whole: the eight keys in its order, the
-    // ones not given as it shows them.
+    // ones not given as it shows them, taken from the file as it is written.
     const QString file = *folder + "\\" + tree::room::kBot;
     FileChange change{
-        FileChange::Kind::Profile, file, "privaterooms\\" + room + "\\data.ini", {}, {}, false};
-    std::vector<std::pair<QString, QString>> boxes;
-    for (const bots::Field& field : bots::fields()) {
-        const auto value = given.find(field.key);
-        const QString text =
-            value != given.end() ? value->second : profileText(file, "bot", field.key);
-        boxes.emplace_back(field.caption, text);
-        change.values.push_back({"bot", field.key, text});
-    }
-    if (const QString box = textlines::firstWithLineBreak(boxes); !box.isEmpty())
-        refuse(bots::lineBreakRefusal(box));
+        FileChange::Kind::Profile, file, "privaterooms\\" + room + "\\data.ini", {}, {}, false, {}};
+    change.make = [given](const std::optional<QByteArray>& current) -> Changed {
+        const QByteArray bytes = current.value_or(QByteArray());
+        std::vector<std::pair<QString, QString>> boxes;
+        std::vector<ProfileSet> sets;
+        for (const bots::Field& field : bots::fields()) {
+            const auto value = given.find(field.key);
+            const QString text =
+                value != given.end() ? value->second : store::profileValue(bytes, "bot", field.key);
+            boxes.emplace_back(field.caption, text);
+            sets.push_back({"bot", field.key, text});
+        }
+        if (const QString box = textlines::firstWithLineBreak(boxes); !box.isEmpty())
+            return Changed::refuse(bots::lineBreakRefusal(box));
+        return withProfileValues(bytes, sets);
+    };
     Changes changes;
     changes.add(change);
     changes.carryOut(session, "hoteldb bot set",
