@@ -777,23 +777,9 @@ private:
     int fd_ = -1;
 };
 
-// The state of a file a change was made on: what another writer changes,
-// it changes.
-struct Stamp {
-    off_t size = -1;
-    qint64 time = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp stampOf(const struct stat& seen)
-{
-    return {seen.st_size, nanoseconds(seen.st_mtim)};
-}
-
 // What a file holds now, read as a change reads it: once it holds still,
 // and locked (see SharedLock). Missing: nullopt and done.
-Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, Stamp& stamp,
-                      SharedLock& lock)
+Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, SharedLock& lock)
 {
     if (Written free = lock.take(file); !free)
         return free;
@@ -806,18 +792,17 @@ Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, 
     };
     int openError = 0;
     QString why;
-    struct stat seen {};
-    bytes = readStill(open, openError, &why, &seen);
-    stamp = bytes ? stampOf(seen) : Stamp{};
+    bytes = readStill(open, openError, &why);
     if (!bytes && openError != ENOENT)
         return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.") : why);
     return Written::done();
 }
 
-// The file at path as one read finds it, with its state: the bytes that
-// came out of a swap, looked at at once. Nothing when it cannot be read
-// whole in one go.
-std::optional<std::pair<QByteArray, Stamp>> glance(const QByteArray& path)
+// The file at path as one read finds it: the bytes that came out of a swap,
+// looked at at once. Nothing when it cannot be read whole in one go. (Its
+// bytes tell whether another writer came in; a rewrite with the same bytes
+// changes nothing a change was made on.)
+std::optional<QByteArray> glance(const QByteArray& path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -828,7 +813,7 @@ std::optional<std::pair<QByteArray, Stamp>> glance(const QByteArray& path)
     ::close(fd);
     if (outcome != ReadOutcome::Read)
         return std::nullopt;
-    return std::pair{bytes, stampOf(seen)};
+    return bytes;
 }
 
 #ifndef RENAME_NOREPLACE
@@ -920,9 +905,8 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
     // The bytes the change is made on, and the state of the file they came
     // from: the file is still that one when both are as they were.
     std::optional<QByteArray> base;
-    Stamp stamp;
     SharedLock lock;
-    if (Written read = readForChange(target.file, base, stamp, lock); !read)
+    if (Written read = readForChange(target.file, base, lock); !read)
         return read;
     for (int round = 0; round < kUpdateAttempts; ++round) {
         const Changed changed = change(base);
@@ -950,8 +934,8 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
         // since the read is read again, and nothing of ours shows meanwhile.
         if (exchange) {
             const auto now = glance(target.file);
-            if (!now || now->first != *base || !(now->second == stamp)) {
-                if (Written read = readForChange(target.file, base, stamp, lock); !read)
+            if (now != base) {
+                if (Written read = readForChange(target.file, base, lock); !read)
                     return read;
                 continue;
             }
@@ -968,10 +952,10 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
             // This file system cannot exchange: a plain rename right after
             // a last look that the file is still the one read.
             const auto now = glance(target.file);
-            const bool same = base ? now && now->first == *base && now->second == stamp
-                                   : !now && !QFileInfo::exists(QFile::decodeName(target.file));
+            const bool same =
+                base ? now == base : !now && !QFileInfo::exists(QFile::decodeName(target.file));
             if (!same) {
-                if (Written read = readForChange(target.file, base, stamp, lock); !read)
+                if (Written read = readForChange(target.file, base, lock); !read)
                     return read;
                 continue;
             }
@@ -984,7 +968,7 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
             if ((exchange && error == ENOENT) || (!exchange && error == EEXIST)) {
                 // Deleted or made meanwhile: the change is made on what is
                 // there now.
-                if (Written read = readForChange(target.file, base, stamp, lock); !read)
+                if (Written read = readForChange(target.file, base, lock); !read)
                     return read;
                 continue;
             }
@@ -996,7 +980,7 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
         // at at once: the file that was read, untouched, or another writer's
         // newer one (or one it is still writing in place).
         const auto cameOut = glance(temp.path);
-        if (cameOut && cameOut->first == *base && cameOut->second == stamp) {
+        if (cameOut == base) {
             ::unlink(temp.path.constData());
             return done();
         }
@@ -1009,12 +993,12 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
             return Written::failed(systemError(error));
         }
         const auto back = glance(temp.path);
-        if (!back || back->first != changed.bytes)
+        if (back != changed.bytes)
             // A third writer replaced ours meanwhile: its file is the newest.
             renameWith(temp.path, target.file, RENAME_EXCHANGE);
         ::unlink(temp.path.constData());
         temp.release();
-        if (Written read = readForChange(target.file, base, stamp, lock); !read)
+        if (Written read = readForChange(target.file, base, lock); !read)
             return read;
     }
     return Written::failed(
@@ -1121,9 +1105,8 @@ Written removeAtomically(const QString& hostFile)
                 return Written::failed(systemError(errno));
         }
         std::optional<QByteArray> removed;
-        Stamp stamp;
         SharedLock unused;
-        readForChange(aside, removed, stamp, unused);
+        readForChange(aside, removed, unused);
         ::unlink(aside.constData());
         syncFolder(target.folder);
         if (history::keeps(hostFile))

@@ -66,7 +66,10 @@ QByteArray readWhole(const QByteArray& path)
 
 // A stand-in server: every few milliseconds it reads the settings file,
 // adds a key of its own (server1, server2, ...) and writes it back, by
-// rename or in place, until stopped. It counts the keys it added.
+// rename, or in place under a lock, until stopped. It counts the keys it
+// added. (A server that rewrites in place without a lock writes over
+// whatever was saved since its read, its own writes included; that its
+// files are never read half written is shown below.)
 class Server {
 public:
     Server(QByteArray path, bool inPlace) : path_(std::move(path)), inPlace_(inPlace)
@@ -86,6 +89,21 @@ private:
     void run()
     {
         while (!stop_) {
+            // Rewriting in place, it holds the file locked from its read to
+            // its write, and makes sure once locked that the file is still
+            // the one named so (a swap may have replaced it meanwhile).
+            int locked = -1;
+            if (inPlace_) {
+                locked = ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
+                struct stat held {
+                }, named{};
+                if (locked < 0 || ::flock(locked, LOCK_EX) != 0 || ::fstat(locked, &held) != 0 ||
+                    ::stat(path_.constData(), &named) != 0 || held.st_ino != named.st_ino) {
+                    if (locked >= 0)
+                        ::close(locked);
+                    continue;
+                }
+            }
             const QByteArray bytes = readWhole(path_);
             // It writes only over a complete file of its own making or ours.
             if (bytes.startsWith("[server]") && bytes.endsWith("\r\n")) {
@@ -95,6 +113,8 @@ private:
                 inPlace_ ? writeInPlace(path_, changed) : writeByRename(path_, changed);
                 ++added_;
             }
+            if (locked >= 0)
+                ::close(locked);
             std::this_thread::sleep_for(3ms);
         }
     }
