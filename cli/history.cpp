@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
+#include "store/treelayout.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,6 +17,8 @@ namespace hoteldb {
 namespace {
 
 namespace history = store::history;
+using store::tree::isPasswordFile;
+using store::tree::kPasswordChanged;
 
 QString shownTime(const history::Entry& entry)
 {
@@ -25,12 +28,19 @@ QString shownTime(const history::Entry& entry)
 QJsonObject toJson(const history::Entry& entry)
 {
     QJsonArray files;
-    for (const history::FileChange& file : entry.files)
-        files.append(QJsonObject{{"path", file.path},
-                                 {"existed", file.existed},
-                                 {"deleted", file.deleted},
-                                 {"oldSize", double(file.oldSize)},
-                                 {"newSize", double(file.newSize)}});
+    for (const history::FileChange& file : entry.files) {
+        QJsonObject shown{
+            {"path", file.path}, {"existed", file.existed}, {"deleted", file.deleted}};
+        // A password's sizes would tell its length: it is only named.
+        if (isPasswordFile(file.path)) {
+            shown.insert("password", true);
+            shown.insert("note", kPasswordChanged);
+        } else {
+            shown.insert("oldSize", double(file.oldSize));
+            shown.insert("newSize", double(file.newSize));
+        }
+        files.append(shown);
+    }
     return {{"id", entry.id},
             {"time", entry.time.toString(Qt::ISODateWithMs)},
             {"program", entry.program},
@@ -54,9 +64,28 @@ history::Entry entryNamed(Session& session, const QString& id)
 
 QString sizeChange(const history::FileChange& file)
 {
+    if (isPasswordFile(file.path))
+        return kPasswordChanged;
     const QString before = file.existed ? QString::number(file.oldSize) : "new";
     const QString after = file.deleted ? "deleted" : QString::number(file.newSize);
     return before + " -> " + after;
+}
+
+// The line diff of one file of a save, from before to after (either absent:
+// not there); of a password file only its name and that its password
+// changed, never its text.
+QString fileDiff(const std::optional<QByteArray>& before, const std::optional<QByteArray>& after,
+                 const QString& path, bool future)
+{
+    if (isPasswordFile(path) && before != after) {
+        const QString verb = !before  ? (future ? "would create" : "created")
+                             : !after ? (future ? "would delete" : "deleted")
+                                      : (future ? "would change" : "changed");
+        return verb + ' ' + path + "\n  (" + kPasswordChanged + ")\n";
+    }
+    const QString a = before ? store::decode(*before) : QString();
+    const QString b = after ? store::decode(*after) : QString();
+    return lineDiff(before ? &a : nullptr, after ? &b : nullptr, path);
 }
 
 } // namespace
@@ -98,17 +127,15 @@ void historyShow(Session& session, const QStringList& operands)
     const QStringList changed = history::changedSince(session.folder, entry);
     for (const history::FileChange& file : entry.files) {
         const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
-        const std::optional<QByteArray> now =
-            store::diskio::readBytes(session.folder + '/' + file.path);
+        std::optional<QByteArray> now = store::diskio::readBytes(session.folder + '/' + file.path);
+        if (file.deleted)
+            now.reset();
         // What the save changed: from the bytes before it to what it wrote,
         // which the file holds unless it changed since.
-        const QString before = kept ? store::decode(*kept) : QString();
-        const QString after = now ? store::decode(*now) : QString();
         if (changed.contains(file.path))
             session.out << "(" << file.path << " changed since this save: the diff is to what it "
                         << "holds now)\n";
-        session.out << lineDiff(kept ? &before : nullptr, file.deleted || !now ? nullptr : &after,
-                                file.path);
+        session.out << fileDiff(kept, now, file.path, false);
     }
 }
 
@@ -130,9 +157,7 @@ void historyUndo(Session& session, const QStringList& operands)
             const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
             const std::optional<QByteArray> now =
                 store::diskio::readBytes(session.folder + '/' + file.path);
-            const QString before = now ? store::decode(*now) : QString();
-            const QString after = kept ? store::decode(*kept) : QString();
-            session.out << lineDiff(now ? &before : nullptr, kept ? &after : nullptr, file.path);
+            session.out << fileDiff(now, kept, file.path, true);
         }
         return;
     }

@@ -87,6 +87,7 @@ QString Session::readSecret(const QString& prompt)
     if (!input_)
         usage(QStringLiteral("There is no standard input to read the password from."));
     QByteArray line;
+    bool more = false;
     if (inputIsTerminal_) {
         err << prompt << Qt::flush;
         HiddenTyping hidden;
@@ -94,11 +95,19 @@ QString Session::readSecret(const QString& prompt)
         err << '\n' << Qt::flush;
     } else {
         line = input_->readLine();
+        // Anything after the first line end: a second line, which would be
+        // dropped unseen (a file of passwords, or the password on line two).
+        more = !input_->read(1).isEmpty();
     }
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
+    if (more || line.contains('\r'))
+        refuse(QStringLiteral("The standard input holds more than one line: give the password "
+                              "alone on one line. Nothing was changed."));
+    if (line.isEmpty())
+        refuse(QStringLiteral("The password on the standard input is empty: nothing was changed."));
     return QString::fromLocal8Bit(line);
 }
 

@@ -65,7 +65,9 @@ public:
 
     // One line of the standard input without its line end: a password, so
     // that it never stands on the command line. Asked for on a terminal
-    // without showing what is typed.
+    // without showing what is typed. Refuses an empty password, and an
+    // input of more than one line (one line end after it, LF or CR LF, is
+    // its own), so that nothing is stored but what was meant.
     QString readSecret(const QString& prompt);
 
 private:

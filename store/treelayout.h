@@ -16,7 +16,9 @@
 //   buy_furni\club_furni\{name}       the club's furniture, one folder each
 //   jobs\{name}.ini                   one job each
 //   locale\{lang}\locale.txt          beside database: the server's language file
+#include <QDir>
 #include <QString>
+#include <QStringList>
 
 namespace store::tree {
 
@@ -103,5 +105,27 @@ inline QString languageFile(const QString& programFolder, const QString& lang)
 {
     return programFolder + '\\' + kLanguages + '\\' + lang + "\\locale.txt";
 }
+
+// True for a file that holds a password: a user's pass.txt or a guest
+// room's. path is relative to the database root or to the program folder
+// (then starting with database), with either separator; names compare
+// letter case aside, as the tree's paths resolve. Wherever a change of such
+// a file is shown (the history, an undo's preview) it is only named, with
+// kPasswordChanged in place of its text and its sizes.
+inline bool isPasswordFile(const QString& path)
+{
+    QStringList parts =
+        QDir::cleanPath(QString(path).replace('\\', '/')).split('/', Qt::SkipEmptyParts);
+    if (parts.size() == 4 && parts.front().compare("database", Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    if (parts.size() != 3)
+        return false;
+    const auto is = [](const QString& name, const QString& expected) {
+        return name.compare(expected, Qt::CaseInsensitive) == 0;
+    };
+    return (is(parts[0], kUsers) && is(parts[2], user::kPassword)) ||
+           (is(parts[0], kRooms) && is(parts[2], room::kPassword));
+}
+inline const QString kPasswordChanged = QStringLiteral("password changed: its text is not shown");
 
 } // namespace store::tree

@@ -1,6 +1,7 @@
 #include "ui/savehistory.h"
 
 #include "store/history.h"
+#include "store/treelayout.h"
 #include "ui/dialogs.h"
 
 #include <QAbstractButton>
@@ -24,11 +25,15 @@ QString shownTime(const history::Entry& entry)
     return entry.time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss");
 }
 
+// The files of a save, by name; a password file is said to be one, so
+// that nothing is shown of it but that it changed.
 QString filesOf(const history::Entry& entry)
 {
     QStringList files;
     for (const history::FileChange& file : entry.files)
-        files << file.path;
+        files << (store::tree::isPasswordFile(file.path)
+                      ? file.path + " (" + store::tree::kPasswordChanged + ")"
+                      : file.path);
     return files.join(", ");
 }
 

@@ -273,6 +273,55 @@ TEST_F(Commands, RefusalsOfItsOwnChangeNothing)
     EXPECT_EQ(changedSince(before, tree), QStringList());
 }
 
+// A password comes alone on one line of the standard input: an empty one,
+// or one with more lines after it, is refused before anything is written;
+// one line end after it, LF or CR LF, is not part of it.
+TEST_F(Commands, APasswordFromTheStandardInputIsOneLineAndNotEmpty)
+{
+    const QString empty = "The password on the standard input is empty: nothing was changed.";
+    const QString lines = "The standard input holds more than one line: give the password alone "
+                          "on one line. Nothing was changed.";
+    const std::pair<QByteArray, QString> inputs[] = {
+        {"", empty},
+        {"\n", empty},
+        {"\r\n", empty},
+        {"n3w-pass\nsecond\n", lines},
+        {"n3w-pass\nsecond", lines},
+        {"n3w-pass\n\n", lines},
+        {"\nn3w-pass\n", lines},
+        {"one\ntwo\nthree\n", lines},
+        {"n3w\rpass\n", lines},
+        {"n3w-pass", {}},
+        {"n3w-pass\n", {}},
+        {"n3w-pass\r\n", {}},
+    };
+    const std::pair<QStringList, QString> commands[] = {
+        {{"users", "set", "Alice", "pass", "-"}, "habbos/alice/pass.txt"},
+        {{"users", "set", "Alice", "pass", "-", "--dry-run"}, "habbos/alice/pass.txt"},
+        {{"rooms", "set", "1", "pass", "-"}, "privaterooms/1/pass.txt"},
+    };
+    for (const auto& [arguments, file] : commands) {
+        const QByteArray original = tree.read(file);
+        for (const auto& [input, refusal] : inputs) {
+            const std::string trace =
+                arguments.join(' ').toStdString() + " <<< " + input.toStdString();
+            const auto before = tree.snapshot();
+            const Ran ran = run(arguments, input);
+            if (!refusal.isEmpty()) {
+                EXPECT_EQ(ran.code, 1) << trace;
+                EXPECT_EQ(ran.err, refusedWith(refusal)) << trace;
+                EXPECT_EQ(changedSince(before, tree), QStringList()) << trace;
+                continue;
+            }
+            EXPECT_EQ(ran.code, 0) << trace << ran.err.toStdString();
+            if (arguments.contains("--dry-run"))
+                continue;
+            EXPECT_EQ(tree.read(file), "n3w-pass") << trace;
+            tree.write(file, original);
+        }
+    }
+}
+
 TEST_F(Commands, NumbersAreAddedInTheirShortestWriting)
 {
     const std::pair<const char*, const char*> cases[] = {

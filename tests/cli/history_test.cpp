@@ -4,8 +4,10 @@
 // save's line diff.
 #include "cli_support.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,7 +22,10 @@ protected:
     }
     void TearDown() override { qunsetenv("HOTEL_HISTORY_DIR"); }
 
-    Ran run(const QStringList& arguments) { return runHoteldb(tree, arguments); }
+    Ran run(const QStringList& arguments, const QByteArray& input = {})
+    {
+        return runHoteldb(tree, arguments, input);
+    }
 
     QTemporaryDir historyDir;
     FixtureTree tree;
@@ -76,6 +81,91 @@ TEST_F(History, ShowPrintsTheLineDiffOfASave)
     EXPECT_TRUE(shown.out.contains("+port=31000")) << shown.out.toStdString();
     EXPECT_TRUE(shown.out.contains("-port=")) << shown.out.toStdString();
     EXPECT_EQ(run({"show", "no-such-entry"}).code, 1);
+}
+
+// A password change, wherever its save is shown: the file is named and said
+// to be a password changed; its old and new text, and its sizes, are nowhere,
+// also once the server has written another password since. A file saved
+// with it still shows its diff.
+TEST_F(History, APasswordChangeIsOnlyNamedWhereverItsSaveIsShown)
+{
+    tree.write("habbos/carol/name.txt", "Carol");
+    tree.write("habbos/carol/PASS.TXT", "pw-carol"); // found letter case aside
+    struct Save {
+        const char* name;
+        QStringList arguments;
+        QByteArray input;
+        QString passFile; // as the history names it
+        QString oldPassword;
+        QString other; // a line of another file of the save, empty: none
+    };
+    const Save saves[] = {
+        {"user",
+         {"users", "set", "Alice", "pass", "-", "mission", "Quiz at nine"},
+         "n3w-pass\n",
+         "database/habbos/alice/pass.txt",
+         "pw-alice",
+         "Quiz at nine"},
+        {"room",
+         {"rooms", "set", "1", "pass", "-", "name", "Tea room"},
+         "n3w-pass\r\n",
+         "database/privaterooms/1/pass.txt",
+         "secret",
+         "Tea room"},
+        {"letter case",
+         {"users", "set", "carol", "pass", "-"},
+         "n3w-pass",
+         "database/habbos/carol/PASS.TXT",
+         "pw-carol",
+         ""},
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.name);
+        ASSERT_EQ(run(save.arguments, save.input).code, 0);
+        const QString hostPass = tree.programFolder() + '/' + save.passFile;
+        for (const bool changedSince : {false, true}) {
+            SCOPED_TRACE(changedSince ? "changed since" : "as saved");
+            QStringList hidden{save.oldPassword, "n3w-pass"};
+            if (changedSince) {
+                QFile file(hostPass);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("srv-pass"); // the server, since
+                file.close();
+                hidden << "srv-pass";
+            }
+            const QStringList undo = changedSince ? QStringList{"undo", "--dry-run", "--force"}
+                                                  : QStringList{"undo", "--dry-run"};
+            const QStringList views[] = {{"show", "last"},
+                                         undo,
+                                         {"history"},
+                                         {"show", "last", "--json"},
+                                         {"history", "--json"}};
+            for (const QStringList& view : views) {
+                const Ran shown = run(view);
+                const std::string trace = view.join(' ').toStdString() + "\n" +
+                                          shown.out.toStdString() + shown.err.toStdString();
+                ASSERT_EQ(shown.code, 0) << trace;
+                for (const QString& password : hidden)
+                    EXPECT_FALSE(shown.out.contains(password) || shown.err.contains(password))
+                        << trace;
+                EXPECT_TRUE(shown.out.contains(save.passFile)) << trace;
+                EXPECT_TRUE(shown.out.contains("password changed")) << trace;
+                const bool diff = view.front() == "undo" || view == QStringList{"show", "last"};
+                if (diff && !save.other.isEmpty()) {
+                    EXPECT_TRUE(shown.out.contains(save.other)) << trace;
+                }
+            }
+            // Nor its sizes, which tell its length.
+            const QJsonArray entries =
+                QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
+            for (const QJsonValue file : entries[0]["files"].toArray()) {
+                const bool password = file["path"].toString() == save.passFile;
+                EXPECT_EQ(file["password"].toBool(), password);
+                EXPECT_NE(file.toObject().contains("oldSize"), password);
+                EXPECT_NE(file.toObject().contains("newSize"), password);
+            }
+        }
+    }
 }
 
 } // namespace

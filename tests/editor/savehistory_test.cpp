@@ -90,6 +90,54 @@ TEST_F(SaveHistoryTest, TheListShowsEverySaveNewestFirstAndUndoesTheChosenOne)
     EXPECT_TRUE(list->topLevelItem(0)->text(2).startsWith("undo "));
 }
 
+// Every text the window and its questions show: a password file is named
+// and said to be a password changed, and no byte of any of its passwords
+// (before the save, saved, or written since) is anywhere.
+TEST_F(SaveHistoryTest, APasswordChangeShowsNoneOfItsText)
+{
+    tree.write("habbos/alice/pass.txt", "pw-before");
+    tree.write("privaterooms/1/pass.txt", "room-before");
+    {
+        const history::Save save("Users");
+        store::writeExisting(tree.databasePath() + "habbos\\alice\\pass.txt", "pw-saved");
+        store::writeExisting(tree.databasePath() + "privaterooms\\1\\pass.txt", "room-saved");
+        store::writeExisting(tree.databasePath() + "habbos\\alice\\credits.txt", "300");
+    }
+    tree.write("habbos/alice/pass.txt", "pw-since"); // the server, since
+    const QStringList passwords{"pw-before", "pw-saved", "pw-since", "room-before", "room-saved"};
+
+    ui::SaveHistoryDialog dialog(tree.programFolder());
+    QStringList shown{dialog.windowTitle()};
+    for (const QWidget* widget : dialog.findChildren<QWidget*>())
+        shown << widget->toolTip() << widget->property("text").toString();
+    auto* list = dialog.findChild<QTreeWidget*>("saveHistoryList");
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        for (int column = 0; column < list->columnCount(); ++column)
+            shown << list->topLevelItem(row)->text(column)
+                  << list->topLevelItem(row)->toolTip(column);
+    // Its undo's questions: the save, then the file changed since.
+    ui::DialogRecorder dialogs;
+    dialogs.answers = {ui::Answer::Yes, ui::Answer::No};
+    dialog.undoChosen();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    for (const ui::DialogRecorder::Box& box : dialogs.boxes)
+        shown << box.text << box.title;
+    EXPECT_EQ(tree.read("habbos/alice/pass.txt"), "pw-since");
+
+    const QString all = shown.join('\n');
+    for (const QString& password : passwords)
+        EXPECT_FALSE(all.contains(password)) << all.toStdString();
+    EXPECT_TRUE(
+        list->topLevelItem(0)->text(3).contains("database/habbos/alice/pass.txt (password changed"))
+        << all.toStdString();
+    EXPECT_TRUE(list->topLevelItem(0)->text(3).contains(
+        "database/privaterooms/1/pass.txt (password changed"))
+        << all.toStdString();
+    EXPECT_TRUE(list->topLevelItem(0)->text(3).contains("database/habbos/alice/credits.txt"));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("password changed")) << all.toStdString();
+}
+
 TEST_F(SaveHistoryTest, SaysSoWhenThereIsNothingToUndo)
 {
     ui::DialogRecorder dialogs;
