@@ -921,11 +921,14 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
                                    round == 0 ? fault : Fault::None, temp);
             !made)
             return made;
+        // The journal: the save's entry holds the old bytes, synced, before
+        // the file changes.
+        if (history::keeps(hostFile))
+            history::recordBefore(hostFile, base, changed.bytes);
         const auto done = [&] {
             temp.release();
             syncFolder(target.folder);
-            if (history::keeps(hostFile))
-                history::recordBefore(hostFile, base, changed.bytes);
+            history::swapped(hostFile);
             return Written::done();
         };
 
@@ -1067,7 +1070,9 @@ Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
 
 #ifdef Q_OS_UNIX
 
-Written updateAtomically(const QString& hostFile, const Change& change)
+namespace {
+
+Written updateHere(const QString& hostFile, const Change& change)
 {
     if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
         return Written::failed(*refused);
@@ -1079,7 +1084,7 @@ Written updateAtomically(const QString& hostFile, const Change& change)
     return swapIn(hostFile, target, change);
 }
 
-Written removeAtomically(const QString& hostFile)
+Written removeHere(const QString& hostFile)
 {
     if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
         return Written::failed(*refused);
@@ -1094,6 +1099,12 @@ Written removeAtomically(const QString& hostFile)
     if (Written free = lock.take(target.file); !free)
         return free;
     removeStaleLeftovers(target);
+    std::optional<QByteArray> base;
+    if (Written read = readForChange(target.file, base, lock); !read)
+        return read;
+    const bool kept = history::keeps(hostFile);
+    if (kept)
+        history::recordBefore(hostFile, base, std::nullopt);
     // Renamed out of the way in one step, then read there: what it held at
     // that moment is what the history keeps.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -1107,13 +1118,34 @@ Written removeAtomically(const QString& hostFile)
         std::optional<QByteArray> removed;
         SharedLock unused;
         readForChange(aside, removed, unused);
+        if (kept && removed != base)
+            history::recordBefore(hostFile, removed, std::nullopt);
         ::unlink(aside.constData());
         syncFolder(target.folder);
-        if (history::keeps(hostFile))
-            history::recordBefore(hostFile, removed, std::nullopt);
+        history::swapped(hostFile);
         return Written::done();
     }
     return Written::failed(systemError(EEXIST));
+}
+
+} // namespace
+
+// A write that fails within a save makes the save put back what it already
+// changed (see history::writeFailed).
+Written updateAtomically(const QString& hostFile, const Change& change)
+{
+    Written written = updateHere(hostFile, change);
+    if (!written)
+        history::writeFailed();
+    return written;
+}
+
+Written removeAtomically(const QString& hostFile)
+{
+    Written written = removeHere(hostFile);
+    if (!written)
+        history::writeFailed();
+    return written;
 }
 
 #else

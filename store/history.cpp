@@ -6,19 +6,202 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QThread>
+#include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
 
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The history lives in one folder per tree, private to the operator (0700,
+// every file 0600 or stricter):
+//   tree.txt          the tree's folder
+//   index             a line per entry and state: id, time, bytes, state
+//   ID/entry.json     what was saved, its files, and whether it is pending
+//   ID/before-N       the bytes file N held before the save
+// Nothing in it is reached through a link: every file is opened relative to
+// its folder, following none. Every file is written as the tree is: a
+// temporary file, synced, renamed into place, so a kill or a full disk
+// leaves a whole file or none.
 namespace store::history {
 namespace {
+
+// -- the history's own files ------------------------------------------------
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A folder held open, so that its files are reached relative to it.
+class Folder {
+public:
+    Folder() = default;
+    explicit Folder(int fd) : fd_(fd) {}
+    ~Folder() { reset(); }
+    Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Folder& operator=(Folder&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    explicit operator bool() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Opens the folder name below parent (AT_FDCWD: a path), following no link
+// at its last step; made first (0700) when make is set.
+Folder openFolder(int parent, const QByteArray& name, bool make)
+{
+    if (make && ::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST)
+        return Folder();
+    return Folder(
+        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The bytes of the file name below folder, a plain file reached through no
+// link; nothing otherwise.
+std::optional<QByteArray> readIn(int folder, const QByteArray& name)
+{
+    const int fd =
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Writes bytes to name below folder as the tree's files are written: a
+// temporary file, synced, renamed over it, the folder synced. mode is at
+// most 0600.
+Written writeIn(int folder, const QByteArray& name, const QByteArray& bytes, mode_t mode = 0600)
+{
+    const QByteArray temp = ".tmp-" + name + '-' + QByteArray::number(::getpid());
+    const int fd = ::openat(folder, temp.constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode & 0600);
+    if (fd < 0)
+        return Written::failed(systemError(errno));
+    ::fchmod(fd, mode & 0600);
+    qint64 written = 0;
+    int error = 0;
+    while (written < bytes.size()) {
+        const ssize_t put =
+            ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += put;
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (!error && ::renameat(folder, temp.constData(), folder, name.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlinkat(folder, temp.constData(), 0);
+        return Written::failed(systemError(error));
+    }
+    ::fsync(folder);
+    return Written::done();
+}
+
+// Appends one line to name below folder, synced.
+Written appendIn(int folder, const QByteArray& name, const QByteArray& line)
+{
+    const int fd = ::openat(folder, name.constData(),
+                            O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Written::failed(systemError(errno));
+    const ssize_t put = ::write(fd, line.constData(), size_t(line.size()));
+    const int error = put != line.size() ? (put < 0 ? errno : ENOSPC)
+                      : ::fsync(fd) != 0 ? errno
+                                         : 0;
+    ::close(fd);
+    return error ? Written::failed(systemError(error)) : Written::done();
+}
+
+// The names an entry's folder may hold: what is removed with it.
+bool isEntryFile(const char* name)
+{
+    return std::strcmp(name, "entry.json") == 0 || std::strncmp(name, "before-", 7) == 0 ||
+           std::strncmp(name, ".tmp-", 5) == 0;
+}
+
+// The names of entries: their ids.
+bool isEntryId(const QString& name)
+{
+    static const QRegularExpression id(QStringLiteral("^\\d{8}-\\d{6}-\\d{3}-\\d+-\\d+$"));
+    return id.match(name).hasMatch();
+}
+
+// Removes the entry folder id below the history folder: only the files an
+// entry holds, and the folder; nothing a link there leads to.
+void removeEntry(int history, const QString& id)
+{
+    const QByteArray name = id.toLatin1();
+    const int fd =
+        ::openat(history, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlinkat(history, name.constData(), 0); // a link or a file in its place goes
+        return;
+    }
+    if (DIR* dir = ::fdopendir(::dup(fd))) {
+        while (const dirent* each = ::readdir(dir))
+            if (isEntryFile(each->d_name))
+                ::unlinkat(fd, each->d_name, 0);
+        ::closedir(dir);
+    }
+    ::close(fd);
+    ::unlinkat(history, name.constData(), AT_REMOVEDIR);
+}
+
+// -- the session ------------------------------------------------------------
 
 // The history being kept by this process, if any.
 struct Session {
@@ -26,20 +209,31 @@ struct Session {
     QString folder;        // the tree's history
     QString program;
     Limits limits;
+    Folder dir; // the tree's history, held open; closed: none is kept
 };
 std::optional<Session> session;
 
+// One line of the index.
+struct Indexed {
+    QString id;
+    qint64 time = 0; // ms since the epoch
+    qint64 bytes = 0;
+};
+std::vector<Indexed> indexed; // the done entries, oldest first
+
 // The entry of the save in progress.
 struct Current {
-    QString folder;
+    Folder dir;
     Entry entry;
+    std::vector<bool> swapped; // per file: its swap is done
+    bool kept = true;          // false once it could not be written
 };
 int saveDepth = 0;
 QString saveWhat;
 std::optional<Current> current;
 int entriesMade = 0;
 
-QString problem; // why the history could not be written, until warned
+QString problem; // what the operator is to be told, until told
 bool warned = false;
 
 QString historyBase()
@@ -61,17 +255,39 @@ QString withoutTrailingSeparator(QString folder)
     return folder;
 }
 
-// One history per tree: named after the tree's folder, found again from any
-// path that leads to the same folder.
+QString canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+}
+
+// The name of a tree's history: found again from any path that leads to
+// the same folder.
+QString treeKey(const QString& programFolder)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(canonical(withoutTrailingSeparator(programFolder)).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16));
+}
+
 QString treeFolder(const QString& programFolder)
 {
-    const QString folder = withoutTrailingSeparator(programFolder);
-    const QFileInfo info(folder);
-    const QString canonical =
-        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    const QByteArray key =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return historyBase() + '/' + QString::fromLatin1(key);
+    return historyBase() + '/' + treeKey(programFolder);
+}
+
+// The tree's history folder, opened following no link at its last step.
+Folder openTreeFolder(const QString& programFolder, bool make)
+{
+    const QString base = historyBase();
+    if (make && !QDir().mkpath(base))
+        return Folder();
+    const Folder parent(
+        ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent)
+        return Folder();
+    return openFolder(parent.fd(), treeKey(programFolder).toLatin1(), make);
 }
 
 QByteArray digest(const QByteArray& bytes)
@@ -79,21 +295,15 @@ QByteArray digest(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-void fail(const QString& why)
+void tell(const QString& what)
 {
     if (problem.isEmpty() && !warned)
-        problem = why;
+        problem = what;
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes)
+void fail(const QString& why)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        fail(QString("The history of saves could not be written (%1): %2")
-                 .arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    tell(why + "\nThe saves go on without a history.");
 }
 
 QJsonObject toJson(const Entry& entry)
@@ -105,82 +315,211 @@ QJsonObject toJson(const Entry& entry)
                                  {"deleted", file.deleted},
                                  {"oldSize", double(file.oldSize)},
                                  {"newSize", double(file.newSize)},
-                                 {"newDigest", QString::fromLatin1(file.newDigest)}});
+                                 {"oldDigest", QString::fromLatin1(file.oldDigest)},
+                                 {"newDigest", QString::fromLatin1(file.newDigest)},
+                                 {"mode", file.mode},
+                                 {"owner", double(file.owner)},
+                                 {"group", double(file.group)}});
     return {{"id", entry.id},
             {"time", entry.time.toString(Qt::ISODateWithMs)},
             {"program", entry.program},
             {"what", entry.what},
+            {"state", entry.pending ? "pending" : "done"},
             {"files", files}};
 }
 
-std::optional<Entry> fromJson(const QByteArray& bytes)
+// Why a path kept in an entry is no file of the tree a save could change:
+// empty when it is one.
+QString pathDamage(const QString& path)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
+    const QStringList parts = path.split('/');
+    if (!path.startsWith("database/") && !path.startsWith("locale/"))
+        return QStringLiteral("%1 is no file of the tree").arg(path);
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == "." || part == ".." || part.contains('\\') ||
+            part.contains(QChar(0)))
+            return QStringLiteral("%1 is no file of the tree").arg(path);
+    return {};
+}
+
+// The entry an entry.json holds; damage tells what is wrong with it.
+Entry fromJson(const QString& id, const std::optional<QByteArray>& bytes)
+{
     Entry entry;
-    entry.id = object["id"].toString();
-    entry.time = QDateTime::fromString(object["time"].toString(), Qt::ISODateWithMs);
+    entry.id = id;
+    // The id starts with the save's time, which tells where a damaged
+    // entry belongs in the list.
+    entry.time = QDateTime::fromString(id.left(19), "yyyyMMdd-HHmmss-zzz");
+    entry.time.setTimeSpec(Qt::UTC);
+    const QJsonDocument document = bytes ? QJsonDocument::fromJson(*bytes) : QJsonDocument();
+    if (!document.isObject()) {
+        entry.damage = bytes ? QStringLiteral("its record cannot be read")
+                             : QStringLiteral("its record is missing or is no plain file");
+        return entry;
+    }
+    const QJsonObject object = document.object();
+    if (object["id"].toString() != id)
+        entry.damage = QStringLiteral("its record names another save");
+    const QDateTime time = QDateTime::fromString(object["time"].toString(), Qt::ISODateWithMs);
+    if (time.isValid())
+        entry.time = time;
     entry.program = object["program"].toString();
     entry.what = object["what"].toString();
+    entry.pending = object["state"].toString() == "pending";
     for (const QJsonValue& value : object["files"].toArray()) {
         const QJsonObject file = value.toObject();
-        entry.files.push_back({file["path"].toString(), file["existed"].toBool(),
-                               file["deleted"].toBool(), qint64(file["oldSize"].toDouble()),
-                               qint64(file["newSize"].toDouble()),
-                               file["newDigest"].toString().toLatin1()});
+        FileChange change;
+        change.path = file["path"].toString();
+        change.existed = file["existed"].toBool();
+        change.deleted = file["deleted"].toBool();
+        change.oldSize = qint64(file["oldSize"].toDouble());
+        change.newSize = qint64(file["newSize"].toDouble());
+        change.oldDigest = file["oldDigest"].toString().toLatin1();
+        change.newDigest = file["newDigest"].toString().toLatin1();
+        change.mode = file["mode"].toInt(-1);
+        change.owner = qint64(file["owner"].toDouble(-1));
+        change.group = qint64(file["group"].toDouble(-1));
+        if (entry.damage.isEmpty())
+            entry.damage = pathDamage(change.path);
+        entry.files.push_back(change);
     }
-    if (entry.id.isEmpty())
-        return std::nullopt;
     return entry;
 }
 
-// The bytes a file held before the save, kept as "before-N" in the entry's folder.
-QString beforeFile(const QString& entryFolder, std::size_t index)
+QByteArray beforeName(std::size_t index)
 {
-    return entryFolder + "/before-" + QString::number(index);
+    return "before-" + QByteArray::number(qulonglong(index));
 }
 
-qint64 folderSize(const QString& folder)
+// The copy of file N of an entry, checked: a plain file, of the recorded
+// size and digest. Nothing, with why, otherwise.
+std::optional<QByteArray> checkedCopy(int entryFolder, const FileChange& file, std::size_t index,
+                                      QString& damage)
 {
-    qint64 size = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        size += it.fileInfo().size();
+    const std::optional<QByteArray> kept = readIn(entryFolder, beforeName(index));
+    if (!kept) {
+        damage = QStringLiteral("the copy of %1 is missing or is no plain file").arg(file.path);
+        return std::nullopt;
     }
-    return size;
+    if (kept->size() != file.oldSize ||
+        (!file.oldDigest.isEmpty() && digest(*kept) != file.oldDigest)) {
+        damage = QStringLiteral("the copy of %1 is not the one kept").arg(file.path);
+        return std::nullopt;
+    }
+    return kept;
 }
 
-// Removes the entries past the limits, oldest first.
-void prune(const Session& kept)
+// Reads entry id of the history folder, with its copies checked.
+Entry readEntry(int history, const QString& id)
 {
-    QDir dir(kept.folder);
-    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    const QDateTime oldest = QDateTime::currentDateTimeUtc().addDays(-kept.limits.days);
-    std::vector<std::pair<QString, qint64>> left;
-    for (const QString& name : names) {
-        const QString folder = dir.filePath(name);
-        QFile file(folder + "/entry.json");
-        std::optional<Entry> entry;
-        if (file.open(QIODevice::ReadOnly))
-            entry = fromJson(file.readAll());
-        if (entry && entry->time < oldest) {
-            QDir(folder).removeRecursively();
-            continue;
+    const Folder dir = openFolder(history, id.toLatin1(), false);
+    if (!dir) {
+        Entry entry = fromJson(id, std::nullopt);
+        entry.damage = QStringLiteral("it is no folder of the history");
+        return entry;
+    }
+    Entry entry = fromJson(id, readIn(dir.fd(), "entry.json"));
+    for (std::size_t i = 0; i < entry.files.size() && entry.damage.isEmpty(); ++i)
+        if (entry.files[i].existed)
+            checkedCopy(dir.fd(), entry.files[i], i, entry.damage);
+    return entry;
+}
+
+// The ids of every entry folder, oldest first.
+QStringList entryIds(int history)
+{
+    QStringList ids;
+    if (DIR* dir = ::fdopendir(::dup(history))) {
+        while (const dirent* each = ::readdir(dir)) {
+            const QString name = QString::fromLatin1(each->d_name);
+            if (isEntryId(name))
+                ids << name;
         }
-        left.emplace_back(folder, folderSize(folder));
+        ::closedir(dir);
     }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+qint64 entryBytes(const Entry& entry)
+{
+    qint64 bytes = QJsonDocument(toJson(entry)).toJson().size(); // its record
+    for (const FileChange& file : entry.files)
+        bytes += file.oldSize;
+    return bytes;
+}
+
+QByteArray indexLine(const Indexed& entry)
+{
+    return entry.id.toLatin1() + '\t' + QByteArray::number(entry.time) + '\t' +
+           QByteArray::number(entry.bytes) + "\tdone\n";
+}
+
+// The done entries as the index lists them, oldest first; rebuilt from the
+// entry folders when there is no index yet (a history kept before it had
+// one) or it cannot be read.
+std::vector<Indexed> readIndex(int history)
+{
+    std::vector<Indexed> found;
+    if (const std::optional<QByteArray> bytes = readIn(history, "index")) {
+        for (const QByteArray& line : bytes->split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() != 4 || !isEntryId(QString::fromLatin1(fields[0])))
+                continue;
+            found.push_back(
+                {QString::fromLatin1(fields[0]), fields[1].toLongLong(), fields[2].toLongLong()});
+        }
+        return found;
+    }
+    QByteArray rebuilt;
+    for (const QString& id : entryIds(history)) {
+        const Entry entry = readEntry(history, id);
+        if (entry.pending)
+            continue;
+        found.push_back({id, entry.time.toMSecsSinceEpoch(), entryBytes(entry)});
+        rebuilt += indexLine(found.back());
+    }
+    writeIn(history, "index", rebuilt);
+    return found;
+}
+
+void writeIndex(int history)
+{
+    QByteArray bytes;
+    for (const Indexed& entry : indexed)
+        bytes += indexLine(entry);
+    writeIn(history, "index", bytes);
+}
+
+// Removes the entries past the limits, oldest first; the newest stays,
+// however large. Reads nothing but what the index holds.
+void prune(Session& kept, bool justWritten)
+{
+    if (!kept.dir || indexed.empty())
+        return;
+    const qint64 oldest =
+        QDateTime::currentDateTimeUtc().addDays(-kept.limits.days).toMSecsSinceEpoch();
     qint64 total = 0;
-    for (const auto& [folder, size] : left)
-        total += size;
-    for (const auto& [folder, size] : left) {
-        if (total <= kept.limits.bytes || current)
-            break;
-        QDir(folder).removeRecursively();
-        total -= size;
-    }
+    for (const Indexed& entry : indexed)
+        total += entry.bytes;
+    // The entry just written stays whatever the limits; otherwise the
+    // newest goes only for its age.
+    const std::size_t keep = justWritten ? 1 : 0;
+    std::size_t drop = 0;
+    while (drop + keep < indexed.size() && indexed[drop].time < oldest)
+        total -= indexed[drop++].bytes;
+    while (drop + 1 < indexed.size() && total > kept.limits.bytes)
+        total -= indexed[drop++].bytes;
+    if (drop == 0)
+        return;
+    for (std::size_t i = 0; i < drop; ++i)
+        removeEntry(kept.dir.fd(), indexed[i].id);
+    if (justWritten && drop + 1 == indexed.size() && indexed.back().bytes > kept.limits.bytes)
+        tell(QStringLiteral("The last save is larger than the history's limit of %1 MB: it is kept "
+                            "alone, and the older saves were dropped for it.")
+                 .arg(kept.limits.bytes / (1024 * 1024)));
+    indexed.erase(indexed.begin(), indexed.begin() + qsizetype(drop));
+    writeIndex(kept.dir.fd());
 }
 
 QString newEntryId()
@@ -190,13 +529,68 @@ QString newEntryId()
            QString::number(++entriesMade);
 }
 
+Written writeRecord(const Current& entry)
+{
+    return writeIn(entry.dir.fd(), "entry.json", QJsonDocument(toJson(entry.entry)).toJson());
+}
+
+// Puts the files of an entry back to their old bytes where they hold the
+// new ones (kept: the copies, read beforehand), and tells how many were.
+struct PutBack {
+    int restored = 0; // files put back
+    int failed = 0;   // files that hold the new bytes still
+};
+PutBack putBack(const QString& programFolder, const Entry& entry,
+                const std::vector<std::optional<QByteArray>>& kept);
+
+bool rollingBack = false; // the files written now are no save's
+bool saveFailed = false;  // a write of the save in progress failed
+
 void finishEntry()
 {
+    const bool failed = std::exchange(saveFailed, false);
     if (!current)
         return;
+    Current done = std::move(*current);
     current.reset();
-    if (session)
-        prune(*session);
+    if (!session || !session->dir || !done.kept)
+        return;
+    if (failed) {
+        // All or nothing: what the save already changed is put back, and
+        // the save leaves no entry.
+        std::vector<std::optional<QByteArray>> kept;
+        for (std::size_t i = 0; i < done.entry.files.size(); ++i) {
+            QString damage;
+            kept.push_back(done.entry.files[i].existed
+                               ? checkedCopy(done.dir.fd(), done.entry.files[i], i, damage)
+                               : std::nullopt);
+        }
+        const PutBack back = putBack(session->programFolder, done.entry, kept);
+        done.dir.reset(); // its lock goes
+        if (back.failed == 0) {
+            removeEntry(session->dir.fd(), done.entry.id);
+            return;
+        }
+        // What could not be put back now (the disk is still full) is put
+        // back by the next program that opens the tree: the entry stays
+        // pending.
+        tell(QStringLiteral("A save that failed could not put back %1 of the files it had "
+                            "changed; they are put back when the tree is next opened.")
+                 .arg(back.failed));
+        return;
+    }
+    done.entry.pending = false;
+    if (Written written = writeRecord(done); !written) {
+        fail(QString("The history of saves could not be written (%1): %2")
+                 .arg(session->folder + '/' + done.entry.id, written.reason));
+        return;
+    }
+    indexed.push_back({done.entry.id, done.entry.time.toMSecsSinceEpoch(), entryBytes(done.entry)});
+    if (Written written = appendIn(session->dir.fd(), "index", indexLine(indexed.back())); !written)
+        fail(QString("The history of saves could not be written (%1): %2")
+                 .arg(session->folder + "/index", written.reason));
+    done.dir.reset(); // its lock goes: the entry is done
+    prune(*session, true);
 }
 
 // A write outside any Save: in a program with an event loop, the writes of
@@ -233,6 +627,132 @@ QString relativeInTree(const QString& hostFile)
     return {};
 }
 
+QString hostOf(const QString& programFolder, const FileChange& file)
+{
+    return withoutTrailingSeparator(programFolder) + '/' + file.path;
+}
+
+// The file as a path of the tree (the program folder, a backslash, then the
+// path in it), so that reading and putting it back go through the tree's
+// boundary: a link put there since the save does not lead the undo out.
+QString treePathOf(const QString& programFolder, const FileChange& file)
+{
+    return withoutTrailingSeparator(programFolder) + '\\' + file.path;
+}
+
+// Gives a file put back the owner and permissions it had.
+void restoreOwnerAndMode(const QString& host, const FileChange& file)
+{
+    const QByteArray name = QFile::encodeName(host);
+    if (file.owner >= 0 || file.group >= 0)
+        (void)!::lchown(name.constData(), uid_t(file.owner), gid_t(file.group));
+    if (file.mode >= 0)
+        ::chmod(name.constData(), mode_t(file.mode) & 07777);
+}
+
+PutBack putBack(const QString& programFolder, const Entry& entry,
+                const std::vector<std::optional<QByteArray>>& kept)
+{
+    rollingBack = true;
+    PutBack back;
+    for (std::size_t i = entry.files.size(); i-- > 0;) {
+        const FileChange& file = entry.files[i];
+        const QString host = hostOf(programFolder, file);
+        if (treeguard::leadsOut(treePathOf(programFolder, file), host))
+            continue;
+        const std::optional<QByteArray> now = diskio::readBytes(treePathOf(programFolder, file));
+        const bool holdsNew =
+            file.deleted ? !now && !QFileInfo::exists(host) : now && digest(*now) == file.newDigest;
+        if (!holdsNew)
+            continue; // not changed yet, or changed since by another writer
+        Written written = Written::failed({});
+        if (file.existed && kept[i]) {
+            written = diskio::replaceAtomically(host, *kept[i]);
+            if (written && file.deleted)
+                restoreOwnerAndMode(host, file);
+        } else if (!file.existed) {
+            written = diskio::removeAtomically(host);
+        }
+        written ? ++back.restored : ++back.failed;
+    }
+    rollingBack = false;
+    return back;
+}
+
+// Finishes the saves that a kill cut off: an entry still pending whose
+// program is gone (its lock is free) has its files put back where they
+// hold the new bytes, and goes. Said once.
+void finishCutOff(Session& opened)
+{
+    for (const QString& id : entryIds(opened.dir.fd())) {
+        const Folder dir = openFolder(opened.dir.fd(), id.toLatin1(), false);
+        if (!dir || ::flock(dir.fd(), LOCK_EX | LOCK_NB) != 0)
+            continue; // a save going on now
+        const Entry entry = fromJson(id, readIn(dir.fd(), "entry.json"));
+        if (!entry.pending || !entry.damage.isEmpty())
+            continue;
+        std::vector<std::optional<QByteArray>> kept;
+        bool whole = true;
+        for (std::size_t i = 0; i < entry.files.size(); ++i) {
+            QString damage;
+            kept.push_back(entry.files[i].existed ? checkedCopy(dir.fd(), entry.files[i], i, damage)
+                                                  : std::nullopt);
+            whole = whole && (!entry.files[i].existed || kept.back());
+        }
+        if (!whole)
+            continue; // listed as damaged; nothing is put back from it
+        const PutBack back = putBack(opened.programFolder, entry, kept);
+        if (back.failed > 0)
+            continue; // tried again at the next start
+        const int restored = back.restored;
+        removeEntry(opened.dir.fd(), id);
+        QString what = entry.what;
+        if (!what.isEmpty())
+            what[0] = what[0].toLower();
+        tell(QStringLiteral("A save of %1's %2 at %3 was cut off; %4 put back.")
+                 .arg(entry.program, what, entry.time.toLocalTime().toString("HH:mm"),
+                      restored == 1 ? QStringLiteral("its 1 file was")
+                                    : QStringLiteral("its %1 files were").arg(restored)));
+    }
+}
+
+// Makes a history kept before it was private so: the folder 0700, every
+// file in it 0600.
+void makePrivate(const Folder& history)
+{
+    struct stat info {};
+    if (::fstat(history.fd(), &info) != 0 || (info.st_mode & 077) == 0)
+        return;
+    for (const QString& id : entryIds(history.fd())) {
+        const Folder dir = openFolder(history.fd(), id.toLatin1(), false);
+        if (!dir)
+            continue;
+        ::fchmod(dir.fd(), 0700);
+        if (DIR* list = ::fdopendir(::dup(dir.fd()))) {
+            while (const dirent* each = ::readdir(list))
+                if (isEntryFile(each->d_name))
+                    ::fchmodat(dir.fd(), each->d_name, 0600, 0);
+            ::closedir(list);
+        }
+    }
+    for (const char* file : {"tree.txt", "index"})
+        ::fchmodat(history.fd(), file, 0600, 0);
+    ::fchmod(history.fd(), 0700);
+}
+
+// Whether a history folder lies inside the tree (where the server, and
+// every save, would reach it).
+bool insideTree(const QString& historyFolder, const QString& programFolder)
+{
+    const QString history = canonical(historyFolder) + '/';
+    for (const char* root : {"/database", "/locale"}) {
+        const QString tree = canonical(programFolder + QLatin1String(root)) + '/';
+        if (history.startsWith(tree))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Limits limitsFromEnvironment()
@@ -254,21 +774,39 @@ void open(const QString& programFolder, const QString& program, const Limits& li
     problem.clear(); // a history opened anew is told about once of its own
     warned = false;
     Session opened{withoutTrailingSeparator(programFolder), treeFolder(programFolder), program,
-                   limits};
-    if (!QDir().mkpath(opened.folder)) {
-        fail(QString("The history of saves could not be written: the folder %1 cannot be made.")
+                   limits, Folder()};
+    if (insideTree(historyBase(), opened.programFolder)) {
+        fail(QString("The history of saves is not kept inside the tree: %1 lies in it.")
+                 .arg(historyBase()));
+    } else if (!(opened.dir = openTreeFolder(programFolder, true))) {
+        fail(QString("The history of saves could not be written: the folder %1 cannot be made "
+                     "or is a link.")
                  .arg(opened.folder));
     } else {
-        writeWhole(opened.folder + "/tree.txt", opened.programFolder.toUtf8() + '\n');
-        prune(opened);
+        makePrivate(opened.dir);
+        if (Written written =
+                writeIn(opened.dir.fd(), "tree.txt", opened.programFolder.toUtf8() + '\n');
+            !written) {
+            fail(QString("The history of saves could not be written (%1): %2")
+                     .arg(opened.folder + "/tree.txt", written.reason));
+            opened.dir.reset();
+        }
     }
     session = std::move(opened);
+    indexed.clear();
+    if (session->dir) {
+        indexed = readIndex(session->dir.fd());
+        finishCutOff(*session);
+        prune(*session, false);
+    }
 }
 
 void close()
 {
+    finishEntry(); // a save still open ends here
     current.reset();
     session.reset();
+    indexed.clear();
     saveDepth = 0;
 }
 
@@ -288,12 +826,14 @@ Save::~Save()
 
 bool keeps(const QString& hostFile)
 {
-    return !relativeInTree(hostFile).isEmpty();
+    return !rollingBack && !relativeInTree(hostFile).isEmpty();
 }
 
 void recordBefore(const QString& hostFile, const std::optional<QByteArray>& before,
                   const std::optional<QByteArray>& after)
 {
+    if (rollingBack || !session || !session->dir)
+        return;
     const QString relative = relativeInTree(hostFile);
     if (relative.isEmpty())
         return;
@@ -313,38 +853,87 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
         made.entry.time = QDateTime::currentDateTimeUtc();
         made.entry.program = session->program;
         made.entry.what = saveDepth > 0 ? saveWhat : QStringLiteral("save");
-        made.folder = session->folder + '/' + made.entry.id;
-        if (!QDir().mkpath(made.folder)) {
+        made.entry.pending = true;
+        made.dir = openFolder(session->dir.fd(), made.entry.id.toLatin1(), true);
+        // Held locked while the save goes on: a pending entry whose lock is
+        // free was cut off.
+        if (!made.dir || ::flock(made.dir.fd(), LOCK_EX) != 0) {
             fail(QString("The history of saves could not be written: the folder %1 cannot be made.")
-                     .arg(made.folder));
-            return;
+                     .arg(session->folder + '/' + made.entry.id));
+            made.kept = false;
         }
         current = std::move(made);
+        if (saveDepth == 0)
+            endWithThisTurn();
     }
+    if (!current->kept)
+        return;
     Entry& entry = current->entry;
     auto file = std::find_if(entry.files.begin(), entry.files.end(),
                              [&](const FileChange& change) { return change.path == relative; });
-    if (file == entry.files.end()) {
-        // The first change of a file in a save keeps its bytes from before
-        // the save; later ones only move what the save left.
+    const std::size_t index = std::size_t(file - entry.files.begin());
+    // The first change of a file in a save keeps its bytes from before the
+    // save (made again when its swap is made again on another writer's
+    // bytes); later ones only move what the save left.
+    if (file == entry.files.end() || !current->swapped[index]) {
         FileChange change;
         change.path = relative;
         change.existed = bool(before);
         change.oldSize = before ? before->size() : 0;
-        if (before && !writeWhole(beforeFile(current->folder, entry.files.size()), *before)) {
-            if (saveDepth == 0)
-                current.reset();
-            return;
+        change.oldDigest = before ? digest(*before) : QByteArray();
+        struct stat info {};
+        if (before && ::stat(QFile::encodeName(hostFile).constData(), &info) == 0) {
+            change.mode = int(info.st_mode & 07777);
+            change.owner = info.st_uid;
+            change.group = info.st_gid;
         }
-        entry.files.push_back(change);
-        file = entry.files.end() - 1;
+        if (before) {
+            const mode_t copyMode = change.mode >= 0 ? mode_t(change.mode) & 0600 : 0600;
+            if (Written written = writeIn(current->dir.fd(), beforeName(index), *before, copyMode);
+                !written) {
+                fail(QString("The history of saves could not be written (%1): %2")
+                         .arg(session->folder + '/' + entry.id, written.reason));
+                current->kept = false;
+                removeEntry(session->dir.fd(), entry.id);
+                return;
+            }
+        }
+        if (file == entry.files.end()) {
+            entry.files.push_back(change);
+            current->swapped.push_back(false);
+            file = entry.files.end() - 1;
+        } else {
+            *file = change;
+        }
     }
     file->deleted = !after;
     file->newSize = after ? after->size() : 0;
     file->newDigest = after ? digest(*after) : QByteArray();
-    writeWhole(current->folder + "/entry.json", QJsonDocument(toJson(entry)).toJson());
+    if (Written written = writeRecord(*current); !written) {
+        fail(QString("The history of saves could not be written (%1): %2")
+                 .arg(session->folder + '/' + entry.id, written.reason));
+        current->kept = false;
+        removeEntry(session->dir.fd(), entry.id);
+    }
+}
+
+void swapped(const QString& hostFile)
+{
+    if (rollingBack || !current)
+        return;
+    const QString relative = relativeInTree(hostFile);
+    for (std::size_t i = 0; i < current->entry.files.size(); ++i)
+        if (current->entry.files[i].path == relative)
+            current->swapped[i] = true;
+}
+
+void writeFailed()
+{
+    if (rollingBack || !session)
+        return;
+    saveFailed = true;
     if (saveDepth == 0)
-        endWithThisTurn();
+        endWithThisTurn(); // the save this write belongs to ends with its turn
 }
 
 QString warning()
@@ -352,20 +941,17 @@ QString warning()
     if (warned || problem.isEmpty())
         return {};
     warned = true;
-    return problem + "\nThe saves go on without a history.";
+    return problem;
 }
 
 std::vector<Entry> entries(const QString& programFolder)
 {
     std::vector<Entry> found;
-    QDir dir(treeFolder(programFolder));
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        QFile file(dir.filePath(name) + "/entry.json");
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        if (std::optional<Entry> entry = fromJson(file.readAll()))
-            found.push_back(std::move(*entry));
-    }
+    const Folder history = openTreeFolder(programFolder, false);
+    if (!history)
+        return found;
+    for (const QString& id : entryIds(history.fd()))
+        found.push_back(readEntry(history.fd(), id));
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
         return a.time != b.time ? a.time > b.time : a.id > b.id;
     });
@@ -374,42 +960,34 @@ std::vector<Entry> entries(const QString& programFolder)
 
 std::optional<Entry> entry(const QString& programFolder, const QString& id)
 {
-    for (Entry& each : entries(programFolder))
-        if (each.id == id)
-            return each;
-    return std::nullopt;
+    if (!isEntryId(id))
+        return std::nullopt;
+    const Folder history = openTreeFolder(programFolder, false);
+    if (!history)
+        return std::nullopt;
+    Entry found = readEntry(history.fd(), id);
+    if (found.damage == QStringLiteral("it is no folder of the history"))
+        return std::nullopt;
+    return found;
 }
 
 std::optional<QByteArray> before(const QString& programFolder, const Entry& entry,
                                  const FileChange& file)
 {
-    if (!file.existed)
+    if (!file.existed || !isEntryId(entry.id))
+        return std::nullopt;
+    const Folder history = openTreeFolder(programFolder, false);
+    const Folder dir = history ? openFolder(history.fd(), entry.id.toLatin1(), false) : Folder();
+    if (!dir)
         return std::nullopt;
     for (std::size_t i = 0; i < entry.files.size(); ++i) {
         if (entry.files[i].path != file.path)
             continue;
-        QFile kept(beforeFile(treeFolder(programFolder) + '/' + entry.id, i));
-        if (!kept.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return kept.readAll();
+        QString damage;
+        return checkedCopy(dir.fd(), entry.files[i], i, damage);
     }
     return std::nullopt;
 }
-
-namespace {
-QString hostOf(const QString& programFolder, const FileChange& file)
-{
-    return withoutTrailingSeparator(programFolder) + '/' + file.path;
-}
-
-// The file as a path of the tree (the program folder, a backslash, then the
-// path in it), so that reading and putting it back go through the tree's
-// boundary: a link put there since the save does not lead the undo out.
-QString treePathOf(const QString& programFolder, const FileChange& file)
-{
-    return withoutTrailingSeparator(programFolder) + '\\' + file.path;
-}
-} // namespace
 
 QStringList changedSince(const QString& programFolder, const Entry& entry)
 {
@@ -426,6 +1004,10 @@ QStringList changedSince(const QString& programFolder, const Entry& entry)
 
 Written undo(const QString& programFolder, const Entry& entry, bool force)
 {
+    if (!entry.damage.isEmpty())
+        return Written::failed(
+            QString("The history's entry %1 is damaged (%2), so it is not undone.")
+                .arg(entry.id, entry.damage));
     if (!force) {
         const QStringList changed = changedSince(programFolder, entry);
         if (!changed.isEmpty())
@@ -433,7 +1015,7 @@ Written undo(const QString& programFolder, const Entry& entry, bool force)
                 QString("These files changed since that save, so it is not undone: %1")
                     .arg(changed.join(", ")));
     }
-    // Every kept copy is read before the first file is put back.
+    // Every kept copy is read, and checked, before the first file is put back.
     std::vector<std::optional<QByteArray>> kept;
     for (const FileChange& file : entry.files) {
         kept.push_back(before(programFolder, entry, file));
@@ -450,11 +1032,14 @@ Written undo(const QString& programFolder, const Entry& entry, bool force)
         if (const auto out = treeguard::leadsOut(treePathOf(programFolder, file), host)) {
             failed << file.path + ": " + *out;
         } else if (file.existed) {
+            const bool wasDeleted = !QFileInfo::exists(host);
             if (Written written = diskio::replaceAtomically(host, *kept[i]); !written)
                 failed << file.path + ": " + written.reason;
+            else if (wasDeleted)
+                restoreOwnerAndMode(host, file);
         } else if (QFileInfo::exists(host)) {
             if (Written removed = diskio::removeAtomically(host); !removed)
-                failed << host + ": " + removed.reason;
+                failed << file.path + ": " + removed.reason;
         }
     }
     if (!failed.isEmpty())

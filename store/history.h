@@ -55,10 +55,23 @@ public:
 // history (a history is open and the file lies in its tree).
 bool keeps(const QString& hostFile);
 
-// For the store's disk layer: hostFile is about to be replaced by bytes
-// (nullopt: deleted); before holds its bytes now (nullopt: not there).
+// For the store's disk layer, the journal: hostFile is about to be swapped
+// for after (nullopt: deleted); before holds its bytes now (nullopt: not
+// there). Called before the swap: the save's entry, marked pending, holds
+// the file's old bytes and the digest of the new ones, synced, before the
+// file changes. Called again when the swap is made again on another
+// writer's bytes.
 void recordBefore(const QString& hostFile, const std::optional<QByteArray>& before,
                   const std::optional<QByteArray>& after);
+
+// For the store's disk layer: the swap of hostFile that recordBefore told
+// of is done.
+void swapped(const QString& hostFile);
+
+// For the store's disk layer: a write of the save in progress failed. When
+// the save ends, the files it already changed are put back and its entry
+// goes: a save is all or nothing.
+void writeFailed();
 
 // The warning about a history that could not be written, once for each
 // history opened; empty otherwise.
@@ -70,7 +83,11 @@ struct FileChange {
     bool deleted = false; // by the save
     qint64 oldSize = 0;
     qint64 newSize = 0;
+    QByteArray oldDigest; // of the bytes kept, to check the copy
     QByteArray newDigest; // of the bytes the save wrote, to see later changes
+    int mode = -1;        // the file's permissions before the save (-1: not known)
+    qint64 owner = -1;    // and its owner and group
+    qint64 group = -1;
 };
 
 struct Entry {
@@ -79,6 +96,8 @@ struct Entry {
     QString program;
     QString what;
     std::vector<FileChange> files;
+    bool pending = false; // a save still going on, or cut off before its end
+    QString damage;       // why the entry cannot be trusted; empty when it can
 };
 
 // The entries of the tree in programFolder, newest first.
@@ -95,7 +114,8 @@ QStringList changedSince(const QString& programFolder, const Entry& entry);
 
 // Puts back the files of the entry, as one save of its own ("undo ID"), so
 // that an undo can be undone. Refuses, changing nothing, when a file changed
-// since that save (unless force), naming the files.
+// since that save (unless force), naming the files; and always for a
+// damaged entry (a path out of the tree, a copy cut, changed or a link).
 Written undo(const QString& programFolder, const Entry& entry, bool force);
 
 } // namespace store::history

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -175,6 +176,20 @@ TEST_F(HistoryTest, TheLimitsDropTheOldestEntriesFirst)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QJsonDocument(object).toJson());
     file.close();
+    // The history's index says it too: that is what pruning reads.
+    QFile index(QFileInfo(QFileInfo(folder).path()).path() + "/index");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    QByteArray lines = index.readAll();
+    index.close();
+    const QByteArray at = left.back().id.toLatin1() + '\t';
+    const qsizetype start = lines.indexOf(at) + at.size();
+    ASSERT_GE(start, at.size());
+    lines.replace(
+        start, lines.indexOf('\t', start) - start,
+        QByteArray::number(QDateTime::currentDateTimeUtc().addDays(-31).toMSecsSinceEpoch()));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    index.write(lines);
+    index.close();
     history::open(tree.programFolder(), "Editor", history::Limits{30, 3000});
     EXPECT_EQ(entries().size(), left.size() - 1);
 }
