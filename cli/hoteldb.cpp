@@ -46,7 +46,7 @@ const std::vector<Command>& commands()
         {{"ranks", "create"}, {"dry-run"}, true, ranksCreate},
         {{"jobs", "list"}, {"json", "sort"}, false, jobsList},
         {{"jobs", "show"}, {"json", "id"}, false, jobsShow},
-        {{"jobs", "create"}, {"dry-run"}, true, jobsCreate},
+        {{"jobs", "create"}, {"dry-run", "replace"}, true, jobsCreate},
         {{"bot", "show"}, {"json"}, false, botShow},
         {{"bot", "set"}, {"dry-run"}, true, botSet},
         {{"check"}, {"json"}, false, check},
@@ -127,11 +127,12 @@ Writes (each takes --dry-run: show which files would change, and how):
                                   enter_any_room recrieve_cfh
                                   rights_in_any_room (0, 1), fuse_rights
   ranks create RANK               makes the file of a rank ranks.ini lists
-  jobs create NAME [FIELD VALUE ...]
+  jobs create NAME [FIELD VALUE ...] [--replace]
                                   description wage positions roomid badge, and
                                   commands "arrest,stun" (arrest release 911
                                   backup stun unstun healuser); takes the next
-                                  id from the job counter
+                                  id from the job counter; refuses a name a job
+                                  file has (letter case aside) unless --replace
   bot set ROOM FIELD VALUE ...    name mission figure posx posy talk1 talk2
                                   enabled
   undo [ENTRY] [--force]          puts back the files of a save (the last by
@@ -212,7 +213,7 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             options.json = true;
         } else if (name == "dry-run") {
             options.dryRun = true;
-        } else if (name == "force") {
+        } else if (name == "force" || name == "replace") {
             // read from options.given by the command that takes it
         } else if (name == "sort") {
             options.sort = true;

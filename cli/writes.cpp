@@ -4,6 +4,7 @@
 // written (cli/changes.h), so a refused or failed write changes nothing.
 #include "cli/changes.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "rules/bots.h"
 #include "rules/categories.h"
 #include "rules/clubtexts.h"
@@ -886,6 +887,14 @@ void jobsCreate(Session& session, const QStringList& operands)
         refuse(jobs::lineBreakRefusal(box));
     if (!store::isFolder(tree::at(session.databasePath, tree::kJobs)))
         refuse(jobs::noJobsFolder());
+    // A job file of the name, letter case aside, holds another job: it goes
+    // only when asked for.
+    if (std::optional<jobs::ExistingJob> existing =
+            jobs::existingJob(session.databasePath, job.name);
+        existing && !session.options.given.contains(QLatin1String("replace"))) {
+        existing->id = oneLineShown(existing->id);
+        refuse(jobs::alreadyExists(*existing) + ": give --replace to replace it.");
+    }
 
     // The counter goes first and then holds the id of the job; the job
     // file follows. Should the job file fail, the counter is put back. The

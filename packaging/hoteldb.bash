@@ -31,8 +31,8 @@ _hoteldb()
     --match | --id) return ;;
     esac
     if [[ $cur == --* ]]; then
-        COMPREPLY=($(compgen -W "--root --json --dry-run --sort --match --program --id --help
-            --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "--root --json --dry-run --sort --match --program --id --replace
+            --help --version" -- "$cur"))
         return
     fi
 

@@ -131,15 +131,20 @@ void JobCreator::load()
 void JobCreator::create()
 {
     ui::SaveReport report;
-    {
+    const jobs::Job job = typedJob();
+    // Refused or not agreed to: nothing is written and the window keeps
+    // what the operator typed. The question is asked before the save
+    // starts, so nothing another window saves meanwhile is taken for this
+    // one's.
+    if (!refused(job, report) && mayReplace(job)) {
         ui::BusyGuard busy(nullptr, {createButton_});
         const store::history::Save entry(kJobCreatorSave);
-        createInto(report);
+        createInto(job, report);
     }
     report.tell(this);
 }
 
-void JobCreator::createInto(ui::SaveReport& report)
+jobs::Job JobCreator::typedJob() const
 {
     jobs::Job job;
     job.name = nameBox_->text();
@@ -150,20 +155,36 @@ void JobCreator::createInto(ui::SaveReport& report)
     for (int i = 0; i < jobs::kCommandCount; ++i)
         job.commands[size_t(i)] = commandBoxes_[size_t(i)]->checkState() == Qt::Checked;
     job.badge = badgeBox_->text();
+    return job;
+}
 
+bool JobCreator::refused(const jobs::Job& job, ui::SaveReport& report) const
+{
     if (const QString problem = jobs::nameProblem(job.name); !problem.isEmpty()) {
         report.fail(jobs::nameRefusal(job.name, problem));
-        return;
+        return true;
     }
     if (const QString broken = jobs::boxWithLineBreak(job); !broken.isEmpty()) {
         report.fail(jobs::lineBreakRefusal(broken));
-        return;
+        return true;
     }
     if (!store::isFolder(store::tree::at(databasePath_, store::tree::kJobs))) {
         report.fail(jobs::noJobsFolder());
-        return;
+        return true;
     }
+    return false;
+}
 
+bool JobCreator::mayReplace(const jobs::Job& job)
+{
+    const std::optional<jobs::ExistingJob> existing = jobs::existingJob(databasePath_, job.name);
+    return !existing ||
+           ui::messageBox(this, jobs::replaceQuestion(*existing), "Lorimen", ui::Icon::Question,
+                          ui::Buttons::YesNo, ui::Answer::No) == ui::Answer::Yes;
+}
+
+void JobCreator::createInto(jobs::Job job, ui::SaveReport& report)
+{
     // The counter goes first: it then holds the id of the job being created.
     const store::Written advanced =
         jobs::advanceCounter(store::tree::at(databasePath_, store::tree::kSettings), loadedCounter_,

@@ -1,6 +1,7 @@
 #pragma once
 // The job creator: hands out the next job id from the counter in the
 // settings file and writes a new job as one job file in the folder jobs.
+#include "rules/jobs.h"
 #include "ui/declaration.h"
 
 #include <QCheckBox>
@@ -32,14 +33,23 @@ public:
     // Shows the id the next job gets and offers the positions.
     void load();
     // What the create button does: advances the job counter, writes the job
-    // file and readies the window for the next job, or tells why not.
+    // file and readies the window for the next job, or tells why not. A job
+    // file of the same name, letter case aside, is replaced only when the
+    // operator says Yes to replacing it.
     void create();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void createInto(ui::SaveReport& report);
+    // The job as the boxes hold it, without its id.
+    jobs::Job typedJob() const;
+    // True, with why in report, for a job that cannot be written.
+    bool refused(const jobs::Job& job, ui::SaveReport& report) const;
+    // False when a job file of the name exists and the operator does not
+    // want it replaced.
+    bool mayReplace(const jobs::Job& job);
+    void createInto(jobs::Job job, ui::SaveReport& report);
     // The id label := the id the next job gets, the stored counter plus one.
     void showNextId();
 

@@ -6,7 +6,9 @@
 #include "store/parallel.h"
 #include "store/paths.h"
 #include "store/profile.h"
+#include "store/treelayout.h"
 
+#include <QFileInfo>
 #include <atomic>
 #include <vector>
 
@@ -126,6 +128,32 @@ store::Written writeJobFile(const QString& path, const QString& text)
     if (!written)
         store::deleteFile(path);
     return written;
+}
+
+std::optional<ExistingJob> existingJob(const QString& databasePath, const QString& name)
+{
+    const QString path = store::tree::jobFile(databasePath, name);
+    if (!store::isFile(path))
+        return std::nullopt;
+    ExistingJob job;
+    // The file that a write to the path goes to, under its own letter case.
+    job.fileName = QFileInfo(store::hostPath(path)).fileName();
+    job.fileName.chop(int(QStringLiteral(".ini").size()));
+    job.id =
+        store::profileValue(store::diskio::readBytes(path).value_or(QByteArray()), "Job", "id");
+    return job;
+}
+
+QString alreadyExists(const ExistingJob& job)
+{
+    if (job.id.isEmpty())
+        return QString("A job named \"%1\" already exists (it holds no id)").arg(job.fileName);
+    return QString("A job named \"%1\" already exists (id %2)").arg(job.fileName, job.id);
+}
+
+QString replaceQuestion(const ExistingJob& job)
+{
+    return alreadyExists(job) + ". Replace it?";
 }
 
 QString nameRefusal(const QString& name, const QString& problem)

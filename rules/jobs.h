@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 // The name of the job whose id equals the lowered text, from the job files of
 // databasePath + "jobs" in the order the file system lists them (every file,
@@ -76,7 +77,19 @@ store::Written advanceCounter(const QString& settingsFile, const QString& loaded
 // new, empty one behind.
 store::Written writeJobFile(const QString& path, const QString& text);
 
+// The job file a new job of the name would replace: jobs\{name}.ini, found
+// letter case aside as every path of the tree is found. Its id is what the
+// job lookup reads of it.
+struct ExistingJob {
+    QString fileName; // its name as it stands on disk, without ".ini"
+    QString id;       // empty when it holds none or cannot be read
+};
+// Nothing when no job file has the name (a folder of that name is no job).
+std::optional<ExistingJob> existingJob(const QString& databasePath, const QString& name);
+
 // What the job creator tells the operator.
+QString alreadyExists(const ExistingJob& job);   // A job named "Chef" already exists (id 3)
+QString replaceQuestion(const ExistingJob& job); // ... Replace it?
 QString nameRefusal(const QString& name, const QString& problem);
 QString lineBreakRefusal(const QString& box);
 QString noJobsFolder();

@@ -53,11 +53,26 @@ std::optional<Answer> recordedAnswer(const DialogRecorder::Box& box)
     if (!activeRecorder)
         return std::nullopt;
     activeRecorder->boxes.push_back(box);
+    if (activeRecorder->onBox)
+        activeRecorder->onBox(box);
     if (activeRecorder->answers.empty())
         return firstButton(box.buttons);
     Answer answer = activeRecorder->answers.front();
     activeRecorder->answers.pop_front();
     return answer;
+}
+
+QMessageBox::StandardButton toQt(Answer answer)
+{
+    switch (answer) {
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Ok:
+    case Answer::KeepMine:
+    case Answer::KeepStored: break;
+    }
+    return QMessageBox::Ok;
 }
 
 Answer fromQt(int button)
@@ -73,12 +88,15 @@ Answer fromQt(int button)
 } // namespace
 
 Answer messageBox(QWidget* parent, const QString& text, const QString& title, Icon icon,
-                  Buttons buttons)
+                  Buttons buttons, std::optional<Answer> defaultButton)
 {
-    if (auto answer = recordedAnswer({text, titleOrProgramName(title), icon, buttons, false}))
+    if (auto answer =
+            recordedAnswer({text, titleOrProgramName(title), icon, buttons, false, defaultButton}))
         return *answer;
     QMessageBox box(toQt(icon), titleOrProgramName(title), text, toQt(buttons), parent);
     box.setTextFormat(Qt::PlainText); // names from the tree are shown as they are, never as markup
+    if (defaultButton)
+        box.setDefaultButton(toQt(*defaultButton));
     return fromQt(box.exec());
 }
 
@@ -94,7 +112,8 @@ Answer askWhichToKeep(QWidget* parent, const QString& field, const QString& mine
                          "want to keep?")
                      .arg(field, mine, stored);
     const QString title = QCoreApplication::applicationName();
-    if (auto answer = recordedAnswer({text, title, Icon::Question, Buttons::MineOrStored, false}))
+    if (auto answer = recordedAnswer(
+            {text, title, Icon::Question, Buttons::MineOrStored, false, std::nullopt}))
         return *answer;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
@@ -111,7 +130,9 @@ QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
 {
     if (activeRecorder) {
         activeRecorder->boxes.push_back(
-            {prompt, titleOrProgramName(title), Icon::None, Buttons::OkCancel, true});
+            {prompt, titleOrProgramName(title), Icon::None, Buttons::OkCancel, true, std::nullopt});
+        if (activeRecorder->onBox)
+            activeRecorder->onBox(activeRecorder->boxes.back());
         if (activeRecorder->inputs.empty())
             return {};
         QString text = activeRecorder->inputs.front();

@@ -4,6 +4,8 @@
 // which logs every box and answers them instead.
 #include <QString>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -15,9 +17,12 @@ enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, MineOrStored };
 enum class Answer { Ok, Cancel, Yes, No, KeepMine, KeepStored };
 
 // Shows a message box and returns the button the operator chose. An empty
-// title shows the program's title (the application name).
+// title shows the program's title (the application name). defaultButton is
+// the button Enter presses (No for a question whose Yes loses data); none:
+// the box's usual one.
 Answer messageBox(QWidget* parent, const QString& text, const QString& title = {},
-                  Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
+                  Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
+                  std::optional<Answer> defaultButton = std::nullopt);
 
 // Shows the modal input box; Cancel (or Escape) gives an empty text, as OK
 // with an empty box does.
@@ -40,6 +45,7 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         bool isInput = false;
+        std::optional<Answer> defaultButton; // as asked for; none: the box's usual one
     };
 
     DialogRecorder();
@@ -54,6 +60,10 @@ public:
     // Texts the input boxes return, taken in turn; when empty they return
     // an empty text (as Cancel does).
     std::deque<QString> inputs;
+    // When set, called with each box as it is recorded, before it is
+    // answered: what happens while the operator reads it (another program
+    // writing the file a question is about).
+    std::function<void(const Box&)> onBox;
 
     // The texts of the recorded boxes, in order.
     std::vector<QString> texts() const;

@@ -212,7 +212,7 @@ TEST_F(Commands, AWriteThatFailsHalfWayPutsBackWhatItWroteAndSaysWhy)
 
     // The job counter is written first; the job file fails: the counter
     // goes back.
-    const Ran job = run({"jobs", "create", "Medic", "wage", "40"});
+    const Ran job = run({"jobs", "create", "Medic", "wage", "40", "--replace"});
     EXPECT_EQ(job.code, 1);
     EXPECT_EQ(job.err, refusedWith("The job file jobs\\Medic.ini could not be written: The file is "
                                    "read-only. No job was created; the job counter was put back."));
@@ -271,6 +271,68 @@ TEST_F(Commands, RefusalsOfItsOwnChangeNothing)
                           "which is no number. Nothing was changed."));
     tree.write("habbos/bob/credits.txt", "100");
     EXPECT_EQ(changedSince(before, tree), QStringList());
+}
+
+// A job file of the name, letter case aside, holds the job with its id:
+// it is replaced only when --replace says so.
+TEST_F(Commands, AJobOfAnExistingNameIsRefusedUnlessReplaceIsGiven)
+{
+    const QString refusal =
+        refusedWith("A job named \"Medic\" already exists (id 2): give --replace to replace it.");
+    const struct {
+        QStringList arguments;
+        int code;
+        QString err;
+        const char* file;  // the job file written, if any
+        const char* holds; // what it then holds
+    } cases[] = {
+        {{"jobs", "create", "MEDIC", "wage", "40"}, 1, refusal, nullptr, nullptr},
+        {{"jobs", "create", "Medic"}, 1, refusal, nullptr, nullptr},
+        {{"jobs", "create", "medic", "--dry-run"}, 1, refusal, nullptr, nullptr},
+        {{"jobs", "create", "MEDIC", "wage", "40", "--replace"},
+         0,
+         "",
+         "jobs/Medic.ini",
+         "[job]\r\nid=4\r\nname=MEDIC\r\ndescription=\r\nwage=40\r\npositions=0\r\nroomid=\r\n"
+         "commands=\r\nbadge="},
+        // A new name: no refusal, with or without --replace.
+        {{"jobs", "create", "Nurse", "wage", "5"},
+         0,
+         "",
+         "jobs/Nurse.ini",
+         "[job]\r\nid=4\r\nname=Nurse\r\ndescription=\r\nwage=5\r\npositions=0\r\nroomid=\r\n"
+         "commands=\r\nbadge="},
+        {{"jobs", "create", "Nurse", "--replace"},
+         0,
+         "",
+         "jobs/Nurse.ini",
+         "[job]\r\nid=4\r\nname=Nurse\r\ndescription=\r\nwage=\r\npositions=0\r\nroomid=\r\n"
+         "commands=\r\nbadge="},
+    };
+    for (const auto& c : cases) {
+        const std::string trace = c.arguments.join(' ').toStdString();
+        FixtureTree fresh;
+        writeHotel(fresh);
+        const auto before = fresh.snapshot();
+        const Ran ran = runHoteldb(fresh, c.arguments);
+        EXPECT_EQ(ran.code, c.code) << trace;
+        EXPECT_EQ(ran.err, c.err) << trace;
+        if (!c.file) {
+            EXPECT_EQ(changedSince(before, fresh), QStringList()) << trace;
+            continue;
+        }
+        EXPECT_EQ(ran.out.split('\n').filter("Job Created"), QStringList({"Job Created: id 4"}))
+            << trace;
+        EXPECT_EQ(fresh.read(c.file), c.holds) << trace;
+        const QString written = QString("database/") + c.file;
+        EXPECT_EQ(changedSince(before, fresh),
+                  QStringList({"database/configuration/settings.ini",
+                               before.count(written) ? written : written + " (new)"}))
+            << trace;
+        EXPECT_TRUE(fresh.read("configuration/settings.ini").contains("\r\njobs=4\r\n")) << trace;
+    }
+    // Only jobs create takes it.
+    EXPECT_EQ(run({"users", "set", "Alice", "mission", "x", "--replace"}).code, 2);
 }
 
 // A password comes alone on one line of the standard input: an empty one,

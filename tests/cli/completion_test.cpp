@@ -37,6 +37,7 @@ TEST(Completion, OffersCommandsFieldsAndTheTreesNames)
         {{"hoteldb", "--dry-run", "settings", "set", "port", "1", "maxp"}, "maxpetsinroom"},
         {{"hoteldb", "users", "add", "bob", "s"}, "strength"},
         {{"hoteldb", "--ro"}, "--root"},
+        {{"hoteldb", "jobs", "create", "Chef", "--rep"}, "--replace"},
         {{hoteldb, "--root", tree.programFolder(), "users", "set", "A"}, "Alice"},
         {{hoteldb, "--root", tree.programFolder(), "ranks", "show", ""}, "admin moderator silver"},
     };

@@ -184,6 +184,78 @@ TEST_F(JobCreator, AnExistingJobFileIsReplacedWithTheNewId)
     EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\njobs=5\r\n");
 }
 
+TEST_F(JobCreator, AJobFileOfTheNameLetterCaseAsideIsReplacedOnlyWhenTheOperatorSaysYes)
+{
+    const QByteArray settings = "[server]\r\nport=30000\r\njobs=7\r\n";
+    const struct {
+        const char* file; // in the folder jobs, for the job typed as "Chef"
+        const char* held;
+        ui::Answer answer;
+        const char* question;
+    } cases[] = {
+        {"CHEF.ini", "[job]\r\nid=3\r\nname=CHEF\r\nwage=99\r\nextra=old line\r\n", ui::Answer::No,
+         "A job named \"CHEF\" already exists (id 3). Replace it?"},
+        {"CHEF.ini", "[job]\r\nid=3\r\nname=CHEF\r\nwage=99\r\nextra=old line\r\n", ui::Answer::Yes,
+         "A job named \"CHEF\" already exists (id 3). Replace it?"},
+        // The id as the job lookup reads it: section and key letter case aside.
+        {"chef.ini", "[JOB]\r\nID=12\r\nname=chef", ui::Answer::No,
+         "A job named \"chef\" already exists (id 12). Replace it?"},
+        {"Chef.ini", "[job]\r\nname=Chef\r\n", ui::Answer::Yes,
+         "A job named \"Chef\" already exists (it holds no id). Replace it?"},
+    };
+    for (const auto& c : cases) {
+        const std::string trace =
+            std::string(c.file) + (c.answer == ui::Answer::Yes ? " Yes" : " No");
+        FixtureTree caseTree;
+        caseTree.write("configuration/settings.ini", settings);
+        caseTree.write(QString("jobs/") + c.file, c.held);
+        caseTree.write("jobs/Guard.ini", "[job]\r\nid=1\r\nname=Guard");
+        const auto before = caseTree.snapshot();
+        lorimen::JobCreator form(caseTree.programFolder());
+        form.show();
+        dialogs.boxes.clear();
+        dialogs.answers = {c.answer};
+        QTest::keyClicks(find<QLineEdit>(form, "Text1"), "Chef");
+        QTest::keyClicks(find<QLineEdit>(form, "Text3"), "10");
+        QTest::mouseClick(find<QCheckBox>(form, "Check2"), Qt::LeftButton);
+        create(form);
+
+        ASSERT_FALSE(dialogs.boxes.empty()) << trace;
+        const ui::DialogRecorder::Box& asked = dialogs.boxes[0];
+        EXPECT_EQ(asked.text, c.question) << trace;
+        EXPECT_EQ(asked.title, "Lorimen") << trace;
+        EXPECT_EQ(asked.buttons, ui::Buttons::YesNo) << trace;
+        EXPECT_EQ(asked.defaultButton, ui::Answer::No) << trace;
+
+        if (c.answer == ui::Answer::No) {
+            // Not a byte written, and the window keeps what was typed.
+            EXPECT_EQ(caseTree.snapshot(), before) << trace;
+            EXPECT_EQ(dialogs.boxes.size(), 1u) << trace;
+            EXPECT_EQ(find<QLineEdit>(form, "Text1")->text(), "Chef") << trace;
+            EXPECT_EQ(find<QLineEdit>(form, "Text3")->text(), "10") << trace;
+            EXPECT_TRUE(find<QCheckBox>(form, "Check2")->isChecked()) << trace;
+            EXPECT_EQ(find<QLabel>(form, "Label1")->text(), "8") << trace;
+            EXPECT_TRUE(find<QPushButton>(form, "Command1")->isEnabled()) << trace;
+        } else {
+            // The file of that name gets the new job with the next id; no
+            // second file is made beside it.
+            const QStringList jobFiles =
+                QDir(caseTree.hostPath("jobs")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            EXPECT_EQ(jobFiles, QStringList({c.file, "Guard.ini"})) << trace;
+            EXPECT_EQ(caseTree.read(QString("jobs/") + c.file),
+                      "[job]\r\nid=8\r\nname=Chef\r\ndescription=\r\nwage=10\r\npositions=0\r\n"
+                      "roomid=\r\ncommands=,release\r\nbadge=")
+                << trace;
+            EXPECT_EQ(caseTree.read("configuration/settings.ini"),
+                      "[server]\r\nport=30000\r\njobs=8\r\n")
+                << trace;
+            EXPECT_EQ(texts(dialogs), (std::vector<QString>{c.question, "Job Created"})) << trace;
+            EXPECT_EQ(find<QLineEdit>(form, "Text1")->text(), "") << trace;
+            EXPECT_EQ(find<QLabel>(form, "Label1")->text(), "9") << trace;
+        }
+    }
+}
+
 TEST_F(JobCreator, AnEmptyNameCreatesTheFileDotIni)
 {
     auto form = open();
@@ -265,10 +337,17 @@ TEST_F(JobCreator, AJobFileThatCannotBeWrittenIsReportedNotConfirmed)
     tree.write("jobs/Medic.ini", "[job]\r\nid=1\r\nname=Medic");
     tree.makeReadOnly("jobs/Medic.ini");
     auto form = open();
-    for (const char* name : {"Guard", "Medic"}) {
+    for (const auto& [name, asked] : {std::pair{"Guard", false}, std::pair{"Medic", true}}) {
         dialogs.boxes.clear();
+        // Medic's job file is there: the operator is asked, and says Yes.
+        if (asked)
+            dialogs.answers = {ui::Answer::Yes};
         find<QLineEdit>(*form, "Text1")->setText(name);
         create(*form);
+        if (asked && !dialogs.boxes.empty()) {
+            EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::YesNo) << name;
+            dialogs.boxes.erase(dialogs.boxes.begin());
+        }
         ASSERT_EQ(dialogs.boxes.size(), 1u) << name;
         EXPECT_NE(dialogs.boxes[0].text, "Job Created") << name;
         EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), name); // nothing is reset
