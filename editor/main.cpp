@@ -70,5 +70,7 @@ int main(int argc, char** argv)
     std::unique_ptr<MainWindow> settings = welcome.start();
     if (!settings)
         return 1; // no settings file: the operator has been told
-    return app.exec();
+    const int code = app.exec();
+    store::history::close(); // a save still open ends here
+    return code;
 }

@@ -64,5 +64,7 @@ int main(int argc, char** argv)
 
     lorimen::StartMenu menu(folder);
     menu.show();
-    return app.exec();
+    const int code = app.exec();
+    store::history::close(); // a save still open ends here
+    return code;
 }

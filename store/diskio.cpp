@@ -262,17 +262,36 @@ Writers writersOf(int fd)
 // empty of its own.
 class Settling {
 public:
-    enum class Verdict { Whole, Again, GaveUp };
+    enum class Verdict { Whole, Again, Busy, GaveUp };
+
+    // busyAllowed: the caller holds a lock on the file that a writer may be
+    // waiting for, and lets go of it when told Busy.
+    explicit Settling(bool busyAllowed = false) : busyAllowed_(busyAllowed) {}
 
     // Judges one read (bytes nullptr: the file moved under it) and, when it
     // is to be read again, pauses first.
     Verdict judge(const QByteArray* bytes, const struct stat& seen, Writers writers)
     {
         const qint64 now = nowNanoseconds();
+        if (started_ == 0)
+            started_ = now;
         if (bytes && writers == Writers::None)
             return Verdict::Whole; // read whole, and no one is writing it
-        // A writer that has it open may as well be waiting for our lock on
-        // it: the time tells then, as where no lease is told.
+        // A file another program has open for writing, empty or written a
+        // moment ago, is being rewritten in place however long that takes
+        // (a slow or busy server): it is not taken while that lasts.
+        if (bytes && writers == Writers::Some &&
+            (bytes->isEmpty() || now - nanoseconds(seen.st_mtim) < kWriting)) {
+            earlier_.reset();
+            if (now - started_ > kPatience)
+                return Verdict::GaveUp;
+            if (busyAllowed_)
+                return Verdict::Busy;
+            pauseFor(kQuiet);
+            return Verdict::Again;
+        }
+        // Otherwise a writer that has it open may as well be waiting for a
+        // lock on it: the time tells then, as where no lease is told.
         if (bytes) {
             const qint64 quiet = bytes->isEmpty() ? kQuietEmpty : kQuiet;
             const qint64 age = now - nanoseconds(seen.st_mtim);
@@ -287,8 +306,6 @@ public:
         } else if (!bytes) {
             earlier_.reset();
         }
-        if (started_ == 0)
-            started_ = now;
         if (now - started_ > kPatience)
             return Verdict::GaveUp;
         const qint64 wait =
@@ -304,6 +321,9 @@ private:
     static constexpr qint64 kQuietEmpty = 20000000; // 20 ms
     // How long a file may keep changing before the read gives up.
     static constexpr qint64 kPatience = 3000000000; // 3 s
+    // A file written this recently, and open for writing, is still being
+    // written.
+    static constexpr qint64 kWriting = 500000000; // 0.5 s
 
     struct Read {
         QByteArray bytes;
@@ -313,16 +333,16 @@ private:
     };
     std::optional<Read> earlier_;
     qint64 started_ = 0;
+    bool busyAllowed_;
 };
 
 // The bytes of the file that open opens (a descriptor, or -1 with errno
 // set), read until it holds still. openError is the open's errno when it
 // failed (0 when it opened); reason tells why nothing was read.
 std::optional<QByteArray> readStill(const std::function<int()>& open, int& openError,
-                                    QString* reason, struct stat* taken = nullptr)
+                                    QString* reason, Settling& settling)
 {
     openError = 0;
-    Settling settling;
     for (;;) {
         const int fd = open();
         if (fd < 0) {
@@ -345,11 +365,9 @@ std::optional<QByteArray> readStill(const std::function<int()>& open, int& openE
             return std::nullopt;
         }
         switch (settling.judge(outcome == ReadOutcome::Read ? &bytes : nullptr, seen, writers)) {
-        case Settling::Verdict::Whole:
-            if (taken)
-                *taken = seen;
-            return bytes;
+        case Settling::Verdict::Whole: return bytes;
         case Settling::Verdict::Again: break;
+        case Settling::Verdict::Busy: return std::nullopt;
         case Settling::Verdict::GaveUp:
             if (reason)
                 *reason = keptChanging();
@@ -381,7 +399,8 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
         return fd;
     };
     int openError = 0;
-    std::optional<QByteArray> bytes = readStill(open, openError, reason);
+    Settling settling;
+    std::optional<QByteArray> bytes = readStill(open, openError, reason, settling);
     if (!refused.isEmpty()) {
         if (reason)
             *reason = refused;
@@ -465,7 +484,8 @@ std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answ
         return openBelow(folder, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     };
     int openError = 0;
-    std::optional<QByteArray> bytes = readStill(open, openError, reason);
+    Settling settling;
+    std::optional<QByteArray> bytes = readStill(open, openError, reason, settling);
     answered = openError == 0; // otherwise the path's way decides
     return bytes;
 #else
@@ -781,8 +801,6 @@ private:
 // and locked (see SharedLock). Missing: nullopt and done.
 Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, SharedLock& lock)
 {
-    if (Written free = lock.take(file); !free)
-        return free;
     const auto open = [&] {
         int fd;
         do
@@ -792,7 +810,18 @@ Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, 
     };
     int openError = 0;
     QString why;
-    bytes = readStill(open, openError, &why);
+    Settling settling(true);
+    for (;;) {
+        if (Written free = lock.take(file); !free)
+            return free;
+        bytes = readStill(open, openError, &why, settling);
+        if (bytes || openError || !why.isEmpty())
+            break;
+        // Busy: a writer has it open and is still writing it, or waits for
+        // our lock to do so; it is let go of for a moment.
+        lock.release();
+        pauseFor(2000000);
+    }
     if (!bytes && openError != ENOENT)
         return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.") : why);
     return Written::done();

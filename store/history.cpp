@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -220,6 +221,38 @@ struct Indexed {
     qint64 bytes = 0;
 };
 std::vector<Indexed> indexed; // the done entries, oldest first
+off_t indexSize = -1;         // the index's size when it was last read or written
+
+// The index's size now; -1 when there is none.
+off_t sizeOfIndex(int history)
+{
+    struct stat info {};
+    return ::fstatat(history, "index", &info, AT_SYMLINK_NOFOLLOW) == 0 ? info.st_size : -1;
+}
+
+// Our programs change the index in turns: a lock on the history's folder.
+// (The folder is opened anew for it: a lock belongs to an open folder, and
+// the session's own stays open.)
+class IndexTurn {
+public:
+    explicit IndexTurn(int history)
+        : fd_(::openat(history, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~IndexTurn()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // and the lock with it
+    }
+    IndexTurn(const IndexTurn&) = delete;
+    IndexTurn& operator=(const IndexTurn&) = delete;
+
+private:
+    int fd_;
+};
 
 // The entry of the save in progress.
 struct Current {
@@ -227,6 +260,7 @@ struct Current {
     Entry entry;
     std::vector<bool> swapped; // per file: its swap is done
     bool kept = true;          // false once it could not be written
+    pid_t maker = ::getpid();  // a child made by fork never ends its parent's save
 };
 int saveDepth = 0;
 QString saveWhat;
@@ -489,13 +523,28 @@ void writeIndex(int history)
     for (const Indexed& entry : indexed)
         bytes += indexLine(entry);
     writeIn(history, "index", bytes);
+    indexSize = sizeOfIndex(history);
+}
+
+// The index as it is now: read again only when another program of ours
+// changed it since (its size tells).
+void refreshIndex(int history)
+{
+    if (sizeOfIndex(history) != indexSize) {
+        indexed = readIndex(history);
+        indexSize = sizeOfIndex(history);
+    }
 }
 
 // Removes the entries past the limits, oldest first; the newest stays,
 // however large. Reads nothing but what the index holds.
 void prune(Session& kept, bool justWritten)
 {
-    if (!kept.dir || indexed.empty())
+    if (!kept.dir)
+        return;
+    const IndexTurn turn(kept.dir.fd());
+    refreshIndex(kept.dir.fd());
+    if (indexed.empty())
         return;
     const qint64 oldest =
         QDateTime::currentDateTimeUtc().addDays(-kept.limits.days).toMSecsSinceEpoch();
@@ -553,7 +602,7 @@ void finishEntry()
         return;
     Current done = std::move(*current);
     current.reset();
-    if (!session || !session->dir || !done.kept)
+    if (!session || !session->dir || !done.kept || done.maker != ::getpid())
         return;
     if (failed) {
         // All or nothing: what the save already changed is put back, and
@@ -585,10 +634,17 @@ void finishEntry()
                  .arg(session->folder + '/' + done.entry.id, written.reason));
         return;
     }
-    indexed.push_back({done.entry.id, done.entry.time.toMSecsSinceEpoch(), entryBytes(done.entry)});
-    if (Written written = appendIn(session->dir.fd(), "index", indexLine(indexed.back())); !written)
-        fail(QString("The history of saves could not be written (%1): %2")
-                 .arg(session->folder + "/index", written.reason));
+    {
+        const IndexTurn turn(session->dir.fd());
+        refreshIndex(session->dir.fd());
+        indexed.push_back(
+            {done.entry.id, done.entry.time.toMSecsSinceEpoch(), entryBytes(done.entry)});
+        if (Written written = appendIn(session->dir.fd(), "index", indexLine(indexed.back()));
+            !written)
+            fail(QString("The history of saves could not be written (%1): %2")
+                     .arg(session->folder + "/index", written.reason));
+        indexSize = sizeOfIndex(session->dir.fd());
+    }
     done.dir.reset(); // its lock goes: the entry is done
     prune(*session, true);
 }
@@ -684,7 +740,13 @@ PutBack putBack(const QString& programFolder, const Entry& entry,
 // hold the new bytes, and goes. Said once.
 void finishCutOff(Session& opened)
 {
+    QSet<QString> done;
+    for (const Indexed& entry : indexed)
+        done.insert(entry.id);
     for (const QString& id : entryIds(opened.dir.fd())) {
+        if (done.contains(id))
+            continue; // the index lists it as done: nothing to read
+
         const Folder dir = openFolder(opened.dir.fd(), id.toLatin1(), false);
         if (!dir || ::flock(dir.fd(), LOCK_EX | LOCK_NB) != 0)
             continue; // a save going on now
@@ -794,8 +856,12 @@ void open(const QString& programFolder, const QString& program, const Limits& li
     }
     session = std::move(opened);
     indexed.clear();
+    indexSize = -1;
     if (session->dir) {
-        indexed = readIndex(session->dir.fd());
+        {
+            const IndexTurn turn(session->dir.fd());
+            refreshIndex(session->dir.fd());
+        }
         finishCutOff(*session);
         prune(*session, false);
     }
