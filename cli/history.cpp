@@ -41,11 +41,14 @@ QJsonObject toJson(const history::Entry& entry)
         }
         files.append(shown);
     }
-    return {{"id", entry.id},
-            {"time", entry.time.toString(Qt::ISODateWithMs)},
-            {"program", entry.program},
-            {"saved", entry.what},
-            {"files", files}};
+    QJsonObject shown{{"id", entry.id},
+                      {"time", entry.time.toString(Qt::ISODateWithMs)},
+                      {"program", entry.program},
+                      {"saved", entry.what},
+                      {"files", files}};
+    if (!entry.damage.isEmpty())
+        shown.insert("damaged", entry.damage);
+    return shown;
 }
 
 // The entry an operand names: its id, or "last" (the newest).
@@ -107,8 +110,10 @@ void historyList(Session& session, const QStringList& operands)
         QStringList files;
         for (const history::FileChange& file : entry.files)
             files << file.path + " (" + sizeChange(file) + ")";
-        table.add({entry.id, shownTime(entry), entry.program, oneLineShown(entry.what),
-                   files.join(", ")});
+        // An entry that cannot be trusted says why, and is never undone.
+        const QString saved = entry.damage.isEmpty() ? oneLineShown(entry.what)
+                                                     : "damaged: " + oneLineShown(entry.damage);
+        table.add({entry.id, shownTime(entry), entry.program, saved, files.join(", ")});
     }
     table.print(session.out);
 }

@@ -108,7 +108,9 @@ void SaveHistoryDialog::refresh()
     list_->clear();
     for (const history::Entry& entry : history::entries(programFolder_)) {
         auto* row = new QTreeWidgetItem(
-            list_, {shownTime(entry), entry.program, entry.what, filesOf(entry)});
+            list_,
+            {shownTime(entry), entry.program,
+             entry.damage.isEmpty() ? entry.what : "damaged: " + entry.damage, filesOf(entry)});
         row->setData(0, Qt::UserRole, entry.id);
     }
     if (list_->topLevelItemCount() > 0)

@@ -4,7 +4,9 @@
 // save's line diff.
 #include "cli_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,6 +168,44 @@ TEST_F(History, APasswordChangeIsOnlyNamedWhereverItsSaveIsShown)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A newest entry whose record is junk is listed as damaged, and a plain
+// undo refuses it rather than undoing the save before it.
+TEST_F(History, AJunkNewestEntryIsListedAsDamagedAndNeverUndone)
+{
+    ASSERT_EQ(run({"users", "add", "alice", "credits", "+500"}).code, 0);
+    ASSERT_EQ(run({"settings", "set", "port", "31000"}).code, 0);
+    const QJsonArray entries =
+        QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
+    ASSERT_EQ(entries.size(), 2);
+    const QString newest = entries[0]["id"].toString();
+    // hoteldb keeps the history where the run's support put it: the tree's
+    // folder there is the one holding the entry.
+    const QDir history(qEnvironmentVariable("HOTEL_HISTORY_DIR"));
+    QString folder;
+    for (const QString& each : history.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(history.filePath(each + '/' + newest)))
+            folder = history.filePath(each + '/' + newest);
+    ASSERT_FALSE(folder.isEmpty());
+    QFile record(folder + "/entry.json");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    record.write("{ junk");
+    record.close();
+    const auto before = tree.snapshot();
+
+    const Ran listed = run({"history"});
+    EXPECT_TRUE(listed.out.contains("damaged: its record cannot be read"))
+        << listed.out.toStdString();
+    const Ran undone = run({"undo"});
+    EXPECT_EQ(undone.code, 1);
+    EXPECT_TRUE(undone.err.contains("is damaged")) << undone.err.toStdString();
+    EXPECT_EQ(run({"undo", "--force"}).code, 1);
+    EXPECT_EQ(tree.snapshot(), before);
 }
 
 } // namespace
