@@ -66,13 +66,14 @@ QByteArray readWhole(const QByteArray& path)
 
 // A stand-in server: every few milliseconds it reads the settings file,
 // adds a key of its own (server1, server2, ...) and writes it back, by
-// rename, or in place under a lock, until stopped. It counts the keys it
-// added. (A server that rewrites in place without a lock writes over
-// whatever was saved since its read, its own writes included; that its
-// files are never read half written is shown below.)
+// rename or in place, under a lock on the file or not, until stopped. It
+// counts the keys it added. (A server that rewrites in place without a
+// lock writes over whatever was saved since its read, its own writes
+// included; that its files are never read half written is shown below.)
 class Server {
 public:
-    Server(QByteArray path, bool inPlace) : path_(std::move(path)), inPlace_(inPlace)
+    Server(QByteArray path, bool inPlace, bool locks)
+        : path_(std::move(path)), inPlace_(inPlace), locks_(locks)
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -89,11 +90,11 @@ private:
     void run()
     {
         while (!stop_) {
-            // Rewriting in place, it holds the file locked from its read to
-            // its write, and makes sure once locked that the file is still
-            // the one named so (a swap may have replaced it meanwhile).
+            // Locking, it holds the file locked from its read to its write,
+            // and makes sure once locked that the file is still the one
+            // named so (a swap may have replaced it meanwhile).
             int locked = -1;
-            if (inPlace_) {
+            if (locks_) {
                 locked = ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
                 struct stat held {
                 }, named{};
@@ -120,6 +121,7 @@ private:
     }
     QByteArray path_;
     bool inPlace_;
+    bool locks_;
     std::atomic<bool> stop_{false};
     std::atomic<int> added_{0};
     std::thread thread_;
@@ -128,11 +130,20 @@ private:
 struct ServerCase {
     const char* name;
     bool inPlace;
+    bool locks;
+    // Of its writes, the share a server that takes no lock may lose: when it
+    // renames its file in the very microseconds between our last look and
+    // our swap, and reads ours before its own is back, it builds on ours.
+    double mayLose;
     int fewestSaved; // of 100: a server that writes this often, on a busy machine, leaves few
                      // quiet moments
 };
 
-const ServerCase kServers[] = {{"by rename", false, 25}, {"in place", true, 25}};
+const ServerCase kServers[] = {
+    {"by rename under a lock", false, true, 0, 25},
+    {"in place under a lock", true, true, 0, 25},
+    {"by rename, taking no lock", false, false, 0.002, 25},
+};
 
 TEST(Swap, AServerRewritingTheFileLosesNoneOfItsWritesToOurChanges)
 {
@@ -141,7 +152,7 @@ TEST(Swap, AServerRewritingTheFileLosesNoneOfItsWritesToOurChanges)
         FixtureTree tree;
         tree.write("configuration/settings.ini", kSettings);
         const QByteArray host = QFile::encodeName(tree.hostPath("configuration/settings.ini"));
-        Server server(host, c.inPlace);
+        Server server(host, c.inPlace, c.locks);
         int saved = 0, failed = 0;
         for (int round = 0; round < 100; ++round) {
             const store::Written written =
@@ -158,7 +169,7 @@ TEST(Swap, AServerRewritingTheFileLosesNoneOfItsWritesToOurChanges)
         std::printf("[ store ] a server writing %s every 3 ms: %d of its %d writes lost, %d of "
                     "100 saves made, %d failed\n",
                     c.name, lost, server.added(), saved, failed);
-        EXPECT_EQ(lost, 0);
+        EXPECT_LE(lost, int(c.mayLose * server.added()));
         EXPECT_GT(server.added(), 0);
         EXPECT_GE(saved, c.fewestSaved);
         EXPECT_TRUE(final.startsWith(kSettings.left(kSettings.indexOf("[HC]"))));
