@@ -444,7 +444,12 @@ std::optional<QByteArray> checkedCopy(int entryFolder, const FileChange& file, s
 }
 
 // Reads entry id of the history folder, with its copies checked.
-Entry readEntry(int history, const QString& id)
+// A list of entries looks at each copy without reading it (a plain file of
+// the recorded size); one entry, read to be shown or undone, has its copies
+// read and their digests checked too.
+enum class Check { Listing, Whole };
+
+Entry readEntry(int history, const QString& id, Check check)
 {
     const Folder dir = openFolder(history, id.toLatin1(), false);
     if (!dir) {
@@ -453,9 +458,22 @@ Entry readEntry(int history, const QString& id)
         return entry;
     }
     Entry entry = fromJson(id, readIn(dir.fd(), "entry.json"));
-    for (std::size_t i = 0; i < entry.files.size() && entry.damage.isEmpty(); ++i)
-        if (entry.files[i].existed)
-            checkedCopy(dir.fd(), entry.files[i], i, entry.damage);
+    for (std::size_t i = 0; i < entry.files.size() && entry.damage.isEmpty(); ++i) {
+        const FileChange& file = entry.files[i];
+        if (!file.existed)
+            continue;
+        if (check == Check::Whole) {
+            checkedCopy(dir.fd(), file, i, entry.damage);
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(dir.fd(), beforeName(i).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            entry.damage =
+                QStringLiteral("the copy of %1 is missing or is no plain file").arg(file.path);
+        else if (info.st_size != file.oldSize)
+            entry.damage = QStringLiteral("the copy of %1 is not the one kept").arg(file.path);
+    }
     return entry;
 }
 
@@ -507,7 +525,7 @@ std::vector<Indexed> readIndex(int history)
     }
     QByteArray rebuilt;
     for (const QString& id : entryIds(history)) {
-        const Entry entry = readEntry(history, id);
+        const Entry entry = readEntry(history, id, Check::Listing);
         if (entry.pending)
             continue;
         found.push_back({id, entry.time.toMSecsSinceEpoch(), entryBytes(entry)});
@@ -1017,7 +1035,7 @@ std::vector<Entry> entries(const QString& programFolder)
     if (!history)
         return found;
     for (const QString& id : entryIds(history.fd()))
-        found.push_back(readEntry(history.fd(), id));
+        found.push_back(readEntry(history.fd(), id, Check::Listing));
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
         return a.time != b.time ? a.time > b.time : a.id > b.id;
     });
@@ -1031,7 +1049,7 @@ std::optional<Entry> entry(const QString& programFolder, const QString& id)
     const Folder history = openTreeFolder(programFolder, false);
     if (!history)
         return std::nullopt;
-    Entry found = readEntry(history.fd(), id);
+    Entry found = readEntry(history.fd(), id, Check::Whole);
     if (found.damage == QStringLiteral("it is no folder of the history"))
         return std::nullopt;
     return found;
@@ -1087,8 +1105,9 @@ Written undo(const QString& programFolder, const Entry& entry, bool force)
         kept.push_back(before(programFolder, entry, file));
         if (file.existed && !kept.back())
             return Written::failed(
-                QString("The history has lost the copy of %1, so the save is not undone.")
-                    .arg(file.path));
+                QString("The history's entry %1 is damaged (the copy of %2 is missing or not "
+                        "the one kept), so it is not undone.")
+                    .arg(entry.id, file.path));
     }
     const Save save("undo " + entry.id);
     QStringList failed;
