@@ -137,8 +137,8 @@ void CategoriesPanel::loadFields()
         QListWidget* property = propertyLists_[size_t(row)];
         property->clear();
         property->addItems(categories::properties());
-        loaded_.load(propertyField(row),
-                     store::ReadIni("categories", categories::code(row), propertyFile));
+        loaded_.load(propertyField(row), LoadedValues::storedProfile(
+                                             "categories", categories::code(row), propertyFile));
 
         nameBoxes_[size_t(row)]->setText(text(categories::nameKey(row)));
         if (names)
@@ -196,12 +196,8 @@ void CategoriesPanel::saveFields(SaveReport& report)
         // A value another program stored since the load is not written over
         // unless the operator changed it too and chooses to.
         const QString code = categories::code(row);
-        report.note(
-            loaded_.save(this, propertyField(row), store::ReadIni("categories", code, propertyFile),
-                         [&](const QString& value) {
-                             return store::WriteIni("categories", code, value, propertyFile);
-                         }),
-            tree::kCategories);
+        report.note(loaded_.saveProfile(this, propertyField(row), "categories", code, propertyFile),
+                    tree::kCategories);
 
         // The language is read afresh for every row. It names one folder
         // under the program's locale folder; a value that would lead
@@ -210,11 +206,7 @@ void CategoriesPanel::saveFields(SaveReport& report)
         if (const std::optional<QString> names = categories::languageFile(lang)) {
             const QString file = context().programFolder + "\\" + *names;
             const QString key = categories::nameKey(row);
-            report.note(loaded_.save(this, nameField(row, *names),
-                                     store::ReadIni("locale", key, file),
-                                     [&](const QString& value) {
-                                         return store::WriteIni("locale", key, value, file);
-                                     }),
+            report.note(loaded_.saveProfile(this, nameField(row, *names), "locale", key, file),
                         store::collapseDoubledBackslashes(*names) + " (beside the program)");
         } else {
             refusedLanguage_ = lang;

@@ -3,9 +3,9 @@
 // (Pictab_guestcategories): the ten fixed categories with their property
 // (0, 1 or 2), their display name and whether trading is allowed in their
 // rooms.
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
 #include "rules/categories.h"
+#include "ui/loadedvalues.h"
 
 #include <array>
 #include <functional>

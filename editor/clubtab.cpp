@@ -99,26 +99,38 @@ void ClubTab::loadFields()
     const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
     loaded_.clear();
     for (int i = 0; i < club::kPresentCount; ++i)
-        loaded_.load(presentField(i), store::ReadIni(kSection, club::presentKey(i), file));
+        loaded_.load(presentField(i),
+                     LoadedValues::storedProfile(kSection, club::presentKey(i), file));
     loaded_.load(badgeField("hcbadge", badgeLabel_, badgeBox_),
-                 store::ReadIni(kSection, "hcbadge", file));
+                 LoadedValues::storedProfile(kSection, "hcbadge", file));
     loaded_.load(badgeField("hcbadge2", secondBadgeLabel_, secondBadgeBox_),
-                 store::ReadIni(kSection, "hcbadge2", file));
+                 LoadedValues::storedProfile(kSection, "hcbadge2", file));
 }
 
 LoadedValues::Field ClubTab::presentField(int index)
 {
     QLineEdit* box = presentBoxes_[index];
-    return {club::presentKey(index), club::presentKey(index),
+    // A box is put into its stored form as it is written.
+    return {club::presentKey(index),
+            club::presentKey(index),
             [box] { return club::normalizeClubText(box->text()); },
+            [box](const QString& value) { box->setText(value); },
+            false,
+            true,
             [box](const QString& value) { box->setText(value); }};
 }
 
 LoadedValues::Field ClubTab::badgeField(const char* key, QLabel* caption, QLineEdit* box)
 {
-    // A badge is shown without its first character (its ";").
-    return {key, caption->text(), [box] { return club::normalizeClubText(box->text()); },
-            [box](const QString& value) { box->setText(value.mid(1)); }};
+    // A badge is shown without its first character (its ";"), and put into
+    // its stored form as it is written.
+    return {key,
+            caption->text(),
+            [box] { return club::normalizeClubText(box->text()); },
+            [box](const QString& value) { box->setText(value.mid(1)); },
+            false,
+            true,
+            [box](const QString& value) { box->setText(value); }};
 }
 
 void ClubTab::saveFields(SaveReport& report)
@@ -126,14 +138,13 @@ void ClubTab::saveFields(SaveReport& report)
     const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
 
     // A value another program stored since the load is not written over
-    // unless the operator changed it too and chooses to; a box is put into
-    // its stored form as it is written.
-    const auto save = [&](const LoadedValues::Field& field, const QString& key, QLineEdit* box,
-                          const QString& stored) {
+    // unless the operator changed it too and chooses to; the rule is made on
+    // what the file holds as it is written.
+    const auto save = [&](const LoadedValues::Field& field, const QString& key,
+                          const std::optional<QString>& stored) {
         report.note(loaded_.save(this, field, stored,
-                                 [&](const QString& value) {
-                                     box->setText(value);
-                                     return store::WriteIni(kSection, key, value, file);
+                                 [&](const auto& decide) {
+                                     return store::updateIni(kSection, key, file, decide);
                                  }),
                     store::tree::kSettings);
     };
@@ -141,8 +152,8 @@ void ClubTab::saveFields(SaveReport& report)
     for (int i = 0; i < club::kPresentCount; ++i) {
         const LoadedValues::Field field = presentField(i);
         const QString key = club::presentKey(i);
-        const QString stored = store::ReadIni(kSection, key, file);
-        if (loaded_.rule(field, stored) != store::FieldSave::KeepStored) {
+        const std::optional<QString> stored = LoadedValues::storedProfile(kSection, key, file);
+        if (!stored || loaded_.rule(field, *stored) != store::FieldSave::KeepStored) {
             const QString present = field.mine();
             // Every item must be a club furniture folder.
             if (std::optional<QString> missing =
@@ -158,12 +169,12 @@ void ClubTab::saveFields(SaveReport& report)
                 continue;
             }
         }
-        save(field, key, presentBoxes_[i], stored);
+        save(field, key, stored);
     }
 
     // The badges are saved whatever happened to the presents.
-    save(badgeField("hcbadge", badgeLabel_, badgeBox_), "hcbadge", badgeBox_,
-         store::ReadIni(kSection, "hcbadge", file));
-    save(badgeField("hcbadge2", secondBadgeLabel_, secondBadgeBox_), "hcbadge2", secondBadgeBox_,
-         store::ReadIni(kSection, "hcbadge2", file));
+    save(badgeField("hcbadge", badgeLabel_, badgeBox_), "hcbadge",
+         LoadedValues::storedProfile(kSection, "hcbadge", file));
+    save(badgeField("hcbadge2", secondBadgeLabel_, secondBadgeBox_), "hcbadge2",
+         LoadedValues::storedProfile(kSection, "hcbadge2", file));
 }

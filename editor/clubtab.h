@@ -2,9 +2,9 @@
 // The club panel: the eleven club presents and the two club badges of
 // [HC] in the settings file. Every item of a present must be a folder under
 // buy_furni\club_furni\ before the present is saved.
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
 #include "rules/clubtexts.h"
+#include "ui/loadedvalues.h"
 
 #include <QColor>
 #include <array>

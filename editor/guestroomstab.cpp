@@ -280,9 +280,7 @@ void GuestRoomsTab::saveFields(SaveReport& report)
     // it too and chooses to.
     for (const LoadedValues::Field& record : records()) {
         const QString file = tree::roomFile(context().DatabasePath, id, record.id);
-        report.note(
-            loaded_.save(this, record, LoadedValues::storedRecord(file),
-                         [&](const QString& text) { return store::writeExisting(file, text); }),
-            tree::roomFile(QString(), id, record.id));
+        report.note(loaded_.saveRecord(this, record, file),
+                    tree::roomFile(QString(), id, record.id));
     }
 }

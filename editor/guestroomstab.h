@@ -2,8 +2,8 @@
 // The guest rooms panel (Pictab_guest): two sub-panels chosen by their
 // headers, the guest rooms (the rooms users created: name, description,
 // password) and the room categories (CategoriesPanel).
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
+#include "ui/loadedvalues.h"
 
 #include <vector>
 

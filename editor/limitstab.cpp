@@ -66,8 +66,8 @@ void LimitsTab::loadFields()
 {
     loaded_.clear();
     for (std::size_t row = 0; row < kLimits.size(); ++row)
-        loaded_.load(field(row),
-                     store::ReadIni("config", kLimits[row].key, context().SettingsPath));
+        loaded_.load(field(row), LoadedValues::storedProfile("config", kLimits[row].key,
+                                                             context().SettingsPath));
 }
 
 LoadedValues::Field LimitsTab::field(std::size_t row) const
@@ -85,10 +85,7 @@ void LimitsTab::saveFields(SaveReport& report)
     const QString& file = context().SettingsPath;
     for (std::size_t row = 0; row < kLimits.size(); ++row) {
         const char* key = kLimits[row].key;
-        report.note(loaded_.save(this, field(row), store::ReadIni("config", key, file),
-                                 [&](const QString& value) {
-                                     return store::WriteIni("config", key, value, file);
-                                 }),
+        report.note(loaded_.saveProfile(this, field(row), "config", key, file),
                     store::tree::kSettings);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The limits tab: five numeric limits of [config] in
 // configuration\settings.ini, kept and saved as plain text.
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
+#include "ui/loadedvalues.h"
 
 #include <array>
 

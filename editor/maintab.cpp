@@ -90,7 +90,8 @@ void MainTab::loadFields()
         if (!setting.field)
             continue; // the IP scan is not loaded: it stays unticked
         const QString& file = QByteArray(setting.key) == "console" ? consoleFile : settingsFile;
-        loaded_.load(*setting.field, store::ReadIni(setting.section, setting.key, file));
+        loaded_.load(*setting.field,
+                     LoadedValues::storedProfile(setting.section, setting.key, file));
     }
 }
 
@@ -135,15 +136,13 @@ void MainTab::saveFields(SaveReport& report)
 {
     const QString& file = context().SettingsPath;
     for (const Setting& setting : settings()) {
-        const auto write = [&](const QString& value) {
-            return store::WriteIni(setting.section, setting.key, value, file);
-        };
         // A value another program stored since the load is not written
-        // over unless the operator changed it too and chooses to.
+        // over unless the operator changed it too and chooses to; the rule
+        // is made on what the file holds as it is written.
         const store::Written written =
-            setting.field ? loaded_.save(this, *setting.field,
-                                         store::ReadIni(setting.section, setting.key, file), write)
-                          : write(ui::checkDigit(ipScanBox_));
+            setting.field
+                ? loaded_.saveProfile(this, *setting.field, setting.section, setting.key, file)
+                : store::WriteIni(setting.section, setting.key, ui::checkDigit(ipScanBox_), file);
         report.note(written, store::tree::kSettings);
     }
 }

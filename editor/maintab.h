@@ -1,8 +1,8 @@
 #pragma once
 // The main settings tab: the port, the connection limit, the switches and
 // the welcome message of configuration\settings.ini.
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
+#include "ui/loadedvalues.h"
 
 #include <optional>
 #include <vector>

@@ -219,13 +219,19 @@ void RanksTab::loadRank()
         // value already in that form is left as it is); a file that cannot
         // take it is named, with the reason.
         if (QByteArray(key.key) == "badges") {
-            const QString badges = store::ReadIni(kSection, "badges", *file);
-            const QString normalized = ranks::normalizeBadgeList(badges);
-            if (badges.isEmpty() || badges != normalized)
-                report.note(store::WriteIni(kSection, "badges", normalized, *file),
-                            store::tree::rankFile(QString(), rankPicker_->currentText()));
+            // Made on the value the write replaces, so that a list another
+            // program stores meanwhile is the one put into that form.
+            report.note(store::updateIni(kSection, "badges", *file,
+                                         [](const QString& badges) -> std::optional<QString> {
+                                             const QString normalized =
+                                                 ranks::normalizeBadgeList(badges);
+                                             if (badges.isEmpty() || badges != normalized)
+                                                 return normalized;
+                                             return std::nullopt;
+                                         }),
+                        store::tree::rankFile(QString(), rankPicker_->currentText()));
         }
-        loaded_.load(key.field, store::ReadIni(kSection, key.key, *file));
+        loaded_.load(key.field, LoadedValues::storedProfile(kSection, key.key, *file));
     }
 
     setEditorsEnabled(true);
@@ -322,10 +328,6 @@ void RanksTab::saveFields(SaveReport& report)
         }
         // A value another program stored since the load is not written over
         // unless the operator changed it too and chooses to.
-        report.note(loaded_.save(this, key.field, store::ReadIni(kSection, key.key, *file),
-                                 [&](const QString& value) {
-                                     return store::WriteIni(kSection, key.key, value, *file);
-                                 }),
-                    shown);
+        report.note(loaded_.saveProfile(this, key.field, kSection, key.key, *file), shown);
     }
 }

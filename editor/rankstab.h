@@ -2,9 +2,9 @@
 // The ranks panel: one rank at a time, its chat commands, moderation-tool
 // actions, badges, five rights flags and fuse rights, kept in
 // ranks\{rank}.ini; the rank names come from configuration\ranks.ini.
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
 #include "rules/ranklists.h"
+#include "ui/loadedvalues.h"
 
 #include <array>
 #include <optional>

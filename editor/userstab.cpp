@@ -246,13 +246,9 @@ void UsersTab::saveFields(SaveReport& report)
     // another program (the server) stored since the load is not written
     // over unless the operator changed it too and chooses to.
     for (const LoadedValues::Field& record : records()) {
-        report.note(
-            loaded_.save(this, record,
-                         LoadedValues::storedRecord(users::recordFile(loadedUser_, record.id)),
-                         [&](const QString& text) {
-                             return users::writeRecord(loadedUser_, record.id, text);
-                         }),
-            store::tree::userRecord(QString(), loadedUserName_, record.id));
+        const QString file = users::recordFile(loadedUser_, record.id);
+        report.note(loaded_.saveRecord(this, record, file),
+                    store::tree::userRecord(QString(), loadedUserName_, record.id));
     }
 }
 

@@ -2,8 +2,8 @@
 // The users panel (Pictab_habbos): the list of every user of the hotel, and
 // the record of the user loaded from it (password, missions, badges,
 // credits, tickets, rank), saved back into the user's record files.
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
+#include "ui/loadedvalues.h"
 
 #include <vector>
 

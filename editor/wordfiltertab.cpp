@@ -7,6 +7,7 @@
 #include "store/history.h"
 #include "store/paths.h"
 #include "store/profile.h"
+#include "store/records.h"
 #include "store/treelayout.h"
 #include "ui/alive.h"
 #include "ui/clickable.h"
@@ -164,7 +165,7 @@ void WordFilterTab::loadFields()
 
     loaded_.clear();
     loaded_.load(replacementField(),
-                 store::ReadIni("config", "replacement", context().SettingsPath));
+                 LoadedValues::storedProfile("config", "replacement", context().SettingsPath));
     saveButton()->setEnabled(false);
 }
 
@@ -216,20 +217,6 @@ std::optional<QString> WordFilterTab::normalizedList()
     return filterwords::normalizeWordList(store::readAll(wordFile()).value_or(QString()));
 }
 
-bool WordFilterTab::writeList(const QString& list)
-{
-    // A save of this panel, as its replacement's is: the panel's undo key
-    // (which looks for its saves by the panel's name) reaches it.
-    const store::history::Save entry(saveName());
-    const store::Written written = store::writeExisting(wordFile(), list);
-    if (!written)
-        ui::messageBox(this,
-                       "The word list configuration\\bobbafilter.ini could not be written (" +
-                           written.reason + "). The list shows the file as it is.",
-                       kTitle, ui::Icon::Critical);
-    return bool(written);
-}
-
 void WordFilterTab::addWord()
 {
     // No word is asked for when there is no list to put it in.
@@ -249,7 +236,15 @@ void WordFilterTab::addWord()
         ui::messageBox(this, text("word_inacceptable"), kTitle, ui::Icon::Critical);
         return;
     }
-    writeChange(*list, *list + lowered + "\r\n", [&] { words_->addWord(store::encode(lowered)); });
+    // Another program may have added the word meanwhile: the list then
+    // stays as it is.
+    writeChange(
+        [lowered](const QString& found) -> std::optional<QString> {
+            if (filterwords::holdsLine(found, lowered))
+                return std::nullopt;
+            return found + lowered + "\r\n";
+        },
+        [&] { words_->addWord(store::encode(lowered)); });
 }
 
 void WordFilterTab::removeWord()
@@ -257,24 +252,43 @@ void WordFilterTab::removeWord()
     const QString word = wordList_->selectedText();
     if (word.isEmpty())
         return;
-    std::optional<QString> list = normalizedList();
-    if (!list)
+    if (!listExists())
         return;
-    writeChange(*list, filterwords::withoutLine(*list, word),
+    writeChange([word](const QString& found) { return filterwords::withoutLine(found, word); },
                 [&] { words_->removeWord(store::encode(word)); });
 }
 
-void WordFilterTab::writeChange(const QString& list, const QString& changed,
-                                const std::function<void()>& changeRows)
+void WordFilterTab::writeChange(const Change& change, const std::function<void()>& changeRows)
 {
-    if (!writeList(changed)) {
+    // A save of this panel, as its replacement's is: the panel's undo key
+    // (which looks for its saves by the panel's name) reaches it. The new
+    // list is made from the list the write replaces, so that a word another
+    // program added or removed meanwhile stays added or removed.
+    QString found, changed;
+    bool left = false;
+    const store::Written written = [&] {
+        const store::history::Save entry(saveName());
+        return store::updateRecord(wordFile(),
+                                   [&](const QString& stored) -> std::optional<QString> {
+                                       found = filterwords::normalizeWordList(stored);
+                                       std::optional<QString> made = change(found);
+                                       left = !made;
+                                       changed = made.value_or(found);
+                                       return made;
+                                   });
+    }();
+    if (!written) {
+        ui::messageBox(this,
+                       "The word list configuration\\bobbafilter.ini could not be written (" +
+                           written.reason + "). The list shows the file as it is.",
+                       kTitle, ui::Icon::Critical);
         refreshList();
         return;
     }
     // When the list showed the words the file held, only the changed word's
-    // rows come or go; otherwise (another program changed the file) the list
-    // shows what was written.
-    if (!words_->words().holdsLinesOf(list)) {
+    // rows come or go; otherwise (another program changed the file, or
+    // already added the word) the list shows what the file holds now.
+    if (left || !words_->words().holdsLinesOf(found)) {
         showWritten(changed);
         return;
     }
@@ -287,11 +301,7 @@ void WordFilterTab::saveFields(SaveReport& report)
     // A replacement another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.
     const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
-    report.note(loaded_.save(this, replacementField(),
-                             store::ReadIni("config", "replacement", file),
-                             [&](const QString& value) {
-                                 return store::WriteIni("config", "replacement", value, file);
-                             }),
+    report.note(loaded_.saveProfile(this, replacementField(), "config", "replacement", file),
                 store::tree::kSettings);
 }
 

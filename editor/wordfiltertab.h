@@ -3,8 +3,8 @@
 // (configuration\bobbafilter.ini), with add and remove, and the replacement
 // text ([config] replacement of the settings file). Its Save button saves
 // the replacement, and waits for an edit of it.
-#include "editor/freshsave.h"
 #include "editor/panelframe.h"
+#include "ui/loadedvalues.h"
 
 #include <functional>
 #include <optional>
@@ -39,17 +39,19 @@ private:
     // Fills the list with the words of a list just written (as text).
     void showWritten(const QString& list);
     void showWords(WordList words);
-    // The word list, normalized, for an add or a remove; nothing (and the
+    // The word list, normalized, for the checks of an add; nothing (and the
     // operator told so) when the file is missing.
     std::optional<QString> normalizedList();
     // True when the word list file is there; otherwise tells the operator.
     bool listExists();
-    // Writes the list; false (the operator told) when it could not.
-    bool writeList(const QString& list);
-    // An add or a remove: writes changed in place of list, then changes the
-    // shown rows by changeRows, or shows what was written.
-    void writeChange(const QString& list, const QString& changed,
-                     const std::function<void()>& changeRows);
+    // The list an add or a remove makes of the normalized list the file
+    // holds as it is written, or nothing to leave it as it is.
+    using Change = std::function<std::optional<QString>(const QString& list)>;
+    // An add or a remove: writes what change makes of the list in the file,
+    // then changes the shown rows by changeRows when the list showed that
+    // list, or else shows what was written; a list that cannot be written is
+    // told to the operator and shown as the file holds it.
+    void writeChange(const Change& change, const std::function<void()>& changeRows);
     QString wordFile() const;
     // The replacement box as a field of its save.
     LoadedValues::Field replacementField() const;

@@ -4,7 +4,6 @@
 #include "rules/bots.h"
 #include "rules/textlines.h"
 #include "store/diskio.h"
-#include "store/freshness.h"
 #include "store/history.h"
 #include "store/paths.h"
 #include "store/profile.h"
@@ -117,6 +116,20 @@ std::array<QLineEdit*, 8> BotEditor::keyBoxes() const
             yBox_,    speech1Box_, speech2Box_, enabledBox_->lineEdit()};
 }
 
+std::vector<LoadedValues::Field> BotEditor::keyFields() const
+{
+    std::vector<LoadedValues::Field> fields;
+    const std::array<QLineEdit*, 8> boxes = keyBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        QLineEdit* box = boxes[i];
+        fields.push_back({QString::fromLatin1(bots::fields()[i].key),
+                          QString::fromLatin1(bots::fields()[i].caption),
+                          [box] { return box->text(); },
+                          [box](const QString& text) { windowstyle::setBoxText(box, text); }});
+    }
+    return fields;
+}
+
 std::array<QLineEdit*, 7> BotEditor::botFields() const
 {
     return {nameBox_, missionBox_, figureBox_, xBox_, speech1Box_, yBox_, speech2Box_};
@@ -173,11 +186,9 @@ void BotEditor::showRoom()
         store::tree::roomFile(databasePath_, roomBox_->text(), store::tree::room::kBot);
     // The fields in the order of the window: name, mission, figure, the
     // position, the two phrases and the enabled text.
-    const std::array<QLineEdit*, 8> boxes = keyBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        loaded_[i] = store::ReadIni("bot", bots::fields()[i].key, botFile);
-        windowstyle::setBoxText(boxes[i], loaded_[i]);
-    }
+    loaded_.clear();
+    for (const LoadedValues::Field& field : keyFields())
+        loaded_.load(field, LoadedValues::storedProfile("bot", field.id, botFile));
     loadedFile_ = store::diskio::resolvedForWrite(botFile);
     for (QLineEdit* field : botFields()) {
         setBackground(field, editingColour());
@@ -198,6 +209,7 @@ void BotEditor::save()
         field->clear();
     roomBox_->clear();
     loadedFile_.clear();
+    loaded_.clear();
     setBackground(enabledBox_, idleColour());
     enabledBox_->setEditText(QString());
     setIdleLook();
@@ -223,37 +235,27 @@ void BotEditor::saveInto(ui::SaveReport& report)
     // The server writes this file too. For the bot the fields were loaded
     // from, a key that changed in the file since is left to the file (and
     // shown) unless the operator changed it as well, and then the operator
-    // chooses. Another room's file takes every field.
+    // chooses; the rule is made again on what the file holds as the keys
+    // are written, all in one replacement. Another room's file takes every
+    // field: none was loaded from there.
     const bool sameFile =
         !loadedFile_.isEmpty() && store::diskio::resolvedForWrite(botFile) == loadedFile_;
-    std::vector<bots::KeyWrite> writes;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const bots::Field& field = bots::fields()[i];
-        const QString stored = store::ReadIni("bot", field.key, botFile);
-        const QString value = boxes[i]->text();
-        bool keepMine = true;
-        if (sameFile) {
-            switch (store::fieldSave(loaded_[i], value, stored)) {
-            case store::FieldSave::Write: break;
-            case store::FieldSave::KeepStored: keepMine = false; break;
-            case store::FieldSave::Ask:
-                keepMine =
-                    ui::askWhichToKeep(this, field.caption, value, stored) == ui::Answer::KeepMine;
-                break;
-            }
-        }
-        if (!keepMine) {
-            windowstyle::setBoxText(boxes[i], stored);
-            loaded_[i] = stored;
-            continue;
-        }
-        // A key the operator left as loaded that another writer changes
-        // again before the replacement stays as that writer left it.
-        const bool untouched = sameFile && value == loaded_[i];
-        writes.push_back({field.key, value, untouched ? std::optional(stored) : std::nullopt});
+    LoadedValues otherRoom;
+    LoadedValues& values = sameFile ? loaded_ : otherRoom;
+    const std::vector<LoadedValues::Field> fields = keyFields();
+    QStringList keys;
+    std::vector<std::optional<LoadedValues::Asked>> asked;
+    for (const LoadedValues::Field& field : fields) {
+        keys << field.id;
+        asked.push_back(values.ask(
+            this, field, [&] { return LoadedValues::storedProfile("bot", field.id, botFile); }));
     }
-
-    if (const store::Written written = bots::writeKeys(botFile, writes); !written) {
+    if (const store::Written written =
+            values.saveTogether(this, fields, std::move(asked),
+                                [&](const LoadedValues::Decision& decide) {
+                                    return store::updateIni("bot", keys, botFile, decide);
+                                });
+        !written) {
         report.fail(bots::notSaved(roomBox_->text(), written.reason));
         return;
     }

@@ -3,6 +3,7 @@
 // checks that the room exists, shows the bot of the room's bot file
 // (privaterooms\{id}\data.ini, section bot) and writes it back.
 #include "ui/declaration.h"
+#include "ui/loadedvalues.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace ui {
 class SaveReport;
@@ -56,6 +58,8 @@ private:
     std::array<QLineEdit*, 7> botFields() const;
     // The box of each key, in the order of bots::fields().
     std::array<QLineEdit*, 8> keyBoxes() const;
+    // The same keys as their save sees them, each named by its key.
+    std::vector<LoadedValues::Field> keyFields() const;
     void setBackground(QWidget* field, const QColor& colour);
     void setIdleLook();
 
@@ -71,11 +75,11 @@ private:
     QPushButton* saveButton_;
 
     // The bot file the fields were loaded from (its host path, empty when
-    // none is loaded) and each key as it was read then, in the order of
-    // bots::fields(): a save compares them with the file so that a value
-    // another program stored meanwhile is not written over.
+    // none is loaded) and each key as it was read then: a save compares
+    // them with the file so that a value another program stored meanwhile
+    // is not written over.
     QString loadedFile_;
-    std::array<QString, 8> loaded_;
+    LoadedValues loaded_;
 
     QString programFolder_;
     QString databasePath_;

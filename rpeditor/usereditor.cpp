@@ -3,9 +3,10 @@
 #include "rpeditor/windowstyle.h"
 #include "rules/jobs.h"
 #include "rules/users.h"
-#include "store/freshness.h"
+#include "store/codepage.h"
 #include "store/history.h"
 #include "store/paths.h"
+#include "store/records.h"
 #include "ui/alive.h"
 #include "ui/dialogs.h"
 #include "ui/entrylist.h"
@@ -133,11 +134,25 @@ std::array<UserEditor::Field, 6> UserEditor::fields() const
              {"Strength", strengthBox_}}};
 }
 
+std::vector<LoadedValues::Field> UserEditor::records() const
+{
+    std::vector<LoadedValues::Field> records;
+    const std::array<Field, 6> shown = fields();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        QLineEdit* box = shown[i].box;
+        records.push_back({users::lorimenRecords()[i].file, shown[i].caption,
+                           [box] { return box->text(); },
+                           [box](const QString& text) { windowstyle::setBoxText(box, text); },
+                           box == passwordBox_, false});
+    }
+    return records;
+}
+
 void UserEditor::load()
 {
     databasePath_ = store::DatabasePath(programFolder_);
     loadedFolder_.clear();
-    loaded_ = {};
+    loaded_.clear();
 
     std::atomic<qsizetype> read{0};
     const std::optional<QStringList> names = ui::runAliveFor<std::optional<QStringList>>(
@@ -177,31 +192,35 @@ void UserEditor::showUser(int entry)
     // The record files are read and decoded on another thread (one may be
     // very large: the server stores what it is given) while the window goes
     // on painting; the operator's input waits until the boxes are filled.
-    // Nothing for a file that is not there.
-    using Records = std::array<std::optional<QString>, users::kLorimenRecordCount>;
-    const Records read =
-        ui::runAliveFor<Records>(this, {QStringLiteral("Reading the user's record")}, [&] {
-            Records records;
-            for (std::size_t i = 0; folderFound && i < records.size(); ++i) {
-                const char* file = users::lorimenRecords()[i].file;
-                if (users::hasRecord(*folder, file))
-                    records[i] = users::readRecord(*folder, file);
-            }
-            return records;
-        });
+    // A file that is not there is named; one that is there but could not be
+    // read shows empty and is not saved over unless the operator fills it.
+    struct Record {
+        bool there = false;
+        std::optional<QString> text;
+    };
+    using Records = std::array<Record, users::kLorimenRecordCount>;
+    const Records read = ui::runAliveFor<
+        Records>(this, {QStringLiteral("Reading the user's record")}, [&] {
+        Records records;
+        for (std::size_t i = 0; folderFound && i < records.size(); ++i) {
+            const char* file = users::lorimenRecords()[i].file;
+            if (users::hasRecord(*folder, file))
+                records[i] = {true, LoadedValues::recordAtLoad(users::recordFile(*folder, file))};
+        }
+        return records;
+    });
     QStringList missing;
+    // What the fields were loaded from, for the save to compare with.
     // Setting the job box names the job at once.
-    for (std::size_t i = 0; i < fields().size(); ++i) {
-        windowstyle::setBoxText(fields()[i].box, read[i].value_or(QString()));
-        if (!read[i])
+    loaded_.clear();
+    const std::vector<LoadedValues::Field> shown = records();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        loaded_.load(shown[i], read[i].there ? read[i].text : QString());
+        if (!read[i].there)
             missing << users::lorimenRecords()[i].file;
     }
     jobNameLabel_->setText("(" + JobName(databasePath_, jobBox_->text()) + ")");
-
-    // What the fields were loaded from, for the save to compare with.
     loadedFolder_ = folderFound ? store::hostPath(*folder) : QString();
-    for (std::size_t i = 0; i < loaded_.size(); ++i)
-        loaded_[i] = fields()[i].box->text();
 
     if (!folderFound)
         ui::messageBox(this, users::lorimenUserNotFound(name), {}, ui::Icon::Warning);
@@ -233,52 +252,78 @@ void UserEditor::saveInto(ui::SaveReport& report)
         return;
     }
     const QString folder = *users::lorimenUserFolder(databasePath_, name);
-    const std::array<Field, 6> shownFields = fields();
 
     // The server writes these files too. For the user the fields were loaded
     // from, a record that changed on disk since is left to the disk (and
     // shown) unless the operator changed it as well, and then the operator
-    // chooses. Under a typed name of another user every field is written.
+    // chooses; the rule is made again on what each file holds as it is
+    // written. Under a typed name of another user every field is written:
+    // none was loaded from there.
     const bool sameUser = !loadedFolder_.isEmpty() && store::hostPath(folder) == loadedFolder_;
-    std::vector<users::RecordWrite> writes;
-    for (std::size_t i = 0; i < shownFields.size(); ++i) {
-        const Field& field = shownFields[i];
-        const char* file = users::lorimenRecords()[i].file;
-        const QString stored = users::readRecord(folder, file);
-        const QString shown = field.box->text();
-        bool keepMine = true;
-        if (sameUser) {
-            switch (store::fieldSave(loaded_[i], shown, stored)) {
-            case store::FieldSave::Write: break;
-            case store::FieldSave::KeepStored: keepMine = false; break;
-            case store::FieldSave::Ask:
-                keepMine = ui::askWhichToKeep(this, field.caption, shown, stored,
-                                              field.box == passwordBox_) == ui::Answer::KeepMine;
-                break;
-            }
-        }
-        if (!keepMine) {
-            windowstyle::setBoxText(field.box, stored);
-            loaded_[i] = stored;
-        }
-        // A record that already holds the field's text is not written again:
-        // that would only open a moment in which the server's write is lost.
-        if (keepMine && stored != shown)
-            writes.push_back({file, shown, stored});
-    }
+    LoadedValues typed;
+    LoadedValues& values = sameUser ? loaded_ : typed;
+    // What the fields were loaded from, should the save be undone.
+    const LoadedValues before = values;
+    const std::vector<LoadedValues::Field> fields = records();
 
-    if (const users::WholeWrite written = users::writeRecordsWhole(folder, writes); !written) {
-        report.fail(written.notRestored.isEmpty()
-                        ? users::lorimenNotWritten(written.failedFile, name, written.reason)
-                        : users::lorimenNotPutBack(written.failedFile, name, written.reason,
-                                                   written.notRestored));
+    // Every question is asked before the first file is written.
+    std::vector<std::optional<LoadedValues::Asked>> asked;
+    for (const LoadedValues::Field& field : fields)
+        asked.push_back(values.ask(this, field, [&] {
+            return LoadedValues::storedRecord(users::recordFile(folder, field.id));
+        }));
+
+    // A record that already holds the field's text is not written again:
+    // that would only open a moment in which the server's write is lost.
+    struct Replaced {
+        QString file;
+        QString before; // what the save replaced
+        QString text;   // what it wrote
+    };
+    std::vector<Replaced> written;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QString& file = fields[i].id;
+        Replaced made{file, {}, {}};
+        bool changed = false;
+        const store::Written stored =
+            values.saveAnswered(this, fields[i], std::move(asked[i]), [&](const auto& decide) {
+                return store::updateRecord(users::recordFile(folder, file),
+                                           [&](const QString& current) -> std::optional<QString> {
+                                               std::optional<QString> text = decide(current);
+                                               changed = text && *text != current;
+                                               made = {file, current, text.value_or(current)};
+                                               return text;
+                                           });
+            });
+        if (changed && stored)
+            written.push_back(std::move(made));
+        if (stored)
+            continue;
+
+        // All or none: the records written before get back what they held,
+        // unless another program stored something else there since.
+        QStringList notRestored;
+        for (const Replaced& done : written) {
+            const QString back = store::decode(store::encode(done.text));
+            if (!store::updateRecord(users::recordFile(folder, done.file),
+                                     [&](const QString& current) -> std::optional<QString> {
+                                         if (current != back)
+                                             return std::nullopt;
+                                         return done.before;
+                                     }))
+                notRestored << done.file;
+        }
+        values = before;
+        report.fail(notRestored.isEmpty()
+                        ? users::lorimenNotWritten(file, name, stored.reason)
+                        : users::lorimenNotPutBack(file, name, stored.reason, notRestored));
         return;
     }
 
     // The disk now holds what the fields show, in the folder of that name.
+    if (!sameUser)
+        loaded_ = std::move(typed);
     loadedFolder_ = store::hostPath(folder);
-    for (std::size_t i = 0; i < shownFields.size(); ++i)
-        loaded_[i] = shownFields[i].box->text();
     report.confirm(users::lorimenSaved(), "Information Saved", ui::Icon::Warning);
 }
 

@@ -3,6 +3,7 @@
 // one chosen (password, mission, job, credits, rank, strength) and writes
 // them back to the user's record files, all six or none.
 #include "ui/declaration.h"
+#include "ui/loadedvalues.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 namespace ui {
 class EntryListModel;
@@ -56,6 +58,8 @@ private:
         QLineEdit* box;
     };
     std::array<Field, 6> fields() const;
+    // The same fields as their save sees them, each named by its record file.
+    std::vector<LoadedValues::Field> records() const;
 
     QComboBox* userList_;
     ui::EntryListModel* users_; // the entries of the user list
@@ -70,11 +74,11 @@ private:
     QPushButton* saveButton_;
 
     // The user whose records the fields were loaded from (the folder's host
-    // path, empty before a choice), and each record as it was read then, in
-    // the order of fields(): a save compares them with the disk so that a
-    // value another program stored meanwhile is not written over.
+    // path, empty before a choice), and each record as it was read then: a
+    // save compares them with the disk so that a value another program
+    // stored meanwhile is not written over.
     QString loadedFolder_;
-    std::array<QString, 6> loaded_;
+    LoadedValues loaded_;
 
     QString programFolder_;
     QString databasePath_;

@@ -221,7 +221,8 @@ struct Indexed {
     qint64 bytes = 0;
 };
 std::vector<Indexed> indexed; // the done entries, oldest first
-off_t indexSize = -1;         // the index's size when it was last read or written
+off_t indexSize = -2;         // the index's size when it was last read or written; -2: not read yet
+                              // (-1 is no index, which is then made from the entries)
 
 // The index's size now; -1 when there is none.
 off_t sizeOfIndex(int history)
@@ -874,7 +875,7 @@ void open(const QString& programFolder, const QString& program, const Limits& li
     }
     session = std::move(opened);
     indexed.clear();
-    indexSize = -1;
+    indexSize = -2;
     if (session->dir) {
         {
             const IndexTurn turn(session->dir.fd());

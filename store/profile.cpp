@@ -2,6 +2,8 @@
 
 #include "store/codepage.h"
 #include "store/diskio.h"
+#include "store/files.h"
+#include "store/records.h"
 
 #include <array>
 #include <cstring>
@@ -228,6 +230,16 @@ QString ReadIni(const QString& section, const QString& key, const QString& file)
     return bytes ? profileValue(*bytes, section, key) : QString();
 }
 
+std::optional<QString> readIniValue(const QString& section, const QString& key, const QString& file)
+{
+    if (const std::optional<QByteArray> bytes = diskio::readBytes(file))
+        return profileValue(*bytes, section, key);
+    // Nothing read: a missing file holds no key; one that is there was not read.
+    if (isFile(file))
+        return std::nullopt;
+    return QString();
+}
+
 Written WriteIni(const QString& section, const QString& key, const QString& value,
                  const QString& file)
 {
@@ -236,6 +248,46 @@ Written WriteIni(const QString& section, const QString& key, const QString& valu
     return diskio::updateAtomically(
         diskio::resolvedForWrite(file), [&](const std::optional<QByteArray>& current) {
             return withProfileValue(current.value_or(QByteArray()), section, key, value);
+        });
+}
+
+Written updateIni(const QString& section, const QString& key, const QString& file,
+                  const ValueDecision& decide)
+{
+    return updateIni(
+        section, QStringList{key}, file,
+        [&](const QStringList& stored) -> std::optional<std::vector<std::optional<QString>>> {
+            std::optional<QString> value = decide(stored.front());
+            if (!value)
+                return std::nullopt;
+            return std::vector<std::optional<QString>>{std::move(value)};
+        });
+}
+
+Written updateIni(const QString& section, const QStringList& keys, const QString& file,
+                  const ValuesDecision& decide)
+{
+    return updateDecided(
+        diskio::resolvedForWrite(file),
+        [&](const std::optional<QByteArray>& current) -> diskio::Changed {
+            QByteArray bytes = current.value_or(QByteArray());
+            QStringList stored;
+            stored.reserve(keys.size());
+            for (const QString& key : keys)
+                stored.append(profileValue(bytes, section, key));
+            const std::optional<std::vector<std::optional<QString>>> values = decide(stored);
+            if (!values)
+                return diskio::Changed::leave();
+            bool set = false;
+            for (qsizetype i = 0; i < keys.size() && size_t(i) < values->size(); ++i) {
+                if (const std::optional<QString>& value = (*values)[size_t(i)]) {
+                    bytes = withProfileValue(std::move(bytes), section, keys[i], *value);
+                    set = true;
+                }
+            }
+            if (!set)
+                return diskio::Changed::leave();
+            return bytes;
         });
 }
 

@@ -706,6 +706,142 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == ui::Answer::KeepMine ? "_KeepMine" : "_KeepStored");
     });
 
+// ---- the file changes again while the operator is asked ------------------
+//
+// The question is asked outside the write; the answer is written only if
+// the file still holds the value it was about. Another program that stores
+// something else meanwhile (the recorder's hook writes while the question
+// is shown) gets the rule made again on what the write finds: asked again,
+// or written, or kept, and after three questions the stored value stays and
+// the operator is told.
+
+// What the other program stores: the operator's value, the loaded one, or
+// one of its own (n > 0), made from the field's other value so that the
+// field can show it.
+constexpr int kMine = -1;
+constexpr int kLoaded = -2;
+
+struct WhileAsked {
+    const char* name;
+    std::vector<ui::Answer> answers;
+    // What the other program stores at each question (with a line of its
+    // own elsewhere in a profile file), beyond which it stops.
+    std::vector<int> storedWhileAsked;
+    int questions;
+    int finalValue; // what the file and the field end with
+    bool told;      // the save tells that the stored value was kept
+};
+
+void PrintTo(const WhileAsked& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const WhileAsked kWhileAsked[] = {
+    // A value of its own again: asked about it, and that answer stands.
+    {"ChangedAgainKeepMine", {ui::Answer::KeepMine, ui::Answer::KeepMine}, {1}, 2, kMine, false},
+    {"ChangedAgainKeepStored", {ui::Answer::KeepMine, ui::Answer::KeepStored}, {1}, 2, 1, false},
+    // The other program stored the operator's value: nothing more to ask.
+    {"ChangedToMine", {ui::Answer::KeepStored}, {kMine}, 1, kMine, false},
+    // It put back what was loaded: the field is the operator's change alone.
+    {"ChangedBackToLoaded", {ui::Answer::KeepStored}, {kLoaded}, 1, kMine, false},
+    // Changed at every question: after three the stored value stays.
+    {"KeepsChanging",
+     {ui::Answer::KeepMine, ui::Answer::KeepMine, ui::Answer::KeepMine},
+     {1, 2, 3},
+     3,
+     3,
+     true},
+};
+
+// The panels whose edited field takes any text (a category's type is one of
+// three, too few for a value of another program's own).
+std::vector<PanelCase> panelsWithATextEdit()
+{
+    std::vector<PanelCase> edited;
+    for (const PanelCase& c : panelsWithAnEdit())
+        if (c.edited->file != "room_categories/categories.ini")
+            edited.push_back(c);
+    return edited;
+}
+
+class FreshSaveWhileAsked : public ::testing::TestWithParam<std::tuple<PanelCase, WhileAsked>> {};
+
+TEST_P(FreshSaveWhileAsked, TheRuleIsMadeAgainOnWhatTheWriteFinds)
+{
+    const auto& [c, w] = GetParam();
+    const FieldCase& field = *c.edited;
+    Scene s(c);
+    // The value the field was loaded from, as the file holds it.
+    const QByteArray loaded = readFile(s.tree, field.file);
+    const auto valueIn = [&field](const QByteArray& bytes) {
+        if (field.key.isEmpty())
+            return bytes;
+        const qsizetype at = bytes.indexOf("\n" + field.key + "=");
+        const qsizetype begin = at + field.key.size() + 2;
+        return bytes.mid(begin, bytes.indexOf('\r', begin) - begin);
+    };
+    const QByteArray loadedField = valueIn(loaded);
+    const auto resolved = [&](int value) {
+        return value == kMine     ? field.mine
+               : value == kLoaded ? loadedField
+                                  : field.theirs + "-" + QByteArray::number(value);
+    };
+
+    s.otherProgramStores(field, field.theirs);
+    field.edit(*s.panel);
+    QByteArray lastStored = readFile(s.tree, field.file);
+    std::vector<QString> asked; // the stored value each question showed
+    int questions = 0;
+    s.recorder.onBox = [&](const ui::DialogRecorder::Box& box) {
+        if (box.buttons != ui::Buttons::MineOrStored)
+            return;
+        asked.push_back(box.text);
+        if (size_t(questions) < w.storedWhileAsked.size()) {
+            s.otherProgramStores(field, resolved(w.storedWhileAsked[size_t(questions)]));
+            if (!field.key.isEmpty()) // a line of its own, which the write keeps
+                writeFile(s.tree, field.file,
+                          readFile(s.tree, field.file) + "while_asked_" +
+                              QByteArray::number(questions) + "=1\r\n");
+            lastStored = readFile(s.tree, field.file);
+        }
+        ++questions;
+    };
+    for (ui::Answer answer : w.answers)
+        s.recorder.answers.push_back(answer);
+    s.save();
+    s.recorder.onBox = nullptr;
+
+    ASSERT_EQ(questions, w.questions);
+    // Each question after the first shows what the other program stored at
+    // the one before.
+    for (int i = 1; i < questions && !field.secret; ++i)
+        EXPECT_TRUE(asked[size_t(i)].contains(
+            "Stored now: " + QString::fromLatin1(resolved(w.storedWhileAsked[size_t(i - 1)])) +
+            "\n"))
+            << asked[size_t(i)].toStdString();
+    const QByteArray finalValue = resolved(w.finalValue);
+    // Written on what the other program left, every other byte of it kept.
+    EXPECT_EQ(readFile(s.tree, field.file), withField(lastStored, field, finalValue));
+    EXPECT_EQ(field.shows(*s.panel), QString::fromLatin1(finalValue));
+    const std::vector<QString> messages = s.messages();
+    if (w.told) {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].contains("changed again each time you were asked"))
+            << messages[0].toStdString();
+    } else {
+        EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, FreshSaveWhileAsked,
+                         ::testing::Combine(::testing::ValuesIn(panelsWithATextEdit()),
+                                            ::testing::ValuesIn(kWhileAsked)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
 // ---- the edges --------------------------------------------------------------
 
 TEST(FreshSaveEdges, ASwitchStoredAsNoStateCountsAsLoadedWhileTheBoxIsLeftAlone)
@@ -822,6 +958,25 @@ TEST(FreshSaveEdges, ARecordThatCouldNotBeReadIsNotWrittenOverWhenLeftAlone)
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
     EXPECT_EQ(find<QLineEdit>(*tab, "habbosText6")->text(), "100");
     EXPECT_EQ(recorder.boxes.size(), 1u);
+}
+
+TEST(FreshSaveEdges, AnEmptiedRecordIsNoValueToKeepOrToAskAbout)
+{
+    // A record file is never empty of its own: one found empty (another
+    // program truncated it to rewrite it) holds no value the field could
+    // keep, nor one to ask about.
+    FixtureTree tree;
+    writeHotel(tree);
+    ui::DialogRecorder recorder;
+    auto tab = openUsers({tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+    find<QLineEdit>(*tab, "habbosText3")->setText("My mission");
+    tree.write("habbos/alice/mission.txt", "");
+    tree.write("habbos/alice/credits.txt", "");
+    find<QPushButton>(*tab, "habbosCommand1")->click();
+    EXPECT_TRUE(recorder.boxes.empty()) << recorder.boxes.front().text.toStdString();
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "My mission");
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
+    EXPECT_EQ(find<QLineEdit>(*tab, "habbosText6")->text(), "100");
 }
 
 TEST(FreshSaveEdges, ARankTypedAfterAnotherWasLoadedIsWrittenAsBefore)

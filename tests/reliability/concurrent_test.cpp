@@ -10,6 +10,7 @@
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
+#include "editor/wordfiltertab.h"
 #include "reliability/children.h"
 #include "reliability/lorimen_rival.h"
 #include "rpeditor/boteditor.h"
@@ -20,9 +21,11 @@
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,10 +36,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -862,5 +875,479 @@ TEST(LorimenAgainstTheServer, BotEditorLosesNoChangeOfTheServer)
     countBoxes(dialogs, "Bot Saved!", counts);
     report("bot editor", counts, false);
 }
+
+} // namespace
+
+// ---- A stand-in server that rewrites the files without the store ----------
+//
+// A thread plays the server: every 3 ms it reads a file, changes it, and
+// writes it back, either by a temporary file renamed over it (with no lock
+// and no care for other writers) or by truncating and writing the file in
+// place, holding it locked from its read to its write. It adds a new key to
+// the settings file or a word to the filter's list at every step, or
+// rewrites a long record into a user's credits. Meanwhile a window saves
+// round after round into the same file (the main tab's port, a filter
+// word) or the same user (the mission). None of the server's writes may be
+// lost because of a window's save (one that renames without a lock: no
+// more than the store promises), and no save may leave a file that is not
+// a complete version: between two steps of the server, the file is always
+// whole.
+
+namespace {
+
+using reliability::rivalRecord;
+
+class StandInServer {
+public:
+    enum class Rewrite { ByRename, InPlace };
+    // The file's new bytes at a step, made from what it held.
+    using Change = std::function<QByteArray(const QByteArray& current, qint64 step)>;
+
+    StandInServer(QString hostFile, Rewrite how, Change change)
+        : file_(QFile::encodeName(hostFile)), how_(how), change_(std::move(change)),
+          thread_([this] { run(); })
+    {
+    }
+    ~StandInServer() { stop(); }
+
+    // Stops the server and gives its last step; nothing (with why) when a
+    // step of its own failed.
+    std::optional<qint64> stop(QString* why = nullptr)
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (!failure_.isEmpty()) {
+            if (why)
+                *why = failure_;
+            return std::nullopt;
+        }
+        return step_;
+    }
+
+    // Runs look between two steps of the server, so that what it reads is a
+    // file no server step is halfway through.
+    template <class Look> void betweenSteps(const Look& look)
+    {
+        const std::lock_guard<std::mutex> held(mutex_);
+        look();
+    }
+
+private:
+    void run()
+    {
+        while (!stopping_) {
+            // A step every 3 ms; one held up (by the test looking, or by a
+            // swap's lock) is not made up for by a burst of steps.
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+            {
+                const std::lock_guard<std::mutex> held(mutex_);
+                if (!rewrite(step_ + 1))
+                    return;
+                ++step_;
+            }
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    bool fails(const QString& what)
+    {
+        failure_ = what + ": " + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+
+    // The file's bytes read through fd, or nothing.
+    std::optional<QByteArray> readAll(int fd)
+    {
+        QByteArray bytes;
+        char buffer[65536];
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+            if (got < 0)
+                return std::nullopt;
+            bytes.append(buffer, got);
+        }
+        return bytes;
+    }
+
+    bool rewrite(qint64 step)
+    {
+        // Rewriting in place, it holds the file locked from its read to its
+        // write (as a server must, or it writes over whatever was saved
+        // since its read), and makes sure once locked that the file is still
+        // the one named so: a swap may have replaced it meanwhile.
+        const int in = ::open(file_.constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return fails("open to read");
+        if (how_ == Rewrite::InPlace) {
+            struct stat held {
+            }, named{};
+            if (::flock(in, LOCK_EX) != 0 || ::fstat(in, &held) != 0 ||
+                ::stat(file_.constData(), &named) != 0 || held.st_ino != named.st_ino) {
+                ::close(in);
+                return rewrite(step);
+            }
+        }
+        const std::optional<QByteArray> current = readAll(in);
+        if (!current) {
+            ::close(in);
+            return fails("read");
+        }
+        const QByteArray bytes = change_(*current, step);
+        const QByteArray target = how_ == Rewrite::ByRename ? file_ + ".standin~" : file_;
+        const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0) {
+            ::close(in);
+            return fails("open to write");
+        }
+        // Written in pieces, as a server's buffered stream writes it: a
+        // reader in between sees the file cut short.
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t put = ::write(out, bytes.constData() + at,
+                                        size_t(std::min<qsizetype>(4096, bytes.size() - at)));
+            if (put < 0) {
+                ::close(out);
+                ::close(in);
+                return fails("write");
+            }
+            at += put;
+        }
+        ::close(out);
+        ::close(in);
+        if (how_ == Rewrite::ByRename && ::rename(target.constData(), file_.constData()) != 0)
+            return fails("rename");
+        return true;
+    }
+
+    const QByteArray file_;
+    const Rewrite how_;
+    const Change change_;
+    std::mutex mutex_;
+    std::atomic<bool> stopping_{false};
+    qint64 step_ = 0;
+    QString failure_;
+    std::thread thread_; // last: it starts once everything else is set up
+};
+
+QByteArray standInKey(qint64 step)
+{
+    return "standin_" + QByteArray::number(step);
+}
+
+// The keys of the Editor's hotel that nobody removes: a settings file
+// without one of them is no complete version.
+const std::pair<const char*, const char*> kHotelKeys[] = {
+    {"server", "connection_limit"}, {"server", "ipscan"},        {"server", "lang"},
+    {"config", "bobba_filter"},     {"config", "console"},       {"config", "welcome_message"},
+    {"config", "freehcclothes"},    {"config", "maxpetsinroom"}, {"hc", "hcbadge"}};
+
+// The version of the long record the server writes at a step: a new one
+// every eighth step, the same bytes again in between (a server rewrites a
+// user's record whenever it saves the user, changed or not), so that a save
+// often finds the record as it was loaded.
+qint64 recordVersion(qint64 step)
+{
+    return step / 8;
+}
+
+// The version of a long record the server wrote, or nothing when the bytes
+// are none of its complete versions.
+std::optional<qint64> recordStep(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("rival credits.txt "))
+        return std::nullopt;
+    const qint64 step = bytes.split(' ').value(2).toLongLong();
+    return bytes == rivalRecord("credits.txt", step) ? std::optional(step) : std::nullopt;
+}
+
+// What the server rewrites: the settings file (a new key at each step),
+// alice's credits (a long record), or the word filter's list (a new word
+// at each step).
+enum class Target { Settings, Credits, WordList };
+
+const char* fileOf(Target target)
+{
+    return target == Target::Settings  ? "configuration/settings.ini"
+           : target == Target::Credits ? "habbos/alice/credits.txt"
+                                       : "configuration/bobbafilter.ini";
+}
+
+QByteArray standInWord(qint64 step)
+{
+    return "standin" + QByteArray::number(step);
+}
+
+// A window that saves into the file the server rewrites, or beside it.
+struct StandInWindow {
+    const char* name;
+    Target target;
+    std::function<std::unique_ptr<QWidget>(const FixtureTree&)> open;
+    // The operator's edit of the round, then the save (the recorder answers
+    // the boxes).
+    std::function<void(QWidget&, ui::DialogRecorder&, int round)> save;
+    // True when the files hold the round's edit.
+    std::function<bool(const FixtureTree&, int round)> holdsEdit;
+};
+
+QByteArray portOf(int round)
+{
+    return QByteArray::number(40000 + round);
+}
+
+QByteArray missionOf(int round)
+{
+    return "mission " + QByteArray::number(round);
+}
+
+QByteArray wordOf(int round)
+{
+    return "word" + QByteArray::number(round);
+}
+
+const StandInWindow kStandInWindows[] = {
+    {"EditorMainTab", Target::Settings,
+     [](const FixtureTree& tree) -> std::unique_ptr<QWidget> {
+         auto tab = std::make_unique<MainTab>(editorContext(tree));
+         tab->show();
+         tab->load();
+         return tab;
+     },
+     [](QWidget& w, ui::DialogRecorder&, int round) {
+         find<QLineEdit>(w, "mainText1")->setText(QString::fromLatin1(portOf(round)));
+         find<QPushButton>(w, "mainCommand1")->click();
+     },
+     [](const FixtureTree& tree, int round) {
+         return store::profileValue(tree.read("configuration/settings.ini"), "server", "port") ==
+                QString::fromLatin1(portOf(round));
+     }},
+    {"EditorUsersTab", Target::Credits,
+     [](const FixtureTree& tree) -> std::unique_ptr<QWidget> {
+         auto tab = std::make_unique<UsersTab>(editorContext(tree));
+         tab->show();
+         tab->load();
+         auto* users = find<QAbstractItemView>(*tab, "habbosList1");
+         users->setCurrentIndex(users->model()->index(0, 0));
+         emit users->doubleClicked(users->currentIndex());
+         EXPECT_FALSE(tab->loadedUser().isEmpty());
+         return tab;
+     },
+     [](QWidget& w, ui::DialogRecorder&, int round) {
+         find<QLineEdit>(w, "habbosText3")->setText(QString::fromLatin1(missionOf(round)));
+         find<QPushButton>(w, "habbosCommand1")->click();
+     },
+     [](const FixtureTree& tree, int round) {
+         return tree.read("habbos/alice/mission.txt") == missionOf(round);
+     }},
+    {"LorimenUserEditor", Target::Credits,
+     [](const FixtureTree& tree) -> std::unique_ptr<QWidget> {
+         auto form = std::make_unique<lorimen::UserEditor>(tree.programFolder());
+         form->show();
+         auto* list = find<QComboBox>(*form, "Combo1");
+         list->setCurrentIndex(list->findText("Alice") - 1);
+         QTest::keyClick(list, Qt::Key_Down);
+         EXPECT_EQ(find<QLineEdit>(*form, "Text1")->text(), "Alice");
+         return form;
+     },
+     [](QWidget& w, ui::DialogRecorder&, int round) {
+         find<QLineEdit>(w, "Text3")->setText(QString::fromLatin1(missionOf(round)));
+         find<QPushButton>(w, "Command1")->click();
+     },
+     [](const FixtureTree& tree, int round) {
+         return tree.read("habbos/alice/mission.txt") == missionOf(round);
+     }},
+    {"EditorWordFilterAdd", Target::WordList,
+     [](const FixtureTree& tree) -> std::unique_ptr<QWidget> {
+         auto tab = std::make_unique<WordFilterTab>(editorContext(tree));
+         tab->show();
+         tab->load();
+         return tab;
+     },
+     [](QWidget& w, ui::DialogRecorder& recorder, int round) {
+         recorder.inputs.push_back(QString::fromLatin1(wordOf(round)));
+         QTest::mouseClick(find<QWidget>(w, "filterImage1"), Qt::LeftButton);
+     },
+     [](const FixtureTree& tree, int round) {
+         return tree.read("configuration/bobbafilter.ini")
+             .contains("\r\n" + wordOf(round) + "\r\n");
+     }},
+};
+
+using StandInCase = std::tuple<StandInWindow, StandInServer::Rewrite>;
+
+class AgainstAStandInServer : public ::testing::TestWithParam<StandInCase> {};
+
+TEST_P(AgainstAStandInServer, NoWriteOfTheServerIsLostAndNoSaveLeavesATornFile)
+{
+    const auto& [window, how] = GetParam();
+    QCoreApplication::setApplicationName(window.name[0] == 'L' ? "Lorimen" : "Editor");
+    FixtureTree tree;
+    writeEditorHotel(tree);
+    tree.write("habbos/alice/credits.txt", rivalRecord("credits.txt", 0));
+    tree.write("configuration/bobbafilter.ini", "bobba\r\n");
+    ui::DialogRecorder recorder;
+    const std::unique_ptr<QWidget> shown = window.open(tree);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    const Target target = window.target;
+    const QString file = fileOf(target);
+    // The record's version the server wrote last, and what it found at its
+    // steps: a version older than its last one is a write of its lost, even
+    // if its next step writes it again. (Read once it stopped or between its
+    // steps.)
+    qint64 written = 0;
+    int reverted = 0, tornAtAStep = 0;
+    StandInServer server(
+        tree.hostPath(file), how, [&](const QByteArray& current, qint64 step) -> QByteArray {
+            switch (target) {
+            case Target::Settings:
+                return store::withProfileValue(current, "config",
+                                               QString::fromLatin1(standInKey(step)),
+                                               QString::number(step));
+            case Target::WordList: return current + standInWord(step) + "\r\n";
+            case Target::Credits: break;
+            }
+            const std::optional<qint64> found = recordStep(current);
+            tornAtAStep += !found;
+            reverted += found && *found < written;
+            written = recordVersion(step);
+            return rivalRecord("credits.txt", written);
+        });
+
+    // True when the file is one complete version, of the server or of a save.
+    qint64 lastSeen = -1;
+    int lost = 0;
+    const auto whole = [&](const QByteArray& bytes) {
+        switch (target) {
+        case Target::Credits: {
+            const std::optional<qint64> step = recordStep(bytes);
+            if (step && *step < lastSeen)
+                ++lost;
+            lastSeen = std::max(lastSeen, step.value_or(-1));
+            return step.has_value();
+        }
+        case Target::WordList: {
+            // Whole lines, each empty (an add appends a line end to the
+            // list it is given) or a word of the list as it began, of the
+            // server or of the window.
+            QList<QByteArray> lines = bytes.split('\n');
+            if (!lines.last().isEmpty())
+                return false;
+            lines.removeLast();
+            for (const QByteArray& line : lines) {
+                const QByteArray word = line.chopped(1);
+                if (!line.endsWith('\r') || word.contains('\r') ||
+                    (!word.isEmpty() && word != "bobba" && !word.startsWith("standin") &&
+                     !word.startsWith("word")))
+                    return false;
+            }
+            return true;
+        }
+        case Target::Settings: break;
+        }
+        const std::optional<ParsedProfile> settings = parsedProfile(bytes);
+        if (!settings)
+            return false;
+        for (const auto& [section, key] : kHotelKeys)
+            if (!valueIn(*settings, section, key))
+                return false;
+        // Each key of the server there holds its step.
+        for (const auto& [key, value] : settings->at("config"))
+            if (key.startsWith("standin_") && key.mid(8) != value)
+                return false;
+        return true;
+    };
+
+    constexpr int kRounds = 100;
+    int torn = 0, editsLost = 0, editsOverwrittenByTheServer = 0, notSaved = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const size_t boxesBefore = recorder.boxes.size();
+        window.save(*shown, recorder, round);
+        // A save the server's steps never left a quiet moment for is told,
+        // and writes nothing.
+        bool told = false;
+        for (size_t i = boxesBefore; i < recorder.boxes.size(); ++i) {
+            const QString& text = recorder.boxes[i].text;
+            if (recorder.boxes[i].icon != ui::Icon::Critical)
+                continue;
+            told = true;
+            EXPECT_TRUE(text.contains("kept changing") || text.contains("kept the file locked"))
+                << text.toStdString();
+        }
+        notSaved += told;
+        server.betweenSteps([&] {
+            // A server that rewrites the file the window saves into may
+            // write over the save with what it read before (its own race).
+            if (!told && !window.holdsEdit(tree, round))
+                ++(target == Target::Credits ? editsLost : editsOverwrittenByTheServer);
+            const QByteArray bytes = tree.read(file);
+            if (!whole(bytes) && ++torn == 1)
+                ADD_FAILURE() << "no complete version after round " << round << ":\n"
+                              << bytes.left(2000).toStdString();
+        });
+    }
+    QString why;
+    const std::optional<qint64> last = server.stop(&why);
+    ASSERT_TRUE(last) << why.toStdString();
+
+    // Every step of the server stands at the end: each key or word it
+    // added, or its last record.
+    const QByteArray bytes = tree.read(file);
+    switch (target) {
+    case Target::Settings: {
+        const std::optional<ParsedProfile> settings = parsedProfile(bytes);
+        ASSERT_TRUE(settings) << bytes.toStdString();
+        for (qint64 step = 1; step <= *last; ++step)
+            lost += valueIn(*settings, "config", standInKey(step)) != QByteArray::number(step);
+        break;
+    }
+    case Target::WordList:
+        for (qint64 step = 1; step <= *last; ++step)
+            lost += !bytes.contains("\r\n" + standInWord(step) + "\r\n");
+        break;
+    case Target::Credits:
+        lost += reverted + (recordStep(bytes) != recordVersion(*last));
+        torn += tornAtAStep;
+        break;
+    }
+    int questions = 0;
+    for (const ui::DialogRecorder::Box& box : recorder.boxes)
+        questions += box.buttons == ui::Buttons::MineOrStored;
+    std::printf("[ concurrent ] %s against a server rewriting %s %s every 3 ms: %d saves, %lld "
+                "server writes; %d lost, %d torn files after a save, %d window edits lost, %d "
+                "window edits written over by the server's own read-modify-write, %d questions, "
+                "%d saves told as not saved\n",
+                window.name, qPrintable(file),
+                how == StandInServer::Rewrite::ByRename ? "by rename" : "in place", kRounds,
+                static_cast<long long>(*last), lost, torn, editsLost, editsOverwrittenByTheServer,
+                questions, notSaved);
+    std::fflush(stdout);
+    // A server that renames its file taking no lock may lose a write that
+    // lands in the very microseconds between the swap's last look and its
+    // exchange (it reads the window's file before its own is back, and
+    // builds on it): at most two in a thousand, as the store promises. One
+    // that locks the file loses none.
+    EXPECT_LE(lost, how == StandInServer::Rewrite::ByRename ? *last * 2 / 1000 : 0);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(editsLost, 0);
+    // The only questions are the ones the server's own race calls for: it
+    // wrote back an older port over the window's (saved or told as not
+    // saved), which the operator then changed again (and the recorder keeps
+    // the operator's).
+    EXPECT_LE(questions, editsOverwrittenByTheServer + notSaved);
+    // A save told as not saved lost nothing either; a server that writes
+    // this often leaves few quiet moments on a busy machine, but some.
+    EXPECT_LE(notSaved, kRounds * 3 / 4);
+    EXPECT_GT(*last, kRounds) << "the server hardly wrote while the window saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AgainstAStandInServer,
+                         ::testing::Combine(::testing::ValuesIn(kStandInWindows),
+                                            ::testing::Values(StandInServer::Rewrite::ByRename,
+                                                              StandInServer::Rewrite::InPlace)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == StandInServer::Rewrite::ByRename
+                                         ? "_ByRename"
+                                         : "_InPlace");
+                         });
 
 } // namespace

@@ -346,6 +346,40 @@ TEST_F(BotEditor, AKeyTheServerChangedMeanwhileIsKeptUnlessTheOperatorChangedItT
     }
 }
 
+TEST_F(BotEditor, AKeyTheServerChangesAgainWhileTheOperatorIsAskedIsAskedAboutAgain)
+{
+    tree.write("privaterooms/7/data.ini", kBot);
+    auto form = open();
+    QTest::keyClicks(find<QLineEdit>(*form, "Text5"), "7");
+    typeInto(find<QLineEdit>(*form, "Text1"), "Waiter");
+    typeInto(find<QLineEdit>(*form, "Text6"), "Howdy");
+    QByteArray server = kBot;
+    server.replace("talk1=Hello!", "talk1=Welcome!");
+    tree.write("privaterooms/7/data.ini", server);
+    // While the first question is shown the server stores another phrase,
+    // and a key of its own section.
+    QByteArray again = server;
+    again.replace("talk1=Welcome!", "talk1=Good day!").replace("model=a", "model=b");
+    int questions = 0;
+    dialogs.onBox = [&](const ui::DialogRecorder::Box& box) {
+        if (box.buttons == ui::Buttons::MineOrStored && questions++ == 0)
+            tree.write("privaterooms/7/data.ini", again);
+    };
+    dialogs.answers = {ui::Answer::KeepMine, ui::Answer::KeepStored};
+    save(*form);
+    dialogs.onBox = nullptr;
+
+    ASSERT_EQ(questions, 2);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("Stored now: Welcome!\n"));
+    EXPECT_TRUE(dialogs.boxes[1].text.contains("Stored now: Good day!\n"));
+    // The second answer stands, on what the server left.
+    QByteArray expected = again;
+    expected.replace("name=Barkeep", "name=Waiter");
+    EXPECT_EQ(tree.read("privaterooms/7/data.ini"), expected);
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].text, "Bot Saved!");
+}
+
 TEST_F(BotEditor, ABotFileThatDoesNotFitKeepsEveryByteAndSaysWhy)
 {
     tree.write("privaterooms/3/data.ini", kBot);

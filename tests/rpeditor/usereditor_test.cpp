@@ -591,6 +591,96 @@ TEST(UserEditorAndServerAgain, AfterASaveTheSavedValuesAreWhatTheNextSaveCompare
     EXPECT_EQ(texts(dialogs), std::vector<QString>(2, "Information Saved!"));
 }
 
+// The server writes the mission again while the operator is asked about it:
+// the answer is written only over the value it was about; otherwise the
+// operator is asked again, and after three questions the stored value stays
+// and nothing is saved.
+TEST(UserEditorAndServerWhileAsked, TheAnswerIsWrittenOnlyOverTheValueItWasAbout)
+{
+    const struct {
+        const char* what;
+        std::vector<QByteArray> storedWhileAsked; // by the server, at each question
+        std::vector<ui::Answer> answers;
+        int questions;
+        QByteArray mission;  // the file after the save ...
+        const char* shown;   // ... and the field
+        QByteArray strength; // the other field's file: saved, or put back
+        const char* told;    // the last box, or how it begins
+    } cases[] = {
+        {"asked again, keeps mine",
+         {"server's again"},
+         {ui::Answer::KeepMine, ui::Answer::KeepMine},
+         2,
+         "mine",
+         "mine",
+         "9",
+         "Information Saved!"},
+        {"asked again, keeps the stored one",
+         {"server's again"},
+         {ui::Answer::KeepMine, ui::Answer::KeepStored},
+         2,
+         "server's again",
+         "server's again",
+         "9",
+         "Information Saved!"},
+        {"the server stores the operator's text",
+         {"mine"},
+         {ui::Answer::KeepStored},
+         1,
+         "mine",
+         "mine",
+         "9",
+         "Information Saved!"},
+        {"keeps changing",
+         {"second", "third", "fourth"},
+         {ui::Answer::KeepMine, ui::Answer::KeepMine, ui::Answer::KeepMine},
+         3,
+         "fourth",
+         "fourth",
+         "5",
+         "The file mission.txt of the user \"alice\" could not be written: It was changed again "
+         "each time you were asked about it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QCoreApplication::setApplicationName("Lorimen");
+        FixtureTree tree;
+        writeUser(tree, "alice", "alice");
+        ui::DialogRecorder dialogs;
+        lorimen::UserEditor form(tree.programFolder());
+        form.show();
+        chooseEntry(find<QComboBox>(form, "Combo1"), 0);
+        typeInto(find<QLineEdit>(form, "Text7"), "9");
+        typeInto(find<QLineEdit>(form, "Text3"), "mine");
+        tree.write("habbos/alice/mission.txt", "server's");
+        int questions = 0;
+        std::vector<QString> asked;
+        dialogs.onBox = [&](const ui::DialogRecorder::Box& box) {
+            if (box.buttons != ui::Buttons::MineOrStored)
+                return;
+            asked.push_back(box.text);
+            if (size_t(questions) < c.storedWhileAsked.size())
+                tree.write("habbos/alice/mission.txt", c.storedWhileAsked[size_t(questions)]);
+            ++questions;
+        };
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        QTest::mouseClick(find<QPushButton>(form, "Command1"), Qt::LeftButton);
+        dialogs.onBox = nullptr;
+
+        ASSERT_EQ(questions, c.questions);
+        for (int i = 1; i < questions; ++i)
+            EXPECT_TRUE(asked[size_t(i)].contains(
+                "Stored now: " + QString::fromLatin1(c.storedWhileAsked[size_t(i - 1)]) + "\n"))
+                << asked[size_t(i)].toStdString();
+        EXPECT_EQ(tree.read("habbos/alice/mission.txt"), c.mission);
+        EXPECT_EQ(find<QLineEdit>(form, "Text3")->text(), c.shown);
+        EXPECT_EQ(tree.read("habbos/alice/strength.txt"), c.strength);
+        ASSERT_EQ(int(dialogs.boxes.size()), c.questions + 1);
+        EXPECT_TRUE(dialogs.boxes.back().text.startsWith(c.told))
+            << dialogs.boxes.back().text.toStdString();
+    }
+}
+
 // ---- A full disk -----------------------------------------------------------
 
 TEST(UserEditorOnAFullDisk, ARecordThatDoesNotFitPutsBackTheOnesWrittenBefore)

@@ -209,3 +209,108 @@ TEST(WriteIni, UnencodableCharactersBecomeQuestionMarks)
 }
 
 } // namespace
+
+// ---- updateIni: the value decided on the bytes the write replaces ----------
+
+#include <sys/stat.h>
+
+namespace {
+
+// The file's identity on disk: a replacement gives it a new one.
+ino_t identity(const QString& hostFile)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(hostFile).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+struct UpdateCase {
+    const char* name;
+    QByteArray file; // empty: no file
+    const char* key;
+    QString expectedStored; // what the decision is given
+    std::optional<QString> decided;
+    QByteArray after; // empty: no file
+    bool replaced;
+};
+
+class UpdateIniTest : public ::testing::TestWithParam<UpdateCase> {};
+
+TEST_P(UpdateIniTest, DecidesOnTheStoredValueAndWritesOnlyAChange)
+{
+    const UpdateCase& c = GetParam();
+    FixtureTree tree;
+    tree.makeFolder("configuration");
+    if (!c.file.isEmpty())
+        tree.write("configuration/settings.ini", c.file);
+    const QString host = tree.hostPath("configuration/settings.ini");
+    const ino_t before = identity(host);
+    QStringList given;
+    EXPECT_TRUE(store::updateIni("config", c.key, tree.settingsPath(), [&](const QString& stored) {
+        given << stored;
+        return c.decided;
+    }));
+    ASSERT_EQ(given.size(), 1);
+    EXPECT_EQ(given[0], c.expectedStored);
+    EXPECT_EQ(tree.exists("configuration/settings.ini"), !c.after.isEmpty());
+    if (!c.after.isEmpty()) {
+        EXPECT_EQ(tree.read("configuration/settings.ini"), c.after);
+    }
+    if (!c.file.isEmpty()) {
+        EXPECT_EQ(identity(host) != before, c.replaced);
+    }
+}
+
+const QByteArray kConfig = "[config]\r\n  Console = 1 \r\nport=2\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateIniTest,
+    ::testing::Values(
+        UpdateCase{"Set", kConfig, "console", "1", "0", "[config]\r\nConsole=0\r\nport=2\r\n",
+                   true},
+        UpdateCase{"MissingKeyIsEmptyAndAdded", kConfig, "welcome", "", "hi",
+                   kConfig + "welcome=hi\r\n", true},
+        UpdateCase{"NothingLeavesEveryByte", kConfig, "console", "1", std::nullopt, kConfig, false},
+        // The bytes would be the same: the file is not replaced.
+        UpdateCase{"TheSameBytesAreNotWrittenAgain", kConfig, "port", "2", "2", kConfig, false},
+        UpdateCase{"MissingFileIsEmptyAndCreated",
+                   {},
+                   "console",
+                   "",
+                   "1",
+                   "[config]\r\nconsole=1\r\n",
+                   true},
+        UpdateCase{"MissingFileLeftAloneIsNotCreated", {}, "console", "", std::nullopt, {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateIni, AReadOnlyFileFailsOnlyWhenTheDecisionWrites)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", kConfig);
+    tree.makeReadOnly("configuration/settings.ini");
+    const auto keep = [](const QString&) { return std::optional<QString>(); };
+    const auto same = [](const QString& stored) { return std::optional<QString>(stored); };
+    EXPECT_TRUE(store::updateIni("config", "port", tree.settingsPath(), keep));
+    // Even the bytes already there: a write to a read-only file always failed.
+    const store::Written written = store::updateIni("config", "port", tree.settingsPath(), same);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.reason, "The file is read-only.");
+    EXPECT_EQ(tree.read("configuration/settings.ini"), kConfig);
+}
+
+TEST(UpdateIni, SeveralKeysAreSetInOneReplacementEachAsDecided)
+{
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", kConfig);
+    QStringList given;
+    EXPECT_TRUE(store::updateIni(
+        "config", QStringList{"port", "console", "added"}, tree.settingsPath(),
+        [&](const QStringList& stored) -> std::optional<std::vector<std::optional<QString>>> {
+            given = stored;
+            return std::vector<std::optional<QString>>{"3", std::nullopt, "x"};
+        }));
+    EXPECT_EQ(given, QStringList({"2", "1", ""}));
+    EXPECT_EQ(tree.read("configuration/settings.ini"),
+              "[config]\r\n  Console = 1 \r\nport=3\r\nadded=x\r\n");
+}
+
+} // namespace
