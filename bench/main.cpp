@@ -5,9 +5,10 @@
 //       runs the cases on the tree made by hotel_gentree (--cold: the cases
 //       registered as NAME/cold, one run each, no warming run).
 //   hotel_bench --check --tree=FOLDER [--threads=N]
-//       checks that the parallel floors give what the one-thread floors give.
+//       checks that the parallel floors give what the one-thread floors give,
+//       and that the generated history of saves reads as one the programs wrote.
 //   hotel_bench --table --trees=FOLDER[,FOLDER...] [--rounds=N] [--heavy-rounds=N]
-//               [--repetitions=N] [--threads=N]
+//               [--repetitions=N] [--threads=N] [--only=history]
 //               [--cold-image=FILE --cold-mount=DIR [--cold-rounds=N] | --cold-skipped=WHY]
 //       runs every case in a process of its own (so each has its own peak
 //       memory), the real path and its floors taking turns, and prints the
@@ -16,8 +17,10 @@
 //       that file system, attached to a loop device (direct I/O where the
 //       device takes it) and mounted just before the case's process starts,
 //       unmounted and detached right after it, so nothing of it is cached.
+//       --only=history: the rows of the history of saves alone.
 #include "bench/floors.h"
 #include "bench/harness.h"
+#include "bench/history.h"
 
 #include "ui/fonts.h"
 
@@ -116,6 +119,31 @@ const LargeRecordCase kLargeRecordCases[] = {
     {"Large record file loaded (Editor users tab, the user chosen)", "LargeRecord/users"},
     {"Large record file loaded (Lorimen user editor, the user chosen)", "LargeRecord/lorimen"},
 };
+// The history of saves at length (bench/history.cpp): each case times its
+// path with a history of 10,000 entries and with an empty one (for the save
+// that prunes, one entry at the size limit: the same pruning, at no
+// length), taking turns in one process; each reports the median of both.
+struct HistoryCase {
+    const char* label;
+    const char* name;
+    const char* shortly;  // the short history, as the Size column shows it
+    const char* baseline; // and as the goal names it
+};
+const HistoryCase kHistoryCases[] = {
+    {"History of saves: history::open (every start of the Editor, Lorimen, hoteldb)",
+     "History/open", "empty history", "an empty history"},
+    {"History of saves: Editor start to its welcome window (history opened, window shown)",
+     "History/start", "empty history", "an empty history"},
+    {"History of saves: one save (WriteIni of one key in a history::Save)", "History/save",
+     "empty history", "an empty history"},
+    {"History of saves: one save that prunes the oldest entry (history at its size limit)",
+     "History/prune", "1 entry (at its limit)", "one entry at the size limit"},
+    {"History of saves: hoteldb settings set port N (open, save, close)", "History/hoteldb",
+     "empty history", "an empty history"},
+};
+// A long history costs at most this many times a short one.
+constexpr double kHistoryGoal = 1.2;
+
 // No single file makes the program take more than this many times its size
 // (over the window before the load).
 constexpr double kFileMemoryTimes = 3;
@@ -125,8 +153,9 @@ constexpr double kSearchGoalMs = 50;
 constexpr double kMemoryOverheadMb = 60;
 
 struct Measured {
-    std::vector<double> millis;         // one per repetition
-    std::map<QString, double> counters; // the largest of each over the runs
+    std::vector<double> millis;                      // one per repetition
+    std::map<QString, double> counters;              // the largest of each over the runs
+    std::map<QString, std::vector<double>> reported; // every value of each
     QString error;
     bool ran() const { return error.isEmpty() && !millis.empty(); }
     double counter(const char* name) const
@@ -169,7 +198,7 @@ void runCase(const QString& tree, const QString& name, int repetitions, bool col
     QStringList arguments = {
         "--tree=" + tree,
         QStringLiteral("--threads=%1").arg(gThreads),
-        QStringLiteral("--benchmark_filter=^%1(/iterations:1)?(/real_time|/manual_time)?$")
+        QStringLiteral("--benchmark_filter=^%1(/iterations:[0-9]+)?(/real_time|/manual_time)?$")
             .arg(name),
         QStringLiteral("--benchmark_repetitions=%1").arg(repetitions),
         "--benchmark_min_time=0.2",
@@ -217,6 +246,7 @@ void runCase(const QString& tree, const QString& name, int repetitions, bool col
             if (field->isDouble() && !kKnown.contains(field.key())) {
                 double& kept = into.counters[field.key()];
                 kept = std::max(kept, field->toDouble());
+                into.reported[field.key()].push_back(field->toDouble());
             }
     }
     if (into.millis.empty() && into.error.isEmpty())
@@ -330,6 +360,7 @@ struct Options {
     int heavyRounds = 1; // trees of a million entries and the 100 MB word list
     int repetitions = 3;
     int coldRounds = 1;
+    bool historyOnly = false;
     QString coldImage, coldMount;
     QString coldSkipped; // why there are no cold runs
 };
@@ -353,6 +384,7 @@ private:
     void searchRows(const QString& tree, const std::map<QString, long>& sizes, int rounds,
                     int repetitions);
     void largeRecordRows(const QString& tree);
+    void historyRows(const QString& tree);
     void coldTree(ColdDisk& disk);
     void note(const QString& text) { notes_ << text; }
 
@@ -584,6 +616,52 @@ void Table::largeRecordRows(const QString& tree)
     }
 }
 
+void Table::historyRows(const QString& tree)
+{
+    const QString longSize =
+        QStringLiteral("%1 entries").arg(withThousands(bench::kHistoryEntries));
+    // The histories are made once, by the first case that needs each, and
+    // put back as made after every run (bench/history.cpp).
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        ++missed_;
+        row({"History of saves", longSize, "warm", "failed: no temporary folder", "", "", "", "",
+             "", ""});
+        return;
+    }
+    qputenv("BENCH_HISTORY_SCRATCH", QFile::encodeName(scratch.path()));
+    for (const HistoryCase& history : kHistoryCases) {
+        Measured measured;
+        for (int round = 0; round < options_.rounds; ++round) {
+            std::fprintf(stderr, "  %s: round %d of %d\n", history.label, round + 1,
+                         options_.rounds);
+            runCase(tree, history.name, options_.repetitions, false, measured);
+        }
+        if (!measured.ran()) {
+            ++missed_;
+            row({history.label, longSize, "warm", "failed: " + measured.error, "", "", "", "", "",
+                 ""});
+            continue;
+        }
+        // The medians of the runs' medians.
+        const double shortMs = median(measured.reported["short_ms"]);
+        const double longMs = median(measured.reported["long_ms"]);
+        const double ratio = shortMs > 0 ? longMs / shortMs : 0;
+        const bool met = ratio <= kHistoryGoal;
+        judge(met);
+        row({history.label, history.shortly, "warm", formatMillis(shortMs), "", "", "", "", "",
+             ""});
+        row({history.label, longSize, "warm", formatMillis(longMs), "", "", "", "",
+             QStringLiteral("at most %1 x the same with %2 (%3): %4 x, %5")
+                 .arg(kHistoryGoal)
+                 .arg(QString::fromLatin1(history.baseline), formatMillis(shortMs),
+                      QString::number(ratio, 'f', 2), verdict(met)),
+             megabytes(measured.counter("peak_kb"))});
+    }
+    qunsetenv("BENCH_HISTORY_SCRATCH");
+    std::fprintf(stderr, "  History of saves: removing the histories\n");
+}
+
 void Table::coldTree(ColdDisk& disk)
 {
     QString why;
@@ -672,10 +750,16 @@ int Table::run()
                 gThreads);
     std::printf("|---|---:|---|---:|---:|---:|---:|---:|---|---:|\n");
     std::fflush(stdout);
+    if (options_.historyOnly) {
+        historyRows(options_.trees.first());
+        return missed_ == 0 ? 0 : 3;
+    }
     for (const QString& tree : options_.trees)
         warmTree(tree);
-    if (!options_.trees.isEmpty())
+    if (!options_.trees.isEmpty()) {
         largeRecordRows(options_.trees.first());
+        historyRows(options_.trees.first());
+    }
     if (!options_.coldImage.isEmpty()) {
         ColdDisk disk(options_.coldImage, options_.coldMount);
         coldTree(disk);
@@ -755,6 +839,8 @@ int main(int argc, char** argv)
             options.coldImage = QDir(value("--cold-image=")).absolutePath();
         else if (argument.startsWith("--cold-mount="))
             options.coldMount = QDir(value("--cold-mount=")).absolutePath();
+        else if (argument == "--only=history")
+            options.historyOnly = true;
         else if (argument.startsWith("--cold-skipped="))
             options.coldSkipped = value("--cold-skipped=");
         else if (argument.startsWith("--tree="))
@@ -784,8 +870,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hotel_bench needs --tree=FOLDER, a tree made by hotel_gentree\n");
         return 2;
     }
-    if (check)
-        return checkFloors();
+    if (check) {
+        QCoreApplication app(argc, argv);
+        const int floorsDiffer = checkFloors();
+        const int historyDiffers = bench::checkHistory();
+        return floorsDiffer || historyDiffers ? 1 : 0;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Editor");
