@@ -769,7 +769,9 @@ class FreshSaveWhileAsked : public ::testing::TestWithParam<std::tuple<PanelCase
 
 TEST_P(FreshSaveWhileAsked, TheRuleIsMadeAgainOnWhatTheWriteFinds)
 {
-    const auto& [c, w] = GetParam();
+    // Named, not bound: a lambda below uses them.
+    const auto& c = std::get<0>(GetParam());
+    const auto& w = std::get<1>(GetParam());
     const FieldCase& field = *c.edited;
     Scene s(c);
     // The value the field was loaded from, as the file holds it.

@@ -1177,7 +1177,9 @@ class AgainstAStandInServer : public ::testing::TestWithParam<StandInCase> {};
 
 TEST_P(AgainstAStandInServer, NoWriteOfTheServerIsLostAndNoSaveLeavesATornFile)
 {
-    const auto& [window, how] = GetParam();
+    // Named, not bound: a lambda below uses them.
+    const auto& window = std::get<0>(GetParam());
+    const auto& how = std::get<1>(GetParam());
     QCoreApplication::setApplicationName(window.name[0] == 'L' ? "Lorimen" : "Editor");
     FixtureTree tree;
     writeEditorHotel(tree);
