@@ -116,6 +116,9 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// How every read of the store opens a file.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
 // read() that goes on after a signal.
 ssize_t readSome(int fd, char* into, size_t size)
 {
@@ -129,6 +132,18 @@ ssize_t readSome(int fd, char* into, size_t size)
 bool sameTime(const struct stat& a, const struct stat& b)
 {
     return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Opens a host file to read it, going on after a signal. Not blocking: a
+// pipe in the tree must not hold the program up at its open; the reads that
+// follow refuse anything that is not a file.
+int openToRead(const QByteArray& name)
+{
+    int fd;
+    do
+        fd = ::open(name.constData(), kReadFlags);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 // What one read of an open file gave: its bytes, or that it failed, or that
@@ -297,13 +312,14 @@ public:
             const qint64 age = now - nanoseconds(seen.st_mtim);
             if (age >= quiet + stampLag())
                 return Verdict::Whole;
-            if (earlier_ && earlier_->bytes == *bytes && earlier_->size == seen.st_size &&
-                earlier_->stamp == nanoseconds(seen.st_mtim) && now - earlier_->at >= quiet)
+            const bool asEarlier = earlier_ && earlier_->bytes == *bytes &&
+                                   earlier_->size == seen.st_size &&
+                                   earlier_->stamp == nanoseconds(seen.st_mtim);
+            if (asEarlier && now - earlier_->at >= quiet)
                 return Verdict::Whole;
-            if (!earlier_ || earlier_->bytes != *bytes || earlier_->size != seen.st_size ||
-                earlier_->stamp != nanoseconds(seen.st_mtim))
+            if (!asEarlier)
                 earlier_ = Read{*bytes, seen.st_size, nanoseconds(seen.st_mtim), now};
-        } else if (!bytes) {
+        } else {
             earlier_.reset();
         }
         if (now - started_ > kPatience)
@@ -388,13 +404,11 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
     const QByteArray name = QFile::encodeName(hostFile);
     QString refused;
     const auto open = [&] {
-        // Not blocking: a pipe in the tree must not hold the program up at
-        // its open; what follows refuses anything that is not a file.
-        constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+        if (!root)
+            return openToRead(name);
         int fd;
         do
-            fd = root ? root->open(hostFile, name, flags, &refused)
-                      : ::open(name.constData(), flags);
+            fd = root->open(hostFile, name, kReadFlags, &refused);
         while (fd < 0 && errno == EINTR);
         return fd;
     };
@@ -480,9 +494,7 @@ std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answ
 #ifdef Q_OS_UNIX
     // Not blocking, as readHost: what follows refuses anything that is not
     // a file.
-    const auto open = [&] {
-        return openBelow(folder, relative, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    };
+    const auto open = [&] { return openBelow(folder, relative, kReadFlags); };
     int openError = 0;
     Settling settling;
     std::optional<QByteArray> bytes = readStill(open, openError, reason, settling);
@@ -801,13 +813,7 @@ private:
 // and locked (see SharedLock). Missing: nullopt and done.
 Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, SharedLock& lock)
 {
-    const auto open = [&] {
-        int fd;
-        do
-            fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        while (fd < 0 && errno == EINTR);
-        return fd;
-    };
+    const auto open = [&] { return openToRead(file); };
     int openError = 0;
     QString why;
     Settling settling(true);
@@ -833,7 +839,7 @@ Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, 
 // changes nothing a change was made on.)
 std::optional<QByteArray> glance(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openToRead(path);
     if (fd < 0)
         return std::nullopt;
     QByteArray bytes;
@@ -1124,10 +1130,8 @@ Written removeHere(const QString& hostFile)
         return Written::failed(QStringLiteral("No such file or directory"));
     if (const QString refused = refusal(info); !refused.isEmpty())
         return Written::failed(refused);
-    SharedLock lock;
-    if (Written free = lock.take(target.file); !free)
-        return free;
     removeStaleLeftovers(target);
+    SharedLock lock;
     std::optional<QByteArray> base;
     if (Written read = readForChange(target.file, base, lock); !read)
         return read;

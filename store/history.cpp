@@ -341,6 +341,12 @@ void fail(const QString& why)
     tell(why + "\nThe saves go on without a history.");
 }
 
+// A file of the history that could not be written.
+void notWritten(const QString& file, const QString& reason)
+{
+    fail(QString("The history of saves could not be written (%1): %2").arg(file, reason));
+}
+
 QJsonObject toJson(const Entry& entry)
 {
     QJsonArray files;
@@ -649,8 +655,7 @@ void finishEntry()
     }
     done.entry.pending = false;
     if (Written written = writeRecord(done); !written) {
-        fail(QString("The history of saves could not be written (%1): %2")
-                 .arg(session->folder + '/' + done.entry.id, written.reason));
+        notWritten(session->folder + '/' + done.entry.id, written.reason);
         return;
     }
     {
@@ -660,8 +665,7 @@ void finishEntry()
             {done.entry.id, done.entry.time.toMSecsSinceEpoch(), entryBytes(done.entry)});
         if (Written written = appendIn(session->dir.fd(), "index", indexLine(indexed.back()));
             !written)
-            fail(QString("The history of saves could not be written (%1): %2")
-                     .arg(session->folder + "/index", written.reason));
+            notWritten(session->folder + "/index", written.reason);
         indexSize = sizeOfIndex(session->dir.fd());
     }
     done.dir.reset(); // its lock goes: the entry is done
@@ -868,8 +872,7 @@ void open(const QString& programFolder, const QString& program, const Limits& li
         if (Written written =
                 writeIn(opened.dir.fd(), "tree.txt", opened.programFolder.toUtf8() + '\n');
             !written) {
-            fail(QString("The history of saves could not be written (%1): %2")
-                     .arg(opened.folder + "/tree.txt", written.reason));
+            notWritten(opened.folder + "/tree.txt", written.reason);
             opened.dir.reset();
         }
     }
@@ -976,8 +979,7 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
             const mode_t copyMode = change.mode >= 0 ? mode_t(change.mode) & 0600 : 0600;
             if (Written written = writeIn(current->dir.fd(), beforeName(index), *before, copyMode);
                 !written) {
-                fail(QString("The history of saves could not be written (%1): %2")
-                         .arg(session->folder + '/' + entry.id, written.reason));
+                notWritten(session->folder + '/' + entry.id, written.reason);
                 current->kept = false;
                 removeEntry(session->dir.fd(), entry.id);
                 return;
@@ -995,8 +997,7 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
     file->newSize = after ? after->size() : 0;
     file->newDigest = after ? digest(*after) : QByteArray();
     if (Written written = writeRecord(*current); !written) {
-        fail(QString("The history of saves could not be written (%1): %2")
-                 .arg(session->folder + '/' + entry.id, written.reason));
+        notWritten(session->folder + '/' + entry.id, written.reason);
         current->kept = false;
         removeEntry(session->dir.fd(), entry.id);
     }
