@@ -23,7 +23,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
 case "$(field Depends)" in *libqt6widgets6*) ;; *) fail "Depends names no Qt library: $(field Depends)" ;; esac
-dpkg-deb --info "$deb" | grep -q ' postinst ' || fail "no postinst"
+# Each output is taken whole before it is searched: grep -q stops reading at
+# its first match, which would fail the command writing into it (pipefail).
+info=$(dpkg-deb --info "$deb")
+grep -q ' postinst ' <<<"$info" || fail "no postinst"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for path in ./opt/hotel-editors/Editor ./opt/hotel-editors/Lorimen ./opt/hotel-editors/hoteldb \
@@ -38,17 +41,17 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$deb" "$unpacked"
 for program in Editor Lorimen hoteldb; do
     binary=$unpacked/opt/hotel-editors/$program
-    if readelf --section-headers "$binary" | grep -qE '\.symtab|\.debug_'; then
-        fail "$program is not stripped"
-    fi
-    if readelf --dyn-syms "$binary" | grep -qE '__(asan|ubsan|tsan|msan)_'; then
-        fail "$program is built with a sanitizer"
-    fi
+    sections=$(readelf --section-headers "$binary")
+    symbols=$(readelf --dyn-syms "$binary")
+    ! grep -qE '\.symtab|\.debug_' <<<"$sections" || fail "$program is not stripped"
+    ! grep -qE '__(asan|ubsan|tsan|msan)_' <<<"$symbols" || fail "$program is built with a sanitizer"
+
 done
 changelog_version=$(zcat "$unpacked/usr/share/doc/hotel-editors/changelog.gz" | sed -n '1s/^hotel-editors (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] || fail "the changelog's last entry is for '$changelog_version', not $version"
 for page in Editor Lorimen hoteldb; do
-    zcat "$unpacked/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH NAME' || fail "$page.1 has no NAME section"
+    manual=$(zcat "$unpacked/usr/share/man/man1/$page.1.gz")
+    grep -q '^\.SH NAME' <<<"$manual" || fail "$page.1 has no NAME section"
 done
 
 # Errors fail the check; the warnings and notes are printed for a reader.
