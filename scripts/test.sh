@@ -14,3 +14,4 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 # The sanitizer build, the bounded fuzz run and the kill tests.
 bash scripts/hardening.sh
+bash scripts/checkpackage.sh
