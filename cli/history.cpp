@@ -3,8 +3,9 @@
 // which puts back the files that save replaced, refuses (naming it) a file
 // changed since unless --force, and is itself a save that can be undone.
 #include "store/history.h"
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/diff.h"
+#include "cli/lookups.h"
 #include "cli/output.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
@@ -91,8 +92,6 @@ QString fileDiff(const std::optional<QByteArray>& before, const std::optional<QB
     return lineDiff(before ? &a : nullptr, after ? &b : nullptr, path);
 }
 
-} // namespace
-
 void historyList(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 0, "hoteldb history");
@@ -149,7 +148,7 @@ void historyUndo(Session& session, const QStringList& operands)
     if (operands.size() > 1)
         expectOperands(operands, 1, "hoteldb undo [ENTRY]");
     const history::Entry entry = entryNamed(session, operands.value(0));
-    const bool force = session.options.given.contains("force");
+    const bool force = session.options.has("force");
     if (!force) {
         const QStringList changed = history::changedSince(session.folder, entry);
         if (!changed.isEmpty())
@@ -170,6 +169,40 @@ void historyUndo(Session& session, const QStringList& operands)
     if (!undone)
         refuse(undone.reason);
     session.out << "Undid save " << entry.id << " (" << entry.files.size() << " files).\n";
+}
+
+} // namespace
+
+std::vector<Command> historyCommands()
+{
+    return {
+        {{"history"},
+         "history",
+         "the saves of this tree by any of the three programs, newest first: entry, time, "
+         "program, what was saved, the files with their sizes before and after",
+         {jsonOption()},
+         false,
+         {},
+         {},
+         historyList},
+        {{"show"},
+         "show [ENTRY]",
+         "one save's line diff (ENTRY: as history lists it, or \"last\", the default)",
+         {jsonOption()},
+         false,
+         {},
+         {},
+         historyShow},
+        {{"undo"},
+         "undo [ENTRY] [--force]",
+         "puts back the files of a save (the last by default) as they were before it; refuses a "
+         "file changed since, naming it, unless --force; the undo is a save of its own",
+         {dryRunOption(), {"force", {}, "puts back files changed since the save too"}},
+         true,
+         {},
+         {},
+         historyUndo},
+    };
 }
 
 } // namespace hoteldb

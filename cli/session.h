@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <map>
 
 namespace hoteldb {
 
@@ -21,19 +22,23 @@ struct Stop {
 [[noreturn]] void refuse(const QString& message);
 [[noreturn]] void usage(const QString& message);
 
-// The options of the command line. Every command takes --root, --json and
-// --help; the others only where --help lists them.
+// The options of the command line: --root, --help and --version, which
+// every command takes, and the options the command's entry in the table
+// lists (cli/command.h), by their long names.
 struct Options {
     QString root;
-    bool json = false;
-    bool dryRun = false;
-    bool sort = false;
     bool help = false;
     bool version = false;
-    QString match;     // users list --match TEXT
-    QString program;   // users: editor or lorimen
-    QString id;        // jobs show --id ID
-    QStringList given; // the long names of the options given, for checking
+    std::map<QString, QString> given; // name (without "--") and value; empty for a switch
+    bool json = false;                // --json was given
+    bool dryRun = false;              // --dry-run was given
+
+    bool has(const QString& name) const { return given.count(name) != 0; }
+    QString value(const QString& name) const
+    {
+        const auto found = given.find(name);
+        return found == given.end() ? QString() : found->second;
+    }
 };
 
 class Session {

@@ -1,0 +1,82 @@
+#include "cli/lookups.h"
+
+#include "rules/filterwords.h"
+#include "store/files.h"
+#include "store/profile.h"
+
+#include <algorithm>
+
+namespace hoteldb {
+
+void expectOperands(const QStringList& operands, qsizetype count, const QString& synopsis)
+{
+    if (operands.size() != count)
+        usage(QStringLiteral("usage: hoteldb %1").arg(synopsis));
+}
+
+QString profileText(const QString& file, const QString& section, const QString& key)
+{
+    return store::ReadIni(section, key, file);
+}
+
+std::vector<std::pair<QString, QString>> pairsOf(const QStringList& operands, qsizetype from,
+                                                 const QString& synopsis)
+{
+    if (operands.size() <= from || (operands.size() - from) % 2 != 0)
+        usage(QStringLiteral("usage: hoteldb %1").arg(synopsis));
+    std::vector<std::pair<QString, QString>> pairs;
+    for (qsizetype i = from; i + 1 < operands.size(); i += 2)
+        pairs.emplace_back(operands[i], operands[i + 1]);
+    return pairs;
+}
+
+std::optional<QString> recordOf(const QString& path)
+{
+    if (!store::isFile(path))
+        return std::nullopt;
+    return store::readAll(path).value_or(QString());
+}
+
+QJsonValue jsonOf(const std::optional<QString>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+void sortAsListed(QStringList& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+}
+
+QString notSaved(const QString& file, const QString& reason)
+{
+    return QStringLiteral("These files could not be saved:\n%1: %2").arg(file, reason);
+}
+
+QString notSaved(const Failure& failure)
+{
+    return notSaved(failure.change.name, failure.reason);
+}
+
+QString switchDigit(const QString& name, const QString& value)
+{
+    if (value != QLatin1String("0") && value != QLatin1String("1"))
+        usage(QStringLiteral("%1 is a switch: give 0 (off) or 1 (on).").arg(name));
+    return value;
+}
+
+QString profileBoxText(const QString& value)
+{
+    return filterwords::oneLine(value);
+}
+
+QString passwordValue(Session& session, const QString& value)
+{
+    if (value != QLatin1String("-"))
+        usage("A password is not taken from the command line, where others can see it: give - "
+              "as its value and pass it on the standard input.");
+    return session.readSecret(QStringLiteral("Password: "));
+}
+
+} // namespace hoteldb
