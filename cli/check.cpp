@@ -315,7 +315,7 @@ void check(Session& session, const QStringList& operands)
                                      {"kind", finding.kind},
                                      {"path", finding.path},
                                      {"message", finding.message}});
-        printJson(session.out, array);
+        printJson(session.out, {{"findings", array}});
     } else {
         for (const Finding& finding : findings)
             session.out << finding.path << ": " << severityName(finding.severity) << ": "

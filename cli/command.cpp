@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include <algorithm>
+
 namespace hoteldb {
 
 OptionSpec jsonOption()
@@ -23,8 +25,13 @@ const std::vector<Command>& commands()
         std::vector<Command> list;
         for (auto area : {settingsCommands, usersCommands, roomsCommands, ranksCommands,
                           jobsCommands, checkCommands, historyCommands})
-            for (Command& command : area())
+            for (Command& command : area()) {
+                // Every command answers in JSON when asked.
+                if (std::none_of(command.options.begin(), command.options.end(),
+                                 [](const OptionSpec& option) { return option.name == "json"; }))
+                    command.options.insert(command.options.begin(), jsonOption());
                 list.push_back(std::move(command));
+            }
         return list;
     }();
     return all;

@@ -68,7 +68,7 @@ Lorimen: the same checks and refusals, in the same words, and the same bytes
 written for the same edit.
 
 )") + kTree +
-           QStringLiteral("\nReads (each takes --json):\n") + reads +
+           QStringLiteral("\nReads:\n") + reads +
            QStringLiteral(
                "\nWrites (each takes --dry-run: show which files would change, and how):\n") +
            writes + QStringLiteral(R"(

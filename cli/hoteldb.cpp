@@ -2,12 +2,16 @@
 
 #include "cli/command.h"
 #include "cli/help.h"
+#include "cli/lookups.h"
 #include "cli/session.h"
 #include "rules/treeroot.h"
 #include "store/files.h"
 #include "store/history.h"
 #include "store/paths.h"
 
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,7 +35,7 @@ QStringList readOptions(const QStringList& arguments, Options& options)
     bool optionsEnd = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (optionsEnd || !(argument.startsWith("--") || argument == "-h")) {
+        if (optionsEnd || !(argument.startsWith("--") || argument == "-h" || argument == "-V")) {
             rest << argument;
             continue;
         }
@@ -39,8 +43,8 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             optionsEnd = true;
             continue;
         }
-        if (argument == "-h") {
-            options.help = true;
+        if (argument == "-h" || argument == "-V") {
+            (argument == "-h" ? options.help : options.version) = true;
             continue;
         }
         QString name = argument.mid(2);
@@ -61,8 +65,15 @@ QStringList readOptions(const QStringList& arguments, Options& options)
         for (const Command& command : commands())
             for (const OptionSpec& option : command.options)
                 known = known || option.name == name;
-        if (!known)
-            usage(QStringLiteral("There is no option --%1.").arg(name));
+        if (!known) {
+            QStringList all{"root", "help", "version"};
+            for (const Command& command : commands())
+                for (const OptionSpec& option : command.options)
+                    all << option.name;
+            QString near = didYouMean(name, all);
+            near.replace("\"", "\"--");
+            usage(QStringLiteral("There is no option --%1%2.").arg(name, near));
+        }
         if (optionTakesValue(name)) {
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
@@ -115,10 +126,34 @@ std::pair<const Command*, QStringList> commandOf(const QStringList& words)
     if (!actions.isEmpty()) {
         if (action.isEmpty())
             usage(QStringLiteral("%1 needs a command: %2.").arg(area, actions.join(", ")));
-        usage(QStringLiteral("\"%1\" is no command of %2: %3.")
-                  .arg(words[1], area, actions.join(", ")));
+        usage(QStringLiteral("\"%1\" is no command of %2%3: %4.")
+                  .arg(words[1], area, didYouMean(words[1], actions), actions.join(", ")));
     }
-    usage(QStringLiteral("There is no command \"%1\": %2.").arg(words[0], known.join(", ")));
+    usage(QStringLiteral("There is no command \"%1\"%2: %3.")
+              .arg(words[0], didYouMean(words[0], known), known.join(", ")));
+}
+
+// Stops with NoTree unless the folder holds a database folder this user
+// can read.
+void requireTree(const Session& session)
+{
+    if (!store::isFolder(session.databasePath)) {
+        QString message = QStringLiteral("No database folder was found at %1.")
+                              .arg(treeroot::databaseFolder(session.folder));
+        // The database folder itself named in place of the tree's folder.
+        if (QDir(session.folder).dirName().compare("database", Qt::CaseInsensitive) == 0 &&
+            QFileInfo(QDir(session.folder).filePath("configuration")).isDir())
+            message += QStringLiteral(" %1 is the database folder itself: name the folder that "
+                                      "holds it, %2.")
+                           .arg(session.folder, QDir::cleanPath(session.folder + "/.."));
+        stop(NoTree, message);
+    }
+    const QFileInfo database(store::hostPath(session.databasePath));
+    if (!database.isReadable() || !database.isExecutable())
+        stop(NoTree, QStringLiteral("The folder %1 cannot be read. %2")
+                         .arg(treeroot::databaseFolder(session.folder),
+                              session.ownerHint(session.databasePath))
+                         .trimmed());
 }
 
 // The names of the tree a completion offers, read by hoteldb itself on
@@ -134,7 +169,9 @@ QStringList treeNames(const Invocation& invocation, TreeNames names, const QStri
         return {};
     out.flush();
     QStringList found;
-    for (const QJsonValue& value : QJsonDocument::fromJson(printed.toUtf8()).array())
+    const QString key = names == TreeNames::Users ? "users" : "ranks";
+    for (const QJsonValue& value :
+         QJsonDocument::fromJson(printed.toUtf8()).object().value(key).toArray())
         found << value.toObject().value("name").toString();
     return found;
 }
@@ -161,6 +198,21 @@ int help(const QStringList& words, QTextStream& out)
     }
     out << commandHelp(*commandOf(words).first);
     return Done;
+}
+
+// Flushes out; false, saying so, when what was printed could not all be
+// written (a full disk, a closed pipe): a script must not take half an
+// answer for a whole one.
+bool outputWritten(QTextStream& out, QTextStream& err)
+{
+    out.flush();
+    const auto* file = qobject_cast<QFileDevice*>(out.device());
+    if (out.status() == QTextStream::Ok && (!file || file->error() == QFileDevice::NoError))
+        return true;
+    err << "hoteldb: The output could not be written"
+        << (file ? ": " + file->errorString() : QString()) << ".\n";
+    err.flush();
+    return false;
 }
 
 } // namespace
@@ -201,9 +253,7 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         // would have them read and write another one.
         if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
             refuse(*unusable);
-        if (!store::isFolder(session.databasePath))
-            refuse(QStringLiteral("No database folder was found at %1.")
-                       .arg(treeroot::databaseFolder(session.folder)));
+        requireTree(session);
         const bool keepsHistory = command->writes && !options.dryRun;
         if (keepsHistory)
             store::history::open(session.folder, "hoteldb");
@@ -220,10 +270,9 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         if (const QString warning = keepsHistory ? store::history::warning() : QString();
             !warning.isEmpty())
             err << "hoteldb: " << warning << '\n';
-        out.flush();
-        return Done;
+        return outputWritten(out, err) ? Done : Refused;
     } catch (const Stop& stop) {
-        out.flush();
+        outputWritten(out, err);
         err << "hoteldb: " << stop.message << '\n';
         if (stop.code == Usage)
             err << "Try 'hoteldb --help'.\n";

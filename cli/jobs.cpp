@@ -12,6 +12,7 @@
 #include "store/profile.h"
 #include "store/treelayout.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
 #include <memory>
@@ -29,8 +30,8 @@ void jobsList(Session& session, const QStringList& operands)
     const QString folder = tree::at(session.databasePath, tree::kJobs);
     const std::optional<QStringList> files = store::fileNames(folder);
     if (!files)
-        refuse("The folder jobs of the database does not exist.");
-    Listing listing(session.out, session.options.json);
+        refuse(QStringLiteral("The folder %1 does not exist.").arg(session.shown(folder)));
+    Listing listing(session.out, session.options.json, "jobs");
     std::vector<std::tuple<double, QString, QJsonObject>> kept;
     for (qsizetype at = 0; at < files->size(); at += kChunk) {
         const QStringList chunk = files->mid(at, kChunk);
@@ -45,7 +46,10 @@ void jobsList(Session& session, const QStringList& operands)
             const QString line = QStringLiteral("%1  %2  (%3)")
                                      .arg(oneLineShown(id).rightJustified(4), oneLineShown(name),
                                           oneLineShown(chunk[i]));
-            const QJsonObject object{{"id", id}, {"name", name}, {"file", chunk[i]}};
+            const QJsonObject object{{"id", id},
+                                     {"id_number", numberOf(id)},
+                                     {"name", name},
+                                     {"file", session.shown(paths[i])}};
             if (session.options.has("sort"))
                 kept.emplace_back(LeadingNumber(id), line, object);
             else
@@ -76,12 +80,14 @@ void jobsShow(Session& session, const QStringList& operands)
                 break;
             }
         if (file.isEmpty())
-            refuse(QStringLiteral("No job has the id %1.").arg(session.options.value("id")));
+            refuse(QStringLiteral("No job has the id %1: \"hoteldb jobs list\" lists the jobs.")
+                       .arg(session.options.value("id")));
     } else {
         expectOperands(operands, 1, "jobs show NAME | jobs show --id ID");
         file = tree::jobFile(session.databasePath, operands[0]);
         if (!jobs::nameProblem(operands[0]).isEmpty() || !store::isFile(file))
-            refuse(QStringLiteral("There is no job file jobs\\%1.ini.").arg(operands[0]));
+            refuse(QStringLiteral("There is no job file %1: \"hoteldb jobs list\" lists the jobs.")
+                       .arg(session.shown(file)));
     }
     QJsonObject json{{"file", session.shown(file)}};
     Table table;
@@ -91,6 +97,12 @@ void jobsShow(Session& session, const QStringList& operands)
         json.insert(key, value);
         table.add({key, oneLineShown(value)});
     }
+    // What the job creator's numbers and commands mean.
+    for (const char* key : {"id", "wage", "positions", "roomid"})
+        json.insert(QString::fromLatin1(key) + "_number", numberOf(profileText(file, "Job", key)));
+    const QStringList commands =
+        profileText(file, "Job", "commands").split(',', Qt::SkipEmptyParts);
+    json.insert("commands_list", QJsonArray::fromStringList(commands));
     if (session.options.json)
         printJson(session.out, json);
     else
@@ -186,6 +198,7 @@ void jobsCreate(Session& session, const QStringList& operands)
     changes.add(file);
     changes.setPreviewNote(
         [id] { return QStringLiteral("The new job would get the id %1.\n").arg(*id); });
+    changes.setJsonExtra([id] { return QJsonObject{{"job_id", *id}}; });
     changes.carryOut(session, "hoteldb jobs create", [&](const Failure& failure) {
         if (failure.change.kind == FileChange::Kind::Profile)
             return jobs::counterNotWritten(failure.reason);
@@ -193,7 +206,7 @@ void jobsCreate(Session& session, const QStringList& operands)
                               "job counter was put back.")
             .arg(tree::jobFile(QString(), job.name), textlines::sentence(failure.reason));
     });
-    if (!session.options.dryRun)
+    if (!session.options.dryRun && !session.options.json)
         session.out << jobs::created() << ": id " << *id << '\n';
 }
 

@@ -79,4 +79,40 @@ QString passwordValue(Session& session, const QString& value)
     return session.readSecret(QStringLiteral("Password: "));
 }
 
+namespace {
+
+// The edits (a letter put in, taken out or changed) between a and b.
+qsizetype editDistance(const QString& a, const QString& b)
+{
+    std::vector<qsizetype> row(size_t(b.size() + 1));
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[size_t(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[size_t(j)];
+            const bool same = a[i - 1].toLower() == b[j - 1].toLower();
+            row[size_t(j)] =
+                std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[size_t(b.size())];
+}
+
+} // namespace
+
+QString didYouMean(const QString& given, const QStringList& known)
+{
+    QString nearest;
+    qsizetype best = std::max<qsizetype>(1, std::min<qsizetype>(2, given.size() / 3)) + 1;
+    for (const QString& word : known)
+        if (const qsizetype distance = editDistance(given, word); distance < best) {
+            best = distance;
+            nearest = word;
+        }
+    return nearest.isEmpty() ? QString() : QStringLiteral(" (did you mean \"%1\"?)").arg(nearest);
+}
+
 } // namespace hoteldb

@@ -49,6 +49,10 @@ QString switchDigit(const QString& name, const QString& value);
 // line break turned into a blank.
 QString profileBoxText(const QString& value);
 
+// " (did you mean \"near\"?)" for the known word nearest to given, when one
+// is near enough (a letter or two off, letter case aside); else empty.
+QString didYouMean(const QString& given, const QStringList& known);
+
 // A password never stands on the command line, where every user of the
 // machine can read it: "-" takes it from the standard input.
 QString passwordValue(Session& session, const QString& value);

@@ -6,6 +6,7 @@
 #include "cli/output.h"
 #include "rules/ranklists.h"
 #include "rules/switches.h"
+#include "rules/textlines.h"
 #include "store/files.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
@@ -23,13 +24,39 @@ using store::diskio::Changed;
 namespace {
 
 // The rank file of a rank name; stops with the ranks panel's
-// "rank_not_found" text when the name cannot name one or it is not there.
-QString rankFile(Session& session, const QString& rank)
+// "rank_not_found" text when the name cannot name one or it is not there
+// (for a read, named: what was looked for, and what to do).
+QString rankFile(Session& session, const QString& rank, bool named)
 {
     const std::optional<QString> file = ranks::rankFilePath(session.databasePath, rank);
-    if (!file || !store::isFile(*file))
+    if ((!file || !store::isFile(*file)) && !named)
         refuse(session.localeText("rank_not_found"));
+    if (!file || !store::isFile(*file))
+        refuse(textlines::sentence(session.localeText("rank_not_found")) +
+               QStringLiteral(" There is no rank file%1 for \"%2\": \"hoteldb ranks\" lists the "
+                              "ranks, and \"hoteldb ranks create RANK\" makes the file of a "
+                              "listed one.")
+                   .arg(file ? " " + session.shown(*file) : QString(), rank));
     return *file;
+}
+
+// A moderation tool as hoteldb shows it: its short name, which ranks set
+// takes, and the panel's entry ("kick (Kick User)").
+QString toolShown(const ranks::ModTool& tool)
+{
+    return ranks::toolShortName(tool) + " (" + QString::fromLatin1(tool.entry) + ")";
+}
+
+// The values a rank's fields take, for its help.
+QString rankValues()
+{
+    QStringList commands, tools;
+    for (const char* command : ranks::speechCommands())
+        commands << QString::fromLatin1(command).mid(1);
+    for (const ranks::ModTool& tool : ranks::modTools())
+        tools << toolShown(tool);
+    return QStringLiteral("  commands: ") + commands.join(' ') + "\n  tools: " + tools.join(", ") +
+           "\n  the five rights: 0 (off) or 1 (on)\n";
 }
 
 // The rank names configuration/ranks.ini lists.
@@ -58,10 +85,12 @@ void ranksList(Session& session, const QStringList& operands)
         const std::optional<QString> file = ranks::rankFilePath(session.databasePath, name);
         const bool there = file && store::isFile(*file);
         table.add({oneLineShown(name), there ? "yes" : "missing"});
-        array.append(QJsonObject{{"name", name}, {"file", there}});
+        array.append(QJsonObject{
+            {"name", name},
+            {"file", there ? QJsonValue(session.shown(*file)) : QJsonValue(QJsonValue::Null)}});
     }
     if (session.options.json)
-        printJson(session.out, array);
+        printJson(session.out, {{"ranks", array}});
     else
         table.print(session.out);
 }
@@ -70,35 +99,43 @@ void ranksShow(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 1, "ranks show RANK");
     session.requireSettings();
-    const QString file = rankFile(session, operands[0]);
+    const QString file = rankFile(session, operands[0], true);
     const auto value = [&](const char* key) { return profileText(file, "rank", key); };
 
     // What the panel ticks for the stored values.
-    QStringList commands, tools;
-    const auto commandTicks = ranks::tickedCommands(value("speech_cmd"));
+    QStringList commands, tools, toolNames;
+    const QString speech = value("speech_cmd");
+    const auto commandTicks = ranks::tickedCommands(speech);
     for (int i = 0; i < ranks::kSpeechCommandCount; ++i)
         if (commandTicks[size_t(i)])
             commands << QString::fromLatin1(ranks::speechCommands()[size_t(i)]);
-    const auto toolTicks = ranks::tickedTools(value("mod_tool"));
+    const QString toolCodes = value("mod_tool");
+    const auto toolTicks = ranks::tickedTools(toolCodes);
     for (int i = 0; i < ranks::kModToolCount; ++i)
-        if (toolTicks[size_t(i)])
-            tools << QString::fromLatin1(ranks::modTools()[size_t(i)].entry);
-    const QString badgeValue = ranks::normalizeBadgeList(value("badges"));
+        if (toolTicks[size_t(i)]) {
+            tools << ranks::toolShortName(ranks::modTools()[size_t(i)]);
+            toolNames << toolShown(ranks::modTools()[size_t(i)]);
+        }
+    const QString storedBadges = value("badges");
+    const QString badgeValue = ranks::normalizeBadgeList(storedBadges);
     const QStringList badges =
         badgeValue.isEmpty() ? QStringList() : ranks::badgeLinesFromValue(badgeValue).split('\n');
 
-    QJsonObject json{{"rank", operands[0]},
-                     {"commands", QJsonArray::fromStringList(commands)},
-                     {"tools", QJsonArray::fromStringList(tools)},
-                     {"badges", QJsonArray::fromStringList(badges)}};
+    QJsonObject json{
+        {"rank", operands[0]},    {"file", session.shown(file)},
+        {"commands", speech},     {"commands_list", QJsonArray::fromStringList(commands)},
+        {"tools", toolCodes},     {"tools_list", QJsonArray::fromStringList(tools)},
+        {"badges", storedBadges}, {"badges_list", QJsonArray::fromStringList(badges)}};
     Table table;
     table.add({"commands", commands.join(' ')});
-    table.add({"tools", tools.join(", ")});
+    table.add({"tools", toolNames.join(", ")});
     table.add({"badges", oneLineShown(badges.join(' '))});
     for (const char* flag : ranks::flagKeys()) {
+        const QString stored = value(flag);
         const QString digit =
-            switches::digit(switches::stateFromText(value(flag)).value_or(Qt::Unchecked));
-        json.insert(flag, digit);
+            switches::digit(switches::stateFromText(stored).value_or(Qt::Unchecked));
+        json.insert(flag, stored);
+        json.insert(QString::fromLatin1(flag) + "_on", digit == QLatin1String("1"));
         table.add({flag, digit});
     }
     json.insert("fuse_rights", value("fuse_rights"));
@@ -113,15 +150,15 @@ void ranksShow(Session& session, const QStringList& operands)
 template <std::size_t N>
 std::array<bool, N> namedEntries(const ranks::ListEdit& edit,
                                  const std::function<int(const QString&)>& indexOf,
-                                 const QString& what)
+                                 const QString& what, const QStringList& known)
 {
     std::array<bool, N> named{};
     for (const QString& item : edit.items) {
         const int index = indexOf(item);
         if (index < 0)
-            usage(QStringLiteral("\"%1\" is no %2 of the ranks panel; \"hoteldb ranks show\" "
-                                 "names the ticked ones.")
-                      .arg(item, what));
+            usage(QStringLiteral("\"%1\" is no %2 of the ranks panel%3; \"hoteldb help ranks "
+                                 "set\" lists them.")
+                      .arg(item, what, didYouMean(item, known)));
         named[size_t(index)] = true;
     }
     return named;
@@ -184,7 +221,7 @@ void ranksSet(Session& session, const QStringList& operands)
 {
     const auto pairs = pairsOf(operands, 1, "ranks set RANK FIELD VALUE [FIELD VALUE ...]");
     session.requireSettings();
-    const QString file = rankFile(session, operands[0]);
+    const QString file = rankFile(session, operands[0], false);
 
     const QRegularExpression commaOrBlank(QStringLiteral("[,\\s]+"));
     const QRegularExpression comma(QStringLiteral(","));
@@ -196,13 +233,19 @@ void ranksSet(Session& session, const QStringList& operands)
         if (name == "commands" || name == "speech_cmd") {
             edit.field = RankEdit::Field::Commands;
             edit.list = ranks::listEdit(value, commaOrBlank);
+            QStringList known;
+            for (const char* command : ranks::speechCommands())
+                known << QString::fromLatin1(command).mid(1);
             edit.commands = namedEntries<ranks::kSpeechCommandCount>(edit.list, ranks::commandIndex,
-                                                                     "chat command");
+                                                                     "chat command", known);
         } else if (name == "tools" || name == "mod_tool") {
             edit.field = RankEdit::Field::Tools;
             edit.list = ranks::listEdit(value, comma);
-            edit.tools =
-                namedEntries<ranks::kModToolCount>(edit.list, ranks::toolIndex, "moderation tool");
+            QStringList known;
+            for (const ranks::ModTool& tool : ranks::modTools())
+                known << ranks::toolShortName(tool);
+            edit.tools = namedEntries<ranks::kModToolCount>(edit.list, ranks::toolIndex,
+                                                            "moderation tool", known);
         } else if (name == "badges") {
             edit.field = RankEdit::Field::Badges;
             edit.list = ranks::listEdit(value, badgeBreak);
@@ -216,9 +259,12 @@ void ranksSet(Session& session, const QStringList& operands)
             QStringList flags;
             for (const char* flag : ranks::flagKeys())
                 flags << QString::fromLatin1(flag);
-            usage(QStringLiteral("There is no rank field \"%1\": commands, tools, badges, %2 or "
+            usage(QStringLiteral("There is no rank field \"%1\"%3: commands, tools, badges, %2 or "
                                  "fuse_rights.")
-                      .arg(field, flags.join(", ")));
+                      .arg(field, flags.join(", "),
+                           didYouMean(field,
+                                      QStringList{"commands", "tools", "badges", "fuse_rights"} +
+                                          flags)));
         }
         edits.push_back(edit);
     }
@@ -243,15 +289,14 @@ void ranksCreate(Session& session, const QStringList& operands)
     // The panel makes the file of a rank it lists, when that rank is chosen:
     // its badges, put into the server's form, are written.
     if (!listedRanks(session).contains(rank))
-        refuse(QStringLiteral("The rank \"%1\" is not listed in configuration\\ranks.ini; the "
-                              "ranks panel makes the file of a listed rank only.")
-                   .arg(rank));
+        refuse(QStringLiteral("The rank \"%1\" is not listed in %2; the ranks panel makes the "
+                              "file of a listed rank only.")
+                   .arg(rank, session.shown(tree::at(session.databasePath, tree::kRankList))));
     const std::optional<QString> file = ranks::rankFilePath(session.databasePath, rank);
     if (!file)
         refuse(session.localeText("rank_not_found"));
     if (store::isFile(*file))
-        refuse(QStringLiteral("The rank file %1 is there already.")
-                   .arg(tree::rankFile(QString(), rank)));
+        refuse(QStringLiteral("The rank file %1 is there already.").arg(session.shown(*file)));
     Changes changes;
     changes.add({FileChange::Kind::Profile,
                  *file,
@@ -297,7 +342,7 @@ std::vector<Command> ranksCommands()
          {dryRunOption()},
          true,
          OperandWords::names(TreeNames::Ranks, 1, fields),
-         {},
+         rankValues(),
          ranksSet},
         {{"ranks", "create"},
          "ranks create RANK",

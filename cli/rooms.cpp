@@ -28,6 +28,41 @@ using store::diskio::Changed;
 
 namespace {
 
+// The words for a room number that names no room folder.
+QString noRoom(const Session& session, const QString& id)
+{
+    return QStringLiteral("There is no guest room %1: the folder %2 does not exist. \"hoteldb "
+                          "rooms list\" lists the rooms.")
+        .arg(id, session.shown(tree::roomFolder(session.databasePath, id)));
+}
+
+// Every guest room the panel lists (not deleted, with a name and an
+// owner), in the order of their folders: row gets its id, name and owner,
+// read a chunk of rooms at a time.
+void forEachListedRoom(
+    const QString& databasePath, const QStringList& ids,
+    const std::function<void(const QString& id, const QString& name, const QString& owner)>& row)
+{
+    for (qsizetype at = 0; at < ids.size(); at += kChunk) {
+        const QStringList chunk = ids.mid(at, kChunk);
+        QStringList paths;
+        for (const QString& id : chunk) {
+            paths.append(tree::roomFile(databasePath, id, tree::room::kName));
+            paths.append(tree::roomFile(databasePath, id, tree::room::kOwner));
+        }
+        const std::vector<std::optional<QByteArray>> read = store::readMany(paths);
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const std::optional<QByteArray>& name = read[size_t(2 * i)];
+            const std::optional<QByteArray>& owner = read[size_t(2 * i + 1)];
+            if (!name || name->isEmpty() || !owner || owner->isEmpty())
+                continue;
+            if (store::isFile(tree::roomFile(databasePath, chunk[i], tree::room::kDeleted)))
+                continue;
+            row(chunk[i], store::decode(*name), store::decode(*owner));
+        }
+    }
+}
+
 // The folder of a guest room the Editor's panel offers; stops when the id
 // is no room number, names no room, or the room is deleted or not listed.
 QString guestRoomFolder(Session& session, const QString& id)
@@ -37,9 +72,7 @@ QString guestRoomFolder(Session& session, const QString& id)
         refuse(QStringLiteral("\"%1\" is no guest room: a room is named by its number.").arg(id));
     const QString folder = tree::roomFolder(session.databasePath, id);
     if (!store::isFolder(folder))
-        refuse(QStringLiteral("There is no guest room %1: the folder privaterooms\\%1 does not "
-                              "exist.")
-                   .arg(id));
+        refuse(noRoom(session, id));
     if (store::isFile(tree::within(folder, tree::room::kDeleted)))
         refuse(QStringLiteral("The guest room %1 is marked deleted; the guest rooms panel does "
                               "not offer it.")
@@ -59,36 +92,19 @@ void roomsList(Session& session, const QStringList& operands)
     const std::optional<QStringList> ids =
         store::subFolderNames(tree::at(session.databasePath, tree::kRooms));
     if (!ids)
-        refuse("The folder privaterooms of the database does not exist, so no room can be "
-               "listed.");
-    Listing listing(session.out, session.options.json);
+        refuse(QStringLiteral("The folder %1 does not exist, so no room can be listed.")
+                   .arg(session.shown(tree::at(session.databasePath, tree::kRooms))));
+    Listing listing(session.out, session.options.json, "rooms");
     std::vector<std::pair<QString, QJsonObject>> kept;
-    for (qsizetype at = 0; at < ids->size(); at += kChunk) {
-        const QStringList chunk = ids->mid(at, kChunk);
-        QStringList paths;
-        for (const QString& id : chunk) {
-            paths.append(tree::roomFile(session.databasePath, id, tree::room::kName));
-            paths.append(tree::roomFile(session.databasePath, id, tree::room::kOwner));
-        }
-        const std::vector<std::optional<QByteArray>> read = store::readMany(paths);
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            // Deleted rooms, and rooms without a readable name and owner,
-            // are not listed, as in the panel.
-            const std::optional<QByteArray>& name = read[size_t(2 * i)];
-            const std::optional<QByteArray>& owner = read[size_t(2 * i + 1)];
-            if (!name || name->isEmpty() || !owner || owner->isEmpty())
-                continue;
-            if (store::isFile(tree::roomFile(session.databasePath, chunk[i], tree::room::kDeleted)))
-                continue;
-            const QString nameText = store::decode(*name), ownerText = store::decode(*owner);
-            const QString line = oneLineShown(rooms::roomLine(chunk[i], nameText, ownerText));
-            const QJsonObject object{{"id", chunk[i]}, {"name", nameText}, {"owner", ownerText}};
-            if (session.options.has("sort"))
-                kept.emplace_back(line, object);
-            else
-                listing.add(line, object);
-        }
-    }
+    forEachListedRoom(session.databasePath, *ids,
+                      [&](const QString& id, const QString& name, const QString& owner) {
+                          const QString line = oneLineShown(rooms::roomLine(id, name, owner));
+                          const QJsonObject object{{"id", id}, {"name", name}, {"owner", owner}};
+                          if (session.options.has("sort"))
+                              kept.emplace_back(line, object);
+                          else
+                              listing.add(line, object);
+                      });
     if (session.options.has("sort")) {
         std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
             return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
@@ -105,9 +121,7 @@ void roomsShow(Session& session, const QStringList& operands)
     session.requireSettings();
     const QString& id = operands[0];
     if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(session.databasePath, id)))
-        refuse(QStringLiteral("There is no guest room %1: the folder privaterooms\\%1 does not "
-                              "exist.")
-                   .arg(id));
+        refuse(noRoom(session, id));
     const auto record = [&](const QString& file) {
         return recordOf(tree::roomFile(session.databasePath, id, file));
     };
@@ -124,12 +138,16 @@ void roomsShow(Session& session, const QStringList& operands)
         {"description", record(tree::room::kDescription)},
         {"pass", passShown},
     };
-    QJsonObject json;
+    QJsonObject json{{"folder", session.shown(tree::roomFolder(session.databasePath, id))}};
     Table table;
     for (const auto& [field, value] : fields) {
         json.insert(field, jsonOf(value));
         table.add({field, value ? oneLineShown(*value) : QStringLiteral("(missing)")});
     }
+    // Never the password: only whether the room has one.
+    json.insert("pass", pass ? QJsonValue("(hidden)") : QJsonValue(QJsonValue::Null));
+    json.insert("pass_set",
+                pass ? QJsonValue(!rooms::isNoPassword(*pass)) : QJsonValue(QJsonValue::Null));
     json.insert("deleted", deleted);
     table.add({"deleted", deleted ? "yes" : "no"});
     if (session.options.json)
@@ -160,18 +178,31 @@ void categoriesList(Session& session, const QStringList& operands)
                                         : QString();
         table.add({QString::number(row + 1), code, property, trade ? "yes" : "no",
                    oneLineShown(shownName), oneLineShown(savedName)});
-        array.append(QJsonObject{{"row", row + 1},
-                                 {"code", code},
-                                 {"property", property},
-                                 {"stored", stored},
-                                 {"trade", trade},
-                                 {"name", shownName},
-                                 {"savedName", savedName}});
+        array.append(
+            QJsonObject{{"row", row + 1},
+                        {"code", code},
+                        {"property", stored},
+                        {"property_number", property.isEmpty() ? QJsonValue() : numberOf(property)},
+                        {"trade", trade},
+                        {"name", shownName},
+                        {"saved_name", savedName}});
     }
     if (session.options.json)
-        printJson(session.out, array);
+        printJson(session.out, {{"categories", array}});
     else
         table.print(session.out);
+}
+
+// The bot editor's words for a room it finds no folder of, and the folder.
+QString botRoomMissing(const Session& session, const QString& room)
+{
+    return textlines::sentence(bots::roomMissing()) +
+           QStringLiteral(" There is no guest room %1%2: \"hoteldb rooms list\" lists the rooms.")
+               .arg(room, store::isPlainName(room)
+                              ? " (no folder " +
+                                    session.shown(tree::roomFolder(session.databasePath, room)) +
+                                    ")"
+                              : QString());
 }
 
 void botShow(Session& session, const QStringList& operands)
@@ -179,15 +210,21 @@ void botShow(Session& session, const QStringList& operands)
     expectOperands(operands, 1, "bot show ROOM");
     const std::optional<QString> folder = bots::roomFolder(session.databasePath, operands[0]);
     if (!folder)
-        refuse(bots::roomMissing());
+        refuse(botRoomMissing(session, operands[0]));
     const QString file = tree::within(*folder, tree::room::kBot);
-    QJsonObject json{{"room", operands[0]}};
+    QJsonObject json{{"room", operands[0]}, {"file", session.shown(file)}};
     Table table;
     for (const bots::Field& field : bots::fields()) {
         const QString value = profileText(file, "bot", field.key);
         json.insert(field.key, value);
         table.add({field.key, oneLineShown(value)});
     }
+    // What the bot editor reads in them: the position's numbers, and
+    // whether the bot is on (its box's first choice).
+    json.insert("posx_number", numberOf(profileText(file, "bot", "posx")));
+    json.insert("posy_number", numberOf(profileText(file, "bot", "posy")));
+    json.insert("enabled_on",
+                profileText(file, "bot", "enabled") == bots::enabledChoices().value(0));
     if (session.options.json)
         printJson(session.out, json);
     else

@@ -11,7 +11,7 @@
 
 namespace hoteldb {
 
-// A command that cannot be done: code is Refused or Usage, message the
+// A command that cannot be done: code is one of Exit, message the
 // words the operator reads. Thrown by a command, caught by run(), which
 // prints it and exits with the code; nothing has been written by then.
 struct Stop {
@@ -21,6 +21,7 @@ struct Stop {
 
 [[noreturn]] void refuse(const QString& message);
 [[noreturn]] void usage(const QString& message);
+[[noreturn]] void stop(int code, const QString& message);
 
 // The options of the command line: --root, --help and --version, which
 // every command takes, and the options the command's entry in the table
@@ -74,6 +75,11 @@ public:
     // input of more than one line (one line end after it, LF or CR LF, is
     // its own), so that nothing is stored but what was meant.
     QString readSecret(const QString& prompt);
+
+    // What to do about a file (data path) this user may not read or write:
+    // when another user owns it, that user named and hoteldb run as that
+    // user suggested; else nothing (its permissions are this user's own).
+    QString ownerHint(const QString& dataPath) const;
 
 private:
     QIODevice* input_;

@@ -47,6 +47,16 @@ QString shownSetting(const QString& name, const QString& stored)
     return stored;
 }
 
+// The setting names, in the panels' order.
+QStringList settingNames();
+
+// The words for a setting name that names none, with the nearest name.
+QString unknownSetting(const QString& name)
+{
+    return QStringLiteral("There is no setting \"%1\"%2; \"hoteldb settings\" lists them.")
+        .arg(name, didYouMean(name, settingNames()));
+}
+
 // The settings to list: all, or one panel's.
 std::vector<settings::Key> settingsOf(const QString& panel)
 {
@@ -61,6 +71,18 @@ std::vector<settings::Key> settingsOf(const QString& panel)
 
 // A record file's whole content; nothing for a missing one. An empty file
 
+// A setting as JSON: where it is stored, the value stored, as its panel
+// shows it, and for a switch whether it is on.
+QJsonObject settingJson(const settings::Key& key, const QString& stored)
+{
+    const QString shown = shownSetting(key.name, stored);
+    QJsonObject object{{"panel", key.panel}, {"name", key.name}, {"section", key.section},
+                       {"key", key.key},     {"stored", stored}, {"value", shown}};
+    if (key.kind == settings::Kind::Switch || key.kind == settings::Kind::WelcomeSwitch)
+        object.insert("value_on", shown == QLatin1String("1"));
+    return object;
+}
+
 void settingsList(Session& session, const QStringList& operands)
 {
     if (operands.size() > 1)
@@ -71,17 +93,11 @@ void settingsList(Session& session, const QStringList& operands)
     table.add({"PANEL", "NAME", "VALUE"});
     for (const settings::Key& key : settingsOf(operands.value(0))) {
         const QString stored = profileText(session.settingsPath, key.section, key.key);
-        const QString shown = shownSetting(key.name, stored);
-        table.add({key.panel, key.name, oneLineShown(shown)});
-        array.append(QJsonObject{{"panel", key.panel},
-                                 {"name", key.name},
-                                 {"section", key.section},
-                                 {"key", key.key},
-                                 {"value", shown},
-                                 {"stored", stored}});
+        table.add({key.panel, key.name, oneLineShown(shownSetting(key.name, stored))});
+        array.append(settingJson(key, stored));
     }
     if (session.options.json)
-        printJson(session.out, array);
+        printJson(session.out, {{"settings", array}});
     else
         table.print(session.out);
 }
@@ -92,18 +108,12 @@ void settingsGet(Session& session, const QStringList& operands)
     session.requireSettings();
     const std::optional<settings::Key> key = settings::find(operands[0]);
     if (!key)
-        usage(QStringLiteral("There is no setting \"%1\"; \"hoteldb settings\" lists them.")
-                  .arg(operands[0]));
+        usage(unknownSetting(operands[0]));
     const QString stored = profileText(session.settingsPath, key->section, key->key);
-    const QString shown = shownSetting(key->name, stored);
     if (session.options.json)
-        printJson(session.out, QJsonObject{{"name", key->name},
-                                           {"section", key->section},
-                                           {"key", key->key},
-                                           {"value", shown},
-                                           {"stored", stored}});
+        printJson(session.out, {{"setting", settingJson(*key, stored)}});
     else
-        session.out << shown << '\n'; // bare, for scripts
+        session.out << shownSetting(key->name, stored) << '\n'; // bare, for scripts
 }
 
 void filterList(Session& session, const QStringList& operands)
@@ -116,7 +126,7 @@ void filterList(Session& session, const QStringList& operands)
     QStringList words = filterwords::words(store::readAll(file).value_or(QString()));
     if (session.options.has("sort"))
         sortAsListed(words);
-    Listing listing(session.out, session.options.json);
+    Listing listing(session.out, session.options.json, "words");
     for (const QString& word : words)
         listing.add(oneLineShown(word), word);
     listing.finish();
@@ -138,8 +148,7 @@ void settingsSet(Session& session, const QStringList& operands)
     for (const auto& [name, given] : pairs) {
         const std::optional<settings::Key> key = settings::find(name);
         if (!key)
-            usage(QStringLiteral("There is no setting \"%1\"; \"hoteldb settings\" lists them.")
-                      .arg(name));
+            usage(unknownSetting(name));
         const size_t place =
             size_t(std::find_if(keys.begin(), keys.end(),
                                 [&](const settings::Key& k) {
@@ -279,7 +288,6 @@ void filterRemove(Session& session, const QStringList& operands)
         "hoteldb filter remove");
 }
 
-// The setting names, in the panels' order.
 QStringList settingNames()
 {
     QStringList names;

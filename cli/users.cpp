@@ -6,6 +6,7 @@
 #include "cli/output.h"
 #include "rules/jobs.h"
 #include "rules/numbers.h"
+#include "rules/textlines.h"
 #include "store/codepage.h"
 #include "store/files.h"
 #include "store/parallel.h"
@@ -24,14 +25,43 @@ using store::diskio::Changed;
 
 namespace {
 
+// How a lookup that finds nothing stops: a write with the window's words
+// alone, as the window refuses; a read names what was looked for as well.
+enum class Refusal { WindowsWords, Named };
+
 // The Editor's folder of a user name (lowered); stops with the users
 // panel's "user_doesnt_exists" text when there is none.
-QString editorUserFolder(Session& session, const QString& name)
+QString editorUserFolder(Session& session, const QString& name, Refusal refusal)
 {
     const std::optional<QString> folder = users::editorUserFolder(session.databasePath, name);
-    if (!folder || !store::isFolder(*folder))
+    if ((!folder || !store::isFolder(*folder)) && refusal == Refusal::WindowsWords)
         refuse(session.localeText("user_doesnt_exists"));
+    if (!folder || !store::isFolder(*folder))
+        refuse(textlines::sentence(session.localeText("user_doesnt_exists")) +
+               QStringLiteral(" No user is named \"%1\"%2: \"hoteldb users list\" lists them.")
+                   .arg(name, folder ? " (no folder " + session.shown(*folder) + ")" : QString()));
     return *folder;
+}
+
+// Every user the users panel lists, in the order of their folders: row gets
+// each one's name and folder name, read a chunk of name files at a time.
+void forEachListedUser(const QString& databasePath, const QStringList& folders,
+                       const std::function<void(const QString& name, const QString& folder)>& row)
+{
+    for (qsizetype at = 0; at < folders.size(); at += kChunk) {
+        const QStringList chunk = folders.mid(at, kChunk);
+        QStringList paths;
+        paths.reserve(chunk.size());
+        for (const QString& folder : chunk)
+            paths.append(tree::userRecord(databasePath, folder, tree::user::kName));
+        const std::vector<std::optional<QByteArray>> names = store::readMany(paths);
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            // An empty or unreadable name.txt lists nothing, as in the panel.
+            const std::optional<QByteArray>& bytes = names[size_t(i)];
+            if (bytes && !bytes->isEmpty())
+                row(store::decode(*bytes), chunk[i]);
+        }
+    }
 }
 
 // A number as typed for users add: a sign, digits, a fraction.
@@ -48,39 +78,33 @@ void usersList(Session& session, const QStringList& operands)
     const QString habbos = tree::at(session.databasePath, tree::kUsers);
     const std::optional<QStringList> folders = store::subFolderNames(habbos);
     if (!folders)
-        refuse("The folder habbos of the database does not exist, so no user can be listed.");
+        refuse(QStringLiteral("The folder %1 does not exist, so no user can be listed.")
+                   .arg(session.shown(habbos)));
     const QString match = session.options.value("match");
     const bool sort = session.options.has("sort");
-    Listing listing(session.out, session.options.json);
+    Listing listing(session.out, session.options.json, "users");
+    const auto add = [&](const QString& name, const QString& folder) {
+        listing.add(
+            oneLineShown(name),
+            QJsonObject{{"name", name},
+                        {"folder", session.shown(tree::userFolder(session.databasePath, folder))}});
+    };
     std::vector<std::pair<QString, QString>> kept; // for --sort: name, folder
-    // Read a chunk of name files at once, print it, read the next.
-    for (qsizetype at = 0; at < folders->size(); at += kChunk) {
-        const QStringList chunk = folders->mid(at, kChunk);
-        QStringList paths;
-        paths.reserve(chunk.size());
-        for (const QString& folder : chunk)
-            paths.append(tree::userRecord(session.databasePath, folder, tree::user::kName));
-        const std::vector<std::optional<QByteArray>> names = store::readMany(paths);
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            // An empty or unreadable name.txt lists nothing, as in the panel.
-            const std::optional<QByteArray>& bytes = names[size_t(i)];
-            if (!bytes || bytes->isEmpty())
-                continue;
-            const QString name = store::decode(*bytes);
-            if (!match.isEmpty() && !name.contains(match, Qt::CaseInsensitive))
-                continue;
-            if (sort)
-                kept.emplace_back(name, chunk[i]);
-            else
-                listing.add(oneLineShown(name), QJsonObject{{"name", name}, {"folder", chunk[i]}});
-        }
-    }
+    forEachListedUser(session.databasePath, *folders,
+                      [&](const QString& name, const QString& folder) {
+                          if (!match.isEmpty() && !name.contains(match, Qt::CaseInsensitive))
+                              return;
+                          if (sort)
+                              kept.emplace_back(name, folder);
+                          else
+                              add(name, folder);
+                      });
     if (sort) {
         std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
             return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
         });
         for (const auto& [name, folder] : kept)
-            listing.add(oneLineShown(name), QJsonObject{{"name", name}, {"folder", folder}});
+            add(name, folder);
     }
     listing.finish();
 }
@@ -89,7 +113,7 @@ void usersShow(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 1, "users show NAME");
     session.requireSettings();
-    const QString folder = editorUserFolder(session, operands[0]);
+    const QString folder = editorUserFolder(session, operands[0], Refusal::Named);
     const auto record = [&](const QString& file) { return recordOf(tree::within(folder, file)); };
 
     QJsonObject json{{"folder", session.shown(folder)}};
@@ -99,22 +123,29 @@ void usersShow(Session& session, const QStringList& operands)
         json.insert(field, jsonOf(value));
         table.add({field, value ? oneLineShown(*value) + note : QStringLiteral("(missing)")});
     };
+    const auto addNumber = [&](const QString& field, const std::optional<QString>& value,
+                               const QString& note = {}) {
+        add(field, value, note);
+        json.insert(field + "_number", numberOf(value));
+    };
     add("name", record(tree::user::kName));
-    // The password is the server's plain text; it is never printed.
+    // The password is the server's plain text; it is never printed: only
+    // whether the file holds one.
     const std::optional<QString> pass = record(tree::user::kPassword);
-    add("pass", pass ? std::optional<QString>(pass->isEmpty() ? "" : "(hidden)") : std::nullopt);
+    table.add({"pass", pass ? (pass->isEmpty() ? QString() : "(hidden)") : "(missing)"});
+    json.insert("pass", pass ? QJsonValue("(hidden)") : QJsonValue(QJsonValue::Null));
+    json.insert("pass_set", pass ? QJsonValue(!pass->isEmpty()) : QJsonValue(QJsonValue::Null));
     add("mission", record(tree::user::kMission));
     add("consolemission", record(tree::user::kConsoleMission));
     add("badges", record(tree::user::kBadges));
-    add("credits", record(tree::user::kCredits));
-    add("tickets", record(tree::user::kTickets));
-    add("rank", record(tree::user::kRank));
+    addNumber("credits", record(tree::user::kCredits));
+    addNumber("tickets", record(tree::user::kTickets));
+    addNumber("rank", record(tree::user::kRank));
     const std::optional<QString> job = record(tree::user::kJob);
     const QString jobName = job ? JobName(session.databasePath, *job) : QString();
-    add("job", job, job ? " (" + jobName + ")" : QString());
-    if (job)
-        json.insert("jobName", jobName);
-    add("strength", record(tree::user::kStrength));
+    addNumber("job", job, job ? " (" + jobName + ")" : QString());
+    json.insert("job_name", job ? QJsonValue(jobName) : QJsonValue(QJsonValue::Null));
+    addNumber("strength", record(tree::user::kStrength));
     if (session.options.json)
         printJson(session.out, json);
     else
@@ -175,7 +206,7 @@ User findUser(Session& session, Program program, const QString& name)
 {
     if (program == Program::Editor) {
         session.requireSettings();
-        const QString folder = editorUserFolder(session, name);
+        const QString folder = editorUserFolder(session, name, Refusal::WindowsWords);
         return {program, name, folder, tree::userFolder(QString(), store::LowerCase(name))};
     }
     // Lorimen finds the folder by the name as listed, and writes a save's
