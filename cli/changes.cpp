@@ -11,7 +11,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 #include <functional>
 
 namespace hoteldb {
@@ -291,8 +290,9 @@ std::optional<Failure> Changes::apply(Session& session, const QString& what) con
         files.append(QJsonObject{{"path", written.last()},
                                  {"change", verb(file.before, file.written, false)}});
     }
+    const QString made = store::history::lastEntryId();
     const std::optional<QString> entry =
-        done.empty() ? std::nullopt : savedEntry(session.folder, what, written);
+        done.empty() || made.isEmpty() ? std::nullopt : std::optional<QString>(made);
     if (session.options.json) {
         QJsonObject json{{"command", command_},
                          {"dry_run", false},
@@ -314,23 +314,6 @@ std::optional<Failure> Changes::apply(Session& session, const QString& what) con
     if (entry)
         session.out << "Saved as history entry " << *entry << " (\"hoteldb undo " << *entry
                     << "\" undoes it).\n";
-    return std::nullopt;
-}
-
-std::optional<QString> savedEntry(const QString& folder, const QString& what,
-                                  const QStringList& paths)
-{
-    // The newest save of hoteldb with that name and those files: another
-    // program's save made since is passed over.
-    for (const store::history::Entry& entry : store::history::entries(folder)) {
-        if (entry.program != QLatin1String("hoteldb") || entry.what != what)
-            continue;
-        QStringList files;
-        for (const store::history::FileChange& file : entry.files)
-            files << file.path;
-        if (QSet<QString>(files.begin(), files.end()) == QSet<QString>(paths.begin(), paths.end()))
-            return entry.id;
-    }
     return std::nullopt;
 }
 

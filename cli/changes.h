@@ -106,11 +106,6 @@ private:
     std::function<QJsonObject()> jsonExtra_;
 };
 
-// The id of the history entry of the save hoteldb made last under what,
-// of the files paths (relative to the tree's folder, with slashes).
-std::optional<QString> savedEntry(const QString& folder, const QString& what,
-                                  const QStringList& paths);
-
 // The exit code of a failure of the store: the link guard's refusal, a
 // file another writer kept changing, else a refusal.
 int exitCodeOf(const QString& reason);

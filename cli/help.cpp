@@ -49,10 +49,13 @@ const QString kTree = QStringLiteral(R"(The tree:
 )");
 
 const QString kExitCodes = QStringLiteral(R"(Exit codes:
-  0  done
+  0  done, or nothing found
   1  refused or failed: the reason is on the standard error, and no file was
-     changed
+     changed; check's findings; an answer that could not all be written
   2  usage: the command line is not one hoteldb understands
+  3  no tree at the folder, or it cannot be read
+  4  the link guard refused a path that leads out of the tree
+  5  another program kept changing the file, so it was not written
 )");
 
 } // namespace
@@ -72,15 +75,17 @@ written for the same edit.
            QStringLiteral(
                "\nWrites (each takes --dry-run: show which files would change, and how):\n") +
            writes + QStringLiteral(R"(
-Output: plain aligned text; with --json, JSON. Long listings print as they
-are read. A value's control characters show as \r, \n, \t, \xNN.
+Output: plain aligned text; with --json (every command takes it), JSON of
+one schema (README.md, "JSON"). Long listings print as they are read. A
+value's control characters show as \r, \n, \t, \xNN. A write names the
+history entry it made, for "hoteldb undo ENTRY".
 
 )") + kExitCodes +
            QStringLiteral(R"(
 Other options:
-  --help          this text; "hoteldb help COMMAND" or "COMMAND --help": the
-                  command's own
-  --version       hoteldb's version
+  -h, --help      this text; "hoteldb help COMMAND" or "COMMAND --help": the
+                  command's own, with the values its fields take
+  -V, --version   hoteldb's version
   --              what follows is no option (a value that begins with --)
 )");
 }
@@ -95,9 +100,29 @@ QString commandHelp(const Command& command)
     text += entry("--help", "this text", kOptionColumn);
     if (!command.operands.fields.isEmpty())
         text += QStringLiteral("\nFields:\n") + wrapped(command.operands.fields.join(' '), 2);
-    if (!command.values.isEmpty())
-        text += QStringLiteral("\nValues:\n") + command.values;
+    if (!command.values.isEmpty()) {
+        text += QStringLiteral("\nValues:\n");
+        // Each line wrapped, its continuation indented under its text.
+        for (const QString& line : command.values.split('\n', Qt::SkipEmptyParts))
+            text += "  " + wrapped(line.trimmed(), 4).mid(4);
+    }
     return text;
+}
+
+QString areaHelp(const QString& area)
+{
+    QString entries;
+    for (const Command& command : commands())
+        if (command.words.size() > 1 && command.words[0] == area)
+            entries += entry(command.synopsis, command.summary);
+    if (entries.isEmpty())
+        return {};
+    return QStringLiteral("Usage: hoteldb %1 COMMAND [ARGUMENTS] [OPTIONS]\n\n").arg(area) +
+           entries + '\n' +
+           wrapped(QStringLiteral("\"hoteldb help %1 COMMAND\": a command's options and the "
+                                  "values its fields take.")
+                       .arg(area),
+                   0);
 }
 
 bool optionTakesValue(const QString& name)

@@ -16,6 +16,10 @@ QString globalHelp();
 // options, and the values its fields take.
 QString commandHelp(const Command& command);
 
+// hoteldb help AREA, AREA --help: the commands of an area ("users"); empty
+// when area has no commands of two words.
+QString areaHelp(const QString& area);
+
 // The words the shell may complete the last of words with (the words after
 // the program's name, the last the one being typed). treeNames gives the
 // names of the tree (users, ranks) the command line's --root names.

@@ -236,12 +236,28 @@ void historyUndo(Session& session, const QStringList& operands)
                        .arg(entry.id, changed.join(", ")));
     }
     if (session.options.dryRun) {
+        QJsonArray files;
         for (const history::FileChange& file : entry.files) {
             const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
             const std::optional<QByteArray> now =
                 store::diskio::readBytes(session.folder + '/' + file.path);
-            session.out << fileDiff(now, kept, file.path, true);
+            const QString diff = fileDiff(now, kept, file.path, true);
+            if (!session.options.json) {
+                session.out << diff;
+                continue;
+            }
+            files.append(QJsonObject{{"path", file.path},
+                                     {"diff", isPasswordFile(file.path)
+                                                  ? QJsonValue(QJsonValue::Null)
+                                                  : QJsonValue(QJsonArray::fromStringList(
+                                                        diff.split('\n', Qt::SkipEmptyParts)))}});
         }
+        if (session.options.json)
+            printJson(session.out, {{"command", "undo"},
+                                    {"dry_run", true},
+                                    {"undone", entry.id},
+                                    {"entry", QJsonValue::Null},
+                                    {"files", files}});
         return;
     }
     const store::Written undone = history::undo(session.folder, entry, force);
@@ -250,12 +266,17 @@ void historyUndo(Session& session, const QStringList& operands)
     QStringList paths;
     for (const history::FileChange& file : entry.files)
         paths << file.path;
-    const std::optional<QString> id = savedEntry(session.folder, "undo " + entry.id, paths);
+    const QString made = history::lastEntryId();
+    const std::optional<QString> id = made.isEmpty() ? std::nullopt : std::optional<QString>(made);
     if (session.options.json) {
+        QJsonArray files;
+        for (const QString& path : paths)
+            files.append(QJsonObject{{"path", path}, {"change", "put back"}});
         printJson(session.out, {{"command", "undo"},
+                                {"dry_run", false},
                                 {"undone", entry.id},
                                 {"entry", id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null)},
-                                {"files", QJsonArray::fromStringList(paths)}});
+                                {"files", files}});
         return;
     }
     session.out << "Undid save " << entry.id << " (" << entry.files.size() << " files).\n";

@@ -70,9 +70,10 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             for (const Command& command : commands())
                 for (const OptionSpec& option : command.options)
                     all << option.name;
-            QString near = didYouMean(name, all);
-            near.replace("\"", "\"--");
-            usage(QStringLiteral("There is no option --%1%2.").arg(name, near));
+            for (QString& known : all)
+                known.prepend("--");
+            usage(QStringLiteral("There is no option --%1%2.")
+                      .arg(name, didYouMean("--" + name, all)));
         }
         if (optionTakesValue(name)) {
             if (!hasValue) {
@@ -189,14 +190,17 @@ int complete(const Invocation& invocation, const QStringList& words, QTextStream
     return Done;
 }
 
-// hoteldb help [COMMAND]
+// hoteldb help [COMMAND], COMMAND --help: the global help, an area's, or a
+// command's own.
 int help(const QStringList& words, QTextStream& out)
 {
-    if (words.isEmpty()) {
+    if (words.isEmpty())
         out << globalHelp();
-        return Done;
-    }
-    out << commandHelp(*commandOf(words).first);
+    else if (const QString area = areaHelp(words[0].toLower());
+             words.size() == 1 && !area.isEmpty())
+        out << area;
+    else
+        out << commandHelp(*commandOf(words).first);
     return Done;
 }
 
@@ -226,14 +230,8 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         const QStringList words = readOptions(invocation.arguments, options);
         if (words.value(0) == QLatin1String("help"))
             return help(words.mid(1), out);
-        if (options.help) {
-            // A command's own help, when the words name one.
-            if (words.isEmpty())
-                out << globalHelp();
-            else
-                out << commandHelp(*commandOf(words).first);
-            return Done;
-        }
+        if (options.help)
+            return help(words, out);
         if (options.version) {
             out << treeroot::versionLine("hoteldb") << '\n';
             return Done;

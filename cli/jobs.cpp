@@ -150,9 +150,11 @@ void jobsCreate(Session& session, const QStringList& operands)
                     job.commands[size_t(found)] = true;
                 }
             } else {
-                usage(QStringLiteral("There is no job field \"%1\": description, wage, positions, "
-                                     "roomid, commands or badge.")
-                          .arg(field));
+                usage(
+                    QStringLiteral("There is no job field \"%1\"%2: description, wage, positions, "
+                                   "roomid, commands or badge.")
+                        .arg(field, didYouMean(field, {"description", "wage", "positions", "roomid",
+                                                       "commands", "badge"})));
             }
         }
     }
@@ -240,7 +242,7 @@ std::vector<Command> jobsCommands()
          true,
          OperandWords::pairs(1,
                              {"description", "wage", "positions", "roomid", "commands", "badge"}),
-         {},
+         "  commands: a comma list of arrest release 911 backup stun unstun healuser\n",
          jobsCreate},
     };
 }

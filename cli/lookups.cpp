@@ -1,6 +1,7 @@
 #include "cli/lookups.h"
 
 #include "rules/filterwords.h"
+#include "rules/textlines.h"
 #include "store/files.h"
 #include "store/profile.h"
 
@@ -102,6 +103,13 @@ qsizetype editDistance(const QString& a, const QString& b)
 }
 
 } // namespace
+
+QString notFound(const QString& windowsWords, const QString& lookedFor, const QString& next)
+{
+    return textlines::sentence(windowsWords) +
+           (lookedFor.isEmpty() ? QString() : QStringLiteral(" Looked for %1.").arg(lookedFor)) +
+           ' ' + next;
+}
 
 QString didYouMean(const QString& given, const QStringList& known)
 {

@@ -53,6 +53,10 @@ QString profileBoxText(const QString& value);
 // is near enough (a letter or two off, letter case aside); else empty.
 QString didYouMean(const QString& given, const QStringList& known);
 
+// A read that finds nothing: the window's words, the path looked for (in
+// the tree's / form; none when the name cannot be a path) and what to do.
+QString notFound(const QString& windowsWords, const QString& lookedFor, const QString& next);
+
 // A password never stands on the command line, where every user of the
 // machine can read it: "-" takes it from the standard input.
 QString passwordValue(Session& session, const QString& value);

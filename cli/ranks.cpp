@@ -32,11 +32,10 @@ QString rankFile(Session& session, const QString& rank, bool named)
     if ((!file || !store::isFile(*file)) && !named)
         refuse(session.localeText("rank_not_found"));
     if (!file || !store::isFile(*file))
-        refuse(textlines::sentence(session.localeText("rank_not_found")) +
-               QStringLiteral(" There is no rank file%1 for \"%2\": \"hoteldb ranks\" lists the "
-                              "ranks, and \"hoteldb ranks create RANK\" makes the file of a "
-                              "listed one.")
-                   .arg(file ? " " + session.shown(*file) : QString(), rank));
+        refuse(notFound(session.localeText("rank_not_found"),
+                        file ? session.shown(*file) : QString(),
+                        "\"hoteldb ranks\" lists the ranks; \"hoteldb ranks create RANK\" makes "
+                        "the file of a rank it lists."));
     return *file;
 }
 

@@ -196,13 +196,11 @@ void categoriesList(Session& session, const QStringList& operands)
 // The bot editor's words for a room it finds no folder of, and the folder.
 QString botRoomMissing(const Session& session, const QString& room)
 {
-    return textlines::sentence(bots::roomMissing()) +
-           QStringLiteral(" There is no guest room %1%2: \"hoteldb rooms list\" lists the rooms.")
-               .arg(room, store::isPlainName(room)
-                              ? " (no folder " +
-                                    session.shown(tree::roomFolder(session.databasePath, room)) +
-                                    ")"
-                              : QString());
+    return notFound(bots::roomMissing(),
+                    store::isPlainName(room)
+                        ? session.shown(tree::roomFolder(session.databasePath, room))
+                        : QString(),
+                    "\"hoteldb rooms list\" lists the rooms.");
 }
 
 void botShow(Session& session, const QStringList& operands)
@@ -243,8 +241,8 @@ void roomsSet(Session& session, const QStringList& operands)
     for (const auto& [field, value] : pairs) {
         const int place = int(order.indexOf(field.toLower()));
         if (place < 0)
-            usage(QStringLiteral("There is no room field \"%1\": name, description or pass.")
-                      .arg(field));
+            usage(QStringLiteral("There is no room field \"%1\"%2: name, description or pass.")
+                      .arg(field, didYouMean(field, order)));
         values[place] = value;
     }
     const QString folder = guestRoomFolder(session, id);
@@ -392,9 +390,11 @@ void botSet(Session& session, const QStringList& operands)
     for (const auto& [key, value] : pairs) {
         const std::optional<bots::Field> field = bots::field(key);
         if (!field)
-            usage(QStringLiteral("There is no bot field \"%1\": name, mission, figure, posx, posy, "
-                                 "talk1, talk2 or enabled.")
-                      .arg(key));
+            usage(
+                QStringLiteral("There is no bot field \"%1\"%2: name, mission, figure, posx, posy, "
+                               "talk1, talk2 or enabled.")
+                    .arg(key, didYouMean(key, {"name", "mission", "figure", "posx", "posy", "talk1",
+                                               "talk2", "enabled"})));
         given[field->key] = value;
     }
     const std::optional<QString> folder = bots::roomFolder(session.databasePath, room);
@@ -481,7 +481,8 @@ std::vector<Command> roomsCommands()
          {dryRunOption()},
          true,
          OperandWords::anywhere(categoryWords),
-         {},
+         "  CATEGORY: " + categoryWords.mid(3).join(' ') +
+             " or its row, 1 to 10\n  property: 0, 1 or 2\n  trade: on or off\n",
          categoriesSet},
         {{"bot", "show"},
          "bot show ROOM",
@@ -497,7 +498,9 @@ std::vector<Command> roomsCommands()
          {dryRunOption()},
          true,
          OperandWords::pairs(1, botFields),
-         {},
+         "  enabled: " + bots::enabledChoices().join(" or ") +
+             " (the bot editor's choices; other text is stored as typed)\n"
+             "  posx, posy: the bot's place in the room, numbers\n",
          botSet},
     };
 }

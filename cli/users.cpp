@@ -37,9 +37,9 @@ QString editorUserFolder(Session& session, const QString& name, Refusal refusal)
     if ((!folder || !store::isFolder(*folder)) && refusal == Refusal::WindowsWords)
         refuse(session.localeText("user_doesnt_exists"));
     if (!folder || !store::isFolder(*folder))
-        refuse(textlines::sentence(session.localeText("user_doesnt_exists")) +
-               QStringLiteral(" No user is named \"%1\"%2: \"hoteldb users list\" lists them.")
-                   .arg(name, folder ? " (no folder " + session.shown(*folder) + ")" : QString()));
+        refuse(notFound(session.localeText("user_doesnt_exists"),
+                        folder ? session.shown(*folder) : QString(),
+                        "\"hoteldb users list\" lists the users."));
     return *folder;
 }
 
@@ -177,10 +177,12 @@ users::Record recordFor(Program program, const QString& field)
 {
     const std::optional<users::Record> record = users::record(field);
     if (!record)
-        usage(QStringLiteral("There is no user field \"%1\": pass, mission, consolemission, "
-                             "badges, credits, tickets, rank (the Editor's); pass, mission, job, "
-                             "credits, rank, strength (Lorimen's).")
-                  .arg(field));
+        usage(
+            QStringLiteral("There is no user field \"%1\"%2: pass, mission, consolemission, "
+                           "badges, credits, tickets, rank (the Editor's); pass, mission, job, "
+                           "credits, rank, strength (Lorimen's).")
+                .arg(field, didYouMean(field, {"pass", "mission", "consolemission", "badges",
+                                               "credits", "tickets", "rank", "job", "strength"})));
     if (program == Program::Editor) {
         for (const users::Record& own : users::editorRecords())
             if (QLatin1String(own.field) == QLatin1String(record->field))
@@ -363,7 +365,9 @@ std::vector<Command> usersCommands()
          {dryRunOption(), programOption()},
          true,
          OperandWords::names(TreeNames::Users, 1, fields),
-         {},
+         "  pass: - (the password is read from the standard input)\n"
+         "  credits, tickets, strength: numbers\n"
+         "  job: a job's id (\"hoteldb jobs list\")\n",
          usersSet},
         {{"users", "add"},
          "users add NAME FIELD NUMBER",
