@@ -42,6 +42,9 @@ TEST(Completion, OffersCommandsFieldsAndTheTreesNames)
         {{"hoteldb", "users", "add", "bob", "s"}, "strength"},
         {{"hoteldb", "--ro"}, "--root"},
         {{"hoteldb", "jobs", "create", "Chef", "--rep"}, "--replace"},
+        {{"hoteldb", "hi"}, "history"},
+        {{"hoteldb", "undo", "--f"}, "--force"},
+        {{"hoteldb", "history", "--"}, "--root --help --json --limit --file"},
         {{hoteldb, "--root", tree.programFolder(), "users", "set", "A"}, "Alice"},
         {{hoteldb, "--root", tree.programFolder(), "ranks", "show", ""}, "admin moderator silver"},
     };
