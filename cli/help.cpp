@@ -1,7 +1,5 @@
 #include "cli/help.h"
 
-#include <QTextStream>
-
 namespace hoteldb {
 namespace {
 

@@ -70,8 +70,8 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             for (const Command& command : commands())
                 for (const OptionSpec& option : command.options)
                     all << option.name;
-            for (QString& known : all)
-                known.prepend("--");
+            for (QString& each : all)
+                each.prepend("--");
             usage(QStringLiteral("There is no option --%1%2.")
                       .arg(name, didYouMean("--" + name, all)));
         }
@@ -192,7 +192,7 @@ int complete(const Invocation& invocation, const QStringList& words, QTextStream
 
 // hoteldb help [COMMAND], COMMAND --help: the global help, an area's, or a
 // command's own.
-int help(const QStringList& words, QTextStream& out)
+void help(const QStringList& words, QTextStream& out)
 {
     if (words.isEmpty())
         out << globalHelp();
@@ -201,7 +201,6 @@ int help(const QStringList& words, QTextStream& out)
         out << area;
     else
         out << commandHelp(*commandOf(words).first);
-    return Done;
 }
 
 // Flushes out; false, saying so, when what was printed could not all be
@@ -228,10 +227,10 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
             return complete(invocation, invocation.arguments.mid(1), out);
         Options options;
         const QStringList words = readOptions(invocation.arguments, options);
-        if (words.value(0) == QLatin1String("help"))
-            return help(words.mid(1), out);
-        if (options.help)
-            return help(words, out);
+        if (words.value(0) == QLatin1String("help") || options.help) {
+            help(words.value(0) == QLatin1String("help") ? words.mid(1) : words, out);
+            return outputWritten(out, err) ? Done : Refused;
+        }
         if (options.version) {
             out << treeroot::versionLine("hoteldb") << '\n';
             return Done;
