@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTimeZone>
@@ -174,11 +173,29 @@ bool isEntryFile(const char* name)
            std::strncmp(name, ".tmp-", 5) == 0;
 }
 
-// The names of entries: their ids.
+// The names of entries, their ids: the time of the save to the
+// millisecond, the process and its count (digits: 8, 6, 3, then any twice,
+// each group after the first behind a '-').
+template <class Text> bool isEntryIdIn(const Text& name)
+{
+    constexpr int kGroups[] = {8, 6, 3, 0, 0}; // 0: one digit or more
+    qsizetype at = 0;
+    for (std::size_t group = 0; group < std::size(kGroups); ++group) {
+        if (group > 0 && (at >= name.size() || name[at++] != '-'))
+            return false;
+        const qsizetype start = at;
+        while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+            ++at;
+        const qsizetype digits = at - start;
+        if (kGroups[group] ? digits != kGroups[group] : digits == 0)
+            return false;
+    }
+    return at == name.size();
+}
+
 bool isEntryId(const QString& name)
 {
-    static const QRegularExpression id(QStringLiteral("^\\d{8}-\\d{6}-\\d{3}-\\d+-\\d+$"));
-    return id.match(name).hasMatch();
+    return isEntryIdIn(name);
 }
 
 // Removes the entry folder id below the history folder: only the files an
@@ -255,11 +272,56 @@ private:
     int fd_;
 };
 
+// -- the saves going on -----------------------------------------------------
+
+// The file "pending" lists the entries of the saves going on, an id a line:
+// a kill may cut one off, and the next program to open the tree finds it
+// there without listing the whole history. Changed in turns (IndexTurn).
+QStringList readPending(int history, bool* missing = nullptr)
+{
+    const std::optional<QByteArray> bytes = readIn(history, "pending");
+    if (missing)
+        *missing = !bytes;
+    QStringList ids;
+    if (bytes)
+        for (const QByteArray& line : bytes->split('\n'))
+            if (isEntryIdIn(QByteArrayView(line)))
+                ids << QString::fromLatin1(line);
+    return ids;
+}
+
+Written writePending(int history, const QStringList& ids)
+{
+    QByteArray bytes;
+    for (const QString& id : ids)
+        bytes += id.toLatin1() + '\n';
+    return writeIn(history, "pending", bytes);
+}
+
+Written listPending(int history, const QString& id)
+{
+    const IndexTurn turn(history);
+    QStringList ids = readPending(history);
+    ids << id;
+    return writePending(history, ids);
+}
+
+void unlistPending(int history, const QStringList& gone)
+{
+    const IndexTurn turn(history);
+    QStringList ids = readPending(history);
+    const qsizetype before = ids.size();
+    ids.removeIf([&](const QString& id) { return gone.contains(id); });
+    if (ids.size() != before)
+        writePending(history, ids);
+}
+
 // The entry of the save in progress.
 struct Current {
     Folder dir;
     Entry entry;
     std::vector<bool> swapped; // per file: its swap is done
+    bool listed = false;       // in the list of saves going on
     bool kept = true;          // false once it could not be written
     pid_t maker = ::getpid();  // a child made by fork never ends its parent's save
 };
@@ -515,22 +577,57 @@ QByteArray indexLine(const Indexed& entry)
            QByteArray::number(entry.bytes) + "\tdone\n";
 }
 
+// The index's lines: an entry done ("ID TIME BYTES done", tab between),
+// or the oldest entries pruned ("drop ID": every entry up to ID is gone).
+// Pruning appends a drop line rather than writing the index again; the
+// index is written again whole once most of its lines are dropped ones.
+std::vector<Indexed> parseIndex(const QByteArray& bytes, qsizetype& lines)
+{
+    std::vector<Indexed> found;
+    lines = 0;
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lineEnd)
+            break; // a line cut off by a kill is no line
+        const QByteArrayView line(at, lineEnd - at);
+        at = lineEnd + 1;
+        ++lines;
+        QByteArrayView fields[4];
+        qsizetype count = 0, start = 0;
+        for (qsizetype i = 0; i <= line.size() && count < 4; ++i) {
+            if (i == line.size() || line[i] == '\t') {
+                fields[count++] = line.sliced(start, i - start);
+                start = i + 1;
+            }
+        }
+        if (count == 2 && fields[0] == "drop" && isEntryIdIn(fields[1])) {
+            const QString last = QString::fromLatin1(fields[1]);
+            const auto past = std::find_if(found.begin(), found.end(),
+                                           [&](const Indexed& entry) { return entry.id == last; });
+            if (past != found.end())
+                found.erase(found.begin(), past + 1);
+            continue;
+        }
+        if (count != 4 || start <= line.size() || fields[3] != "done" || !isEntryIdIn(fields[0]))
+            continue;
+        found.push_back(
+            {QString::fromLatin1(fields[0]), fields[1].toLongLong(), fields[2].toLongLong()});
+    }
+    return found;
+}
+
+qsizetype indexLines = 0; // the lines the index holds, dropped ones too
+
 // The done entries as the index lists them, oldest first; rebuilt from the
 // entry folders when there is no index yet (a history kept before it had
 // one) or it cannot be read.
 std::vector<Indexed> readIndex(int history)
 {
+    if (const std::optional<QByteArray> bytes = readIn(history, "index"))
+        return parseIndex(*bytes, indexLines);
     std::vector<Indexed> found;
-    if (const std::optional<QByteArray> bytes = readIn(history, "index")) {
-        for (const QByteArray& line : bytes->split('\n')) {
-            const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() != 4 || !isEntryId(QString::fromLatin1(fields[0])))
-                continue;
-            found.push_back(
-                {QString::fromLatin1(fields[0]), fields[1].toLongLong(), fields[2].toLongLong()});
-        }
-        return found;
-    }
     QByteArray rebuilt;
     for (const QString& id : entryIds(history)) {
         const Entry entry = readEntry(history, id, Check::Listing);
@@ -540,6 +637,7 @@ std::vector<Indexed> readIndex(int history)
         rebuilt += indexLine(found.back());
     }
     writeIn(history, "index", rebuilt);
+    indexLines = qsizetype(found.size());
     return found;
 }
 
@@ -549,6 +647,7 @@ void writeIndex(int history)
     for (const Indexed& entry : indexed)
         bytes += indexLine(entry);
     writeIn(history, "index", bytes);
+    indexLines = qsizetype(indexed.size());
     indexSize = sizeOfIndex(history);
 }
 
@@ -593,8 +692,18 @@ void prune(Session& kept, bool justWritten)
         tell(QStringLiteral("The last save is larger than the history's limit of %1 MB: it is kept "
                             "alone, and the older saves were dropped for it.")
                  .arg(kept.limits.bytes / (1024 * 1024)));
+    const QString lastDropped = indexed[drop - 1].id;
     indexed.erase(indexed.begin(), indexed.begin() + qsizetype(drop));
-    writeIndex(kept.dir.fd());
+    if (indexLines + 1 > 2 * qsizetype(indexed.size()) + 64) {
+        writeIndex(kept.dir.fd());
+        return;
+    }
+    if (Written written =
+            appendIn(kept.dir.fd(), "index", "drop\t" + lastDropped.toLatin1() + '\n');
+        !written)
+        writeIndex(kept.dir.fd()); // a whole index, or the next reader makes it again
+    ++indexLines;
+    indexSize = sizeOfIndex(kept.dir.fd());
 }
 
 QString newEntryId()
@@ -644,6 +753,8 @@ void finishEntry()
         done.dir.reset(); // its lock goes
         if (back.failed == 0) {
             removeEntry(session->dir.fd(), done.entry.id);
+            if (done.listed)
+                unlistPending(session->dir.fd(), {done.entry.id});
             return;
         }
         // What could not be put back now (the disk is still full) is put
@@ -667,8 +778,11 @@ void finishEntry()
         if (Written written = appendIn(session->dir.fd(), "index", indexLine(indexed.back()));
             !written)
             notWritten(session->folder + "/index", written.reason);
+        ++indexLines;
         indexSize = sizeOfIndex(session->dir.fd());
     }
+    if (done.listed)
+        unlistPending(session->dir.fd(), {done.entry.id});
     done.dir.reset(); // its lock goes: the entry is done
     lastMade = done.entry.id;
     prune(*session, true);
@@ -765,17 +879,32 @@ PutBack putBack(const QString& programFolder, const Entry& entry,
 // hold the new bytes, and goes. Said once.
 void finishCutOff(Session& opened)
 {
-    QSet<QString> done;
-    for (const Indexed& entry : indexed)
-        done.insert(entry.id);
-    for (const QString& id : entryIds(opened.dir.fd())) {
-        if (done.contains(id))
-            continue; // the index lists it as done: nothing to read
-
+    bool unlisted = false;
+    QStringList ids = readPending(opened.dir.fd(), &unlisted);
+    if (unlisted) {
+        // A history kept before the list of saves going on: its entries are
+        // looked through once, and the list made.
+        refreshIndex(opened.dir.fd());
+        QSet<QString> done;
+        for (const Indexed& entry : indexed)
+            done.insert(entry.id);
+        ids.clear();
+        for (const QString& id : entryIds(opened.dir.fd()))
+            if (!done.contains(id))
+                ids << id;
+    }
+    QStringList ended; // listed, and no save going on any more
+    for (const QString& id : std::as_const(ids)) {
         const Folder dir = openFolder(opened.dir.fd(), id.toLatin1(), false);
-        if (!dir || ::flock(dir.fd(), LOCK_EX | LOCK_NB) != 0)
+        if (!dir) {
+            ended << id;
+            continue;
+        }
+        if (::flock(dir.fd(), LOCK_EX | LOCK_NB) != 0)
             continue; // a save going on now
         const Entry entry = fromJson(id, readIn(dir.fd(), "entry.json"));
+        if (!entry.pending && entry.damage.isEmpty())
+            ended << id; // done, though still listed (a kill right after)
         if (!entry.pending || !entry.damage.isEmpty())
             continue;
         std::vector<std::optional<QByteArray>> kept;
@@ -793,6 +922,7 @@ void finishCutOff(Session& opened)
             continue; // tried again at the next start
         const int restored = back.restored;
         removeEntry(opened.dir.fd(), id);
+        ended << id;
         QString what = entry.what;
         if (!what.isEmpty())
             what[0] = what[0].toLower();
@@ -801,6 +931,18 @@ void finishCutOff(Session& opened)
                       restored == 1 ? QStringLiteral("its 1 file was")
                                     : QStringLiteral("its %1 files were").arg(restored)));
     }
+    if (unlisted) {
+        const IndexTurn turn(opened.dir.fd());
+        bool stillUnlisted = false;
+        readPending(opened.dir.fd(), &stillUnlisted);
+        if (stillUnlisted) {
+            ids.removeIf([&](const QString& id) { return ended.contains(id); });
+            writePending(opened.dir.fd(), ids);
+            return;
+        }
+    }
+    if (!ended.isEmpty())
+        unlistPending(opened.dir.fd(), ended);
 }
 
 // Makes a history kept before it was private so: the folder 0700, every
@@ -822,7 +964,7 @@ void makePrivate(const Folder& history)
             ::closedir(list);
         }
     }
-    for (const char* file : {"tree.txt", "index"})
+    for (const char* file : {"tree.txt", "index", "pending"})
         ::fchmodat(history.fd(), file, 0600, 0);
     ::fchmod(history.fd(), 0700);
 }
@@ -871,8 +1013,10 @@ void open(const QString& programFolder, const QString& program, const Limits& li
                  .arg(opened.folder));
     } else {
         makePrivate(opened.dir);
-        if (Written written =
-                writeIn(opened.dir.fd(), "tree.txt", opened.programFolder.toUtf8() + '\n');
+        const QByteArray tree = opened.programFolder.toUtf8() + '\n';
+        if (Written written = readIn(opened.dir.fd(), "tree.txt") == tree
+                                  ? Written::done()
+                                  : writeIn(opened.dir.fd(), "tree.txt", tree);
             !written) {
             notWritten(opened.folder + "/tree.txt", written.reason);
             opened.dir.reset();
@@ -924,6 +1068,21 @@ bool keeps(const QString& hostFile)
 {
     return !rollingBack && !relativeInTree(hostFile).isEmpty();
 }
+
+namespace {
+
+// The save in progress keeps no entry: its history could not be written.
+void dropCurrent(const QString& reason)
+{
+    notWritten(session->folder + '/' + current->entry.id, reason);
+    current->kept = false;
+    removeEntry(session->dir.fd(), current->entry.id);
+    if (current->listed)
+        unlistPending(session->dir.fd(), {current->entry.id});
+    current->listed = false;
+}
+
+} // namespace
 
 void recordBefore(const QString& hostFile, const std::optional<QByteArray>& before,
                   const std::optional<QByteArray>& after)
@@ -987,9 +1146,7 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
             const mode_t copyMode = change.mode >= 0 ? mode_t(change.mode) & 0600 : 0600;
             if (Written written = writeIn(current->dir.fd(), beforeName(index), *before, copyMode);
                 !written) {
-                notWritten(session->folder + '/' + entry.id, written.reason);
-                current->kept = false;
-                removeEntry(session->dir.fd(), entry.id);
+                dropCurrent(written.reason);
                 return;
             }
         }
@@ -1004,11 +1161,14 @@ void recordBefore(const QString& hostFile, const std::optional<QByteArray>& befo
     file->deleted = !after;
     file->newSize = after ? after->size() : 0;
     file->newDigest = after ? digest(*after) : QByteArray();
-    if (Written written = writeRecord(*current); !written) {
-        notWritten(session->folder + '/' + entry.id, written.reason);
-        current->kept = false;
-        removeEntry(session->dir.fd(), entry.id);
+    Written written = writeRecord(*current);
+    if (written && !current->listed) {
+        // Listed before its first file changes: the journal holds it then.
+        written = listPending(session->dir.fd(), entry.id);
+        current->listed = bool(written);
     }
+    if (!written)
+        dropCurrent(written.reason);
 }
 
 void swapped(const QString& hostFile)

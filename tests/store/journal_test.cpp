@@ -113,7 +113,11 @@ TEST_F(JournalTest, ASaveThatFailsMidwayPutsBackWhatItChangedAndLeavesNoEntry)
 TEST_F(JournalTest, ASaveCutOffByAKillIsPutBackByTheNextProgramThatOpensTheTree)
 {
     int cut = 0, restoredWhole = 0;
-    for (int filesBeforeKill = 1; filesBeforeKill <= 2; ++filesBeforeKill) {
+    // A history kept before it listed its saves going on (no file
+    // "pending") is looked through for them instead.
+    for (const auto& [filesBeforeKill, listed] :
+         {std::pair{1, true}, std::pair{2, true}, std::pair{1, false}, std::pair{2, false}}) {
+        SCOPED_TRACE(testing::Message() << filesBeforeKill << (listed ? " listed" : " unlisted"));
         const std::map<QString, QByteArray> before = tree.snapshot();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -132,7 +136,9 @@ TEST_F(JournalTest, ASaveCutOffByAKillIsPutBackByTheNextProgramThatOpensTheTree)
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         ++cut;
-        EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "999");          // half a save, until ...
+        EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "999"); // half a save, until ...
+        if (!listed)
+            ASSERT_TRUE(QFile::remove(treeHistory() + "/pending"));
         history::open(tree.programFolder(), "Editor", history::Limits{}); // ... the next start
         if (tree.snapshot() == before)
             ++restoredWhole;
@@ -143,6 +149,9 @@ TEST_F(JournalTest, ASaveCutOffByAKillIsPutBackByTheNextProgramThatOpensTheTree)
                                                        : "its 2 files were put back"))
             << qPrintable(told);
         EXPECT_TRUE(entries().empty());
+        QFile pending(treeHistory() + "/pending");
+        ASSERT_TRUE(pending.open(QIODevice::ReadOnly));
+        EXPECT_EQ(pending.readAll(), ""); // no save going on any more
     }
     std::printf("[ store ] %d saves cut off by a kill, %d put back whole at the next start\n", cut,
                 restoredWhole);
@@ -363,6 +372,39 @@ TEST_F(JournalTest, ASaveLargerThanTheCapIsKeptAloneAndSaysSo)
     EXPECT_EQ(all.front().what, "Word filter");
     EXPECT_EQ(history::before(tree.programFolder(), all.front(), all.front().files.front()),
               QByteArray(4096, 'x'));
+}
+
+TEST_F(JournalTest, PruningDropsTheOldestEndAndTheIndexStaysSmall)
+{
+    // A cap that holds some ten saves: each save then drops the oldest.
+    const history::Limits cap{30, 10 * 300};
+    history::open(tree.programFolder(), "Editor", cap);
+    for (int i = 0; i < 300; ++i) {
+        // Two programs take turns, each with the index as the other left it.
+        if (i == 150) {
+            history::close();
+            history::open(tree.programFolder(), "Lorimen", cap);
+        }
+        const history::Save save("Main settings");
+        ASSERT_TRUE(store::WriteIni("server", "port", QString::number(i), settings()));
+    }
+    history::close();
+    const std::vector<history::Entry> kept = entries();
+    ASSERT_GE(kept.size(), 2u);
+    ASSERT_LE(kept.size(), 12u);
+    // The newest saves, each whole: the one before the last puts back 298.
+    EXPECT_EQ(history::before(tree.programFolder(), kept[0], kept[0].files.front()),
+              QByteArray(kSettings).replace("30000", "298"));
+    // The history's folder holds the kept entries and its own files only.
+    const QStringList folders = QDir(treeHistory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(folders.size(), qsizetype(kept.size()));
+    QFile index(treeHistory() + "/index");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_LE(index.readAll().count('\n'), 2 * qsizetype(kept.size()) + 65);
+    // Opened again, the index gives the same entries.
+    history::open(tree.programFolder(), "Editor", cap);
+    history::close();
+    EXPECT_EQ(entries().size(), kept.size());
 }
 
 TEST_F(JournalTest, AnUndoPutsADeletedFileBackWithItsOwnerAndMode)
