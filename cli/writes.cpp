@@ -71,7 +71,7 @@ QString switchDigit(const QString& name, const QString& value)
 // line break turned into a blank.
 QString profileBoxText(const QString& value)
 {
-    return filterwords::oneLine(value);
+    return textlines::oneLine(value);
 }
 
 // A password never stands on the command line, where every user of the
@@ -211,7 +211,7 @@ void filterAdd(Session& session, const QStringList& operands)
     expectOperands(operands, 1, "filter add WORD");
     session.requireSettings();
     const QString file = tree::at(session.databasePath, tree::kWordList);
-    const QString word = filterwords::oneLine(operands[0]);
+    const QString word = textlines::oneLine(operands[0]);
     const QString lowered = store::LowerCase(word);
     const QString onTheList = session.localeText("word_already_on_list_msg");
     const QString tooShort = session.localeText("word_inacceptable");

@@ -1,6 +1,5 @@
 #include "editor/categoriespanel.h"
 
-#include "editor/savereport.h"
 #include "store/files.h"
 #include "store/paths.h"
 #include "store/profile.h"
@@ -187,7 +186,7 @@ LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile
             [box](const QString& value) { box->setText(value); }};
 }
 
-void CategoriesPanel::saveFields(SaveReport& report)
+void CategoriesPanel::saveFields(ui::SaveReport& report)
 {
     namespace tree = store::tree;
     const QString propertyFile = tree::at(context().DatabasePath, tree::kCategories);

@@ -1,11 +1,13 @@
 #include "editor/clubtab.h"
 
+#include "rules/settings.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/dialogs.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <optional>
@@ -13,8 +15,6 @@
 namespace {
 
 using ui::Kind;
-
-const char* const kSection = "HC";
 
 // The presents, each numbered by the label to its left, are read down
 // their column before the two badges beside it.
@@ -92,27 +92,44 @@ ClubTab::ClubTab(TabContext context, QWidget* parent)
         ui::makeProfileTextBox(box);
 }
 
+std::vector<ClubTab::Setting> ClubTab::settings()
+{
+    // The presents in their order fill the boxes down the column.
+    const QHash<QString, std::pair<QLabel*, QLineEdit*>> badges{
+        {"hcbadge", {badgeLabel_, badgeBox_}}, {"hcbadge2", {secondBadgeLabel_, secondBadgeBox_}}};
+    std::vector<Setting> made;
+    std::size_t present = 0;
+    for (const settings::Key& key : settings::ofPanel("club")) {
+        if (key.kind == settings::Kind::Present) {
+            Q_ASSERT_X(present < presentBoxes_.size(), "ClubTab::settings", key.name);
+            made.push_back({key.section, key.key, presentField(key.key, presentBoxes_[present]),
+                            presentBoxes_[present]});
+            ++present;
+            continue;
+        }
+        const auto [label, box] = badges.value(key.name);
+        Q_ASSERT_X(box, "ClubTab::settings", key.name);
+        made.push_back({key.section, key.key, badgeField(key.key, label, box), nullptr});
+    }
+    return made;
+}
+
 void ClubTab::loadFields()
 {
     // The boxes keep their background: a box marked for a missing folder
     // stays marked.
     const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
     loaded_.clear();
-    for (int i = 0; i < club::kPresentCount; ++i)
-        loaded_.load(presentField(i),
-                     LoadedValues::storedProfile(kSection, club::presentKey(i), file));
-    loaded_.load(badgeField("hcbadge", badgeLabel_, badgeBox_),
-                 LoadedValues::storedProfile(kSection, "hcbadge", file));
-    loaded_.load(badgeField("hcbadge2", secondBadgeLabel_, secondBadgeBox_),
-                 LoadedValues::storedProfile(kSection, "hcbadge2", file));
+    for (const Setting& setting : settings())
+        loaded_.load(setting.field,
+                     LoadedValues::storedProfile(setting.section, setting.key, file));
 }
 
-LoadedValues::Field ClubTab::presentField(int index)
+LoadedValues::Field ClubTab::presentField(const char* key, QLineEdit* box)
 {
-    QLineEdit* box = presentBoxes_[index];
     // A box is put into its stored form as it is written.
-    return {club::presentKey(index),
-            club::presentKey(index),
+    return {key,
+            key,
             [box] { return club::normalizeClubText(box->text()); },
             [box](const QString& value) { box->setText(value); },
             false,
@@ -133,32 +150,24 @@ LoadedValues::Field ClubTab::badgeField(const char* key, QLabel* caption, QLineE
             [box](const QString& value) { box->setText(value); }};
 }
 
-void ClubTab::saveFields(SaveReport& report)
+void ClubTab::saveFields(ui::SaveReport& report)
 {
     const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
 
     // A value another program stored since the load is not written over
     // unless the operator changed it too and chooses to; the rule is made on
-    // what the file holds as it is written.
-    const auto save = [&](const LoadedValues::Field& field, const QString& key,
-                          const std::optional<QString>& stored) {
-        report.note(loaded_.save(this, field, stored,
-                                 [&](const auto& decide) {
-                                     return store::updateIni(kSection, key, file, decide);
-                                 }),
-                    store::tree::kSettings);
-    };
-
-    for (int i = 0; i < club::kPresentCount; ++i) {
-        const LoadedValues::Field field = presentField(i);
-        const QString key = club::presentKey(i);
-        const std::optional<QString> stored = LoadedValues::storedProfile(kSection, key, file);
-        if (!stored || loaded_.rule(field, *stored) != store::FieldSave::KeepStored) {
-            const QString present = field.mine();
+    // what the file holds as it is written. A present naming a missing
+    // folder is not saved; the other values are, whatever happened to it.
+    for (const Setting& setting : settings()) {
+        const std::optional<QString> stored =
+            LoadedValues::storedProfile(setting.section, setting.key, file);
+        if (setting.present &&
+            (!stored || loaded_.rule(setting.field, *stored) != store::FieldSave::KeepStored)) {
+            const QString present = setting.field.mine();
             // Every item must be a club furniture folder.
             if (std::optional<QString> missing =
                     club::missingFolder(context().DatabasePath, present)) {
-                QLineEdit* box = presentBoxes_[i];
+                QLineEdit* box = setting.present;
                 box->setText(present);
                 QPalette palette = box->palette();
                 palette.setColor(QPalette::Base, missingFolderColour());
@@ -169,12 +178,11 @@ void ClubTab::saveFields(SaveReport& report)
                 continue;
             }
         }
-        save(field, key, stored);
+        report.note(loaded_.save(this, setting.field, stored,
+                                 [&](const auto& decide) {
+                                     return store::updateIni(setting.section, setting.key, file,
+                                                             decide);
+                                 }),
+                    store::tree::kSettings);
     }
-
-    // The badges are saved whatever happened to the presents.
-    save(badgeField("hcbadge", badgeLabel_, badgeBox_), "hcbadge",
-         LoadedValues::storedProfile(kSection, "hcbadge", file));
-    save(badgeField("hcbadge2", secondBadgeLabel_, secondBadgeBox_), "hcbadge2",
-         LoadedValues::storedProfile(kSection, "hcbadge2", file));
 }

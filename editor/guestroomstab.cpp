@@ -1,7 +1,6 @@
 #include "editor/guestroomstab.h"
 
 #include "editor/categoriespanel.h"
-#include "editor/savereport.h"
 #include "rules/rooms.h"
 #include "store/files.h"
 #include "store/parallel.h"
@@ -262,7 +261,7 @@ std::vector<LoadedValues::Field> GuestRoomsTab::records()
              [this](const QString& value) { showPassword(value); }, true, false}};
 }
 
-void GuestRoomsTab::saveFields(SaveReport& report)
+void GuestRoomsTab::saveFields(ui::SaveReport& report)
 {
     namespace tree = store::tree;
     const QString id = idBox_->text();

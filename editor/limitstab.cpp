@@ -1,5 +1,6 @@
 #include "editor/limitstab.h"
 
+#include "rules/settings.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/textbox.h"
@@ -27,21 +28,6 @@ const ui::Declared kLimitsTab[] = {
     PanelFrame::restoreButtonRow("limitsCommand2", 7),
 };
 
-// The box of each row and its key in [config], in the order they are read
-// and written.
-struct Limit {
-    const char* label;
-    const char* box;
-    const char* key;
-};
-const std::array<Limit, 5> kLimits{{
-    {"limitsLabel1", "limitsText1", "maxroomsperuser"},
-    {"limitsLabel2", "limitsText2", "maxguestroomsinlist"},
-    {"limitsLabel3", "limitsText3", "maxfavouriterooms"},
-    {"limitsLabel4", "limitsText4", "maxrollersinroom"},
-    {"limitsLabel5", "limitsText5", "maxpetsinroom"},
-}};
-
 } // namespace
 
 ui::Declaration LimitsTab::declaration()
@@ -54,38 +40,39 @@ LimitsTab::LimitsTab(TabContext context, QWidget* parent)
 {
     setObjectName("Pictab_limits");
     const ui::Controls controls = build(kLimitsTab, "limitsCommand1", "limitsCommand2");
-    for (std::size_t row = 0; row < kLimits.size(); ++row) {
-        labels_[row] = controls.get<QLabel>(kLimits[row].label);
-        labels_[row]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        boxes_[row] = controls.get<QLineEdit>(kLimits[row].box);
-        ui::makeProfileTextBox(boxes_[row]);
+    // Row n (from 1) shows the panel's n-th value.
+    for (std::size_t row = 0; row < keys_.size(); ++row) {
+        auto* label = controls.get<QLabel>(QStringLiteral("limitsLabel%1").arg(row + 1));
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        auto* box = controls.get<QLineEdit>(QStringLiteral("limitsText%1").arg(row + 1));
+        ui::makeProfileTextBox(box);
+        labels_.push_back(label);
+        boxes_.push_back(box);
     }
 }
 
 void LimitsTab::loadFields()
 {
     loaded_.clear();
-    for (std::size_t row = 0; row < kLimits.size(); ++row)
-        loaded_.load(field(row), LoadedValues::storedProfile("config", kLimits[row].key,
+    for (std::size_t row = 0; row < keys_.size(); ++row)
+        loaded_.load(field(row), LoadedValues::storedProfile(keys_[row].section, keys_[row].key,
                                                              context().SettingsPath));
 }
 
 LoadedValues::Field LimitsTab::field(std::size_t row) const
 {
     QLineEdit* box = boxes_[row];
-    return {kLimits[row].key, labels_[row]->text(), [box] { return box->text(); },
+    return {keys_[row].key, labels_[row]->text(), [box] { return box->text(); },
             [box](const QString& value) { box->setText(value); }};
 }
 
-void LimitsTab::saveFields(SaveReport& report)
+void LimitsTab::saveFields(ui::SaveReport& report)
 {
     // Written as typed: the server reads them, the editor does not judge
     // them. A limit another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.
     const QString& file = context().SettingsPath;
-    for (std::size_t row = 0; row < kLimits.size(); ++row) {
-        const char* key = kLimits[row].key;
-        report.note(loaded_.saveProfile(this, field(row), "config", key, file),
+    for (std::size_t row = 0; row < keys_.size(); ++row)
+        report.note(loaded_.saveProfile(this, field(row), keys_[row].section, keys_[row].key, file),
                     store::tree::kSettings);
-    }
 }

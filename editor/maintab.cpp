@@ -6,6 +6,7 @@
 #include "ui/checkbox.h"
 #include "ui/textbox.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -118,21 +119,46 @@ std::vector<MainTab::Setting> MainTab::settings()
             key, box->text(), [box] { return ui::checkDigit(box); },
             [box](const QString& value) { ui::setCheckStateFromText(box, value); }};
     };
-    const LoadedValues::Field welcome{
-        "welcome_message", welcomeBox_->text(),
-        [this] { return ui::checkDigit(welcomeBox_) + ',' + welcomeTextBox_->text(); },
-        [this](const QString& value) { showWelcomeMessage(value); }};
-    return {{"server", "port", text("port", portLabel_, portBox_)},
-            {"server", "connection_limit",
-             text("connection_limit", connectionLimitLabel_, connectionLimitBox_)},
-            {"config", "bobba_filter", check("bobba_filter", wordFilterBox_)},
-            {"config", "console", check("console", consoleBox_)},
-            {"server", "ipscan", std::nullopt},
-            {"config", "welcome_message", welcome},
-            {"config", "freehcclothes", check("freehcclothes", freeClubClothesBox_)}};
+    const QHash<QString, std::pair<QLabel*, QLineEdit*>> textBoxes{
+        {"port", {portLabel_, portBox_}},
+        {"connection_limit", {connectionLimitLabel_, connectionLimitBox_}}};
+    const QHash<QString, ui::CheckBox*> switches{{"bobba_filter", wordFilterBox_},
+                                                 {"console", consoleBox_},
+                                                 {"freehcclothes", freeClubClothesBox_}};
+    std::vector<Setting> made;
+    for (const settings::Key& key : settings::ofPanel("main")) {
+        switch (key.kind) {
+        case settings::Kind::Text:
+        case settings::Kind::ShownOnly: {
+            const auto [label, box] = textBoxes.value(key.name);
+            Q_ASSERT_X(box, "MainTab::settings", key.name);
+            made.push_back({key.section, key.key, text(key.key, label, box)});
+            break;
+        }
+        case settings::Kind::Switch: {
+            ui::CheckBox* box = switches.value(key.name);
+            Q_ASSERT_X(box, "MainTab::settings", key.name);
+            made.push_back({key.section, key.key, check(key.key, box)});
+            break;
+        }
+        case settings::Kind::WelcomeSwitch:
+            // The flag and the text are one value, "flag,text".
+            made.push_back(
+                {key.section, key.key,
+                 LoadedValues::Field{
+                     key.key, welcomeBox_->text(),
+                     [this] { return ui::checkDigit(welcomeBox_) + ',' + welcomeTextBox_->text(); },
+                     [this](const QString& value) { showWelcomeMessage(value); }}});
+            break;
+        default: break; // the welcome text: saved with its flag
+        }
+    }
+    // The IP scan is no value of the operator's: always written unticked.
+    made.push_back({"server", "ipscan", std::nullopt});
+    return made;
 }
 
-void MainTab::saveFields(SaveReport& report)
+void MainTab::saveFields(ui::SaveReport& report)
 {
     const QString& file = context().SettingsPath;
     for (const Setting& setting : settings()) {

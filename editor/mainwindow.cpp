@@ -5,7 +5,6 @@
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
-#include "editor/savereport.h"
 #include "editor/userstab.h"
 #include "editor/wordfiltertab.h"
 #include "store/files.h"
@@ -203,7 +202,7 @@ bool MainWindow::load()
     // fail, since every later save will meet the same file. The failing save
     // itself then tells it in its box.
     if (store::ReadIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
-        SaveReport report;
+        ui::SaveReport report(PanelFrame::kReportTitle);
         const store::history::Save entry("Settings format mark");
         const store::Written marked = store::WriteIni("server", "update", "3.2", settingsPath_);
         if (report.note(marked, store::tree::kSettings))

@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
@@ -46,13 +45,8 @@ ui::Controls PanelFrame::build(ui::Declaration declaration, const char* save, co
     }
     // Ctrl+S is the Save button of the panel in view (a hidden panel's keys
     // do not answer); Ctrl+Alt+Z undoes its last save, Ctrl+Alt+H lists them.
-    auto* saveKey = new QShortcut(QKeySequence::Save, this);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (saveButton_ && saveButton_->isEnabled())
-            saveButton_->click();
-    });
-    ui::addSaveHistoryKeys(this, context_.programFolder,
-                           {QStringLiteral("Editor"), [this] { return saveName_; }});
+    ui::addSaveKeys(this, saveButton_, context_.programFolder,
+                    {QStringLiteral("Editor"), [this] { return saveName_; }});
     return controls_;
 }
 
@@ -80,7 +74,7 @@ void PanelFrame::load()
 
 void PanelFrame::save()
 {
-    SaveReport report;
+    ui::SaveReport report(PanelFrame::kReportTitle);
     {
         ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
         const store::history::Save entry(saveName_);

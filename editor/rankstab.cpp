@@ -211,7 +211,7 @@ void RanksTab::loadRank()
         return;
 
     loaded_.clear();
-    SaveReport report;
+    ui::SaveReport report(PanelFrame::kReportTitle);
     // What the choice writes is a save of this panel, undone by its key.
     const store::history::Save entry(saveName());
     for (const RankKey& key : keys(*file)) {
@@ -305,7 +305,7 @@ std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
     return all;
 }
 
-void RanksTab::saveFields(SaveReport& report)
+void RanksTab::saveFields(ui::SaveReport& report)
 {
     std::optional<QString> file = rankFile();
     if (!file || !store::isFile(*file)) {

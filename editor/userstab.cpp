@@ -1,6 +1,5 @@
 #include "editor/userstab.h"
 
-#include "editor/savereport.h"
 #include "rules/users.h"
 #include "store/parallel.h"
 #include "store/treelayout.h"
@@ -237,7 +236,7 @@ std::vector<LoadedValues::Field> UsersTab::records()
     return fields;
 }
 
-void UsersTab::saveFields(SaveReport& report)
+void UsersTab::saveFields(ui::SaveReport& report)
 {
     if (loadedUser_.isEmpty())
         return;

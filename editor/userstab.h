@@ -37,7 +37,7 @@ protected:
 
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     void restoreFields() override;
     // Loads the user whose entry is selected (a double click, Restore).
     void loadSelectedUser();

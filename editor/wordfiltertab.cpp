@@ -2,6 +2,7 @@
 
 #include "editor/wordlist.h"
 #include "rules/filterwords.h"
+#include "rules/textlines.h"
 #include "store/codepage.h"
 #include "store/files.h"
 #include "store/history.h"
@@ -222,7 +223,7 @@ void WordFilterTab::addWord()
     // No word is asked for when there is no list to put it in.
     if (!listExists())
         return;
-    const QString word = filterwords::oneLine(
+    const QString word = textlines::oneLine(
         ui::inputBox(this, text("enter_bobba_word"), text("title_bobba_word_win")));
     std::optional<QString> list = normalizedList();
     if (!list)
@@ -296,7 +297,7 @@ void WordFilterTab::writeChange(const Change& change, const std::function<void()
     wordList_->showFromStart();
 }
 
-void WordFilterTab::saveFields(SaveReport& report)
+void WordFilterTab::saveFields(ui::SaveReport& report)
 {
     // A replacement another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.

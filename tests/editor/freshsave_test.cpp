@@ -9,7 +9,7 @@
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
-#include "editor/ranklists.h"
+#include "rules/ranklists.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
 #include "editor/wordfiltertab.h"

@@ -1,6 +1,6 @@
 // The ranks panel against small fixture trees: what a choice shows and
 // writes back, and the bytes a save leaves in the rank file.
-#include "editor/ranklists.h"
+#include "rules/ranklists.h"
 #include "editor/rankstab.h"
 #include "support/find.h"
 #include "support/tree.h"

@@ -1,6 +1,6 @@
 // The word filter panel against small fixture trees: the list as the file
 // holds it, adding and removing words, and the replacement text.
-#include "editor/filterwords.h"
+#include "rules/filterwords.h"
 #include "editor/wordfiltertab.h"
 #include "support/find.h"
 #include "support/tree.h"

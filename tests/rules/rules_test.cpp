@@ -203,6 +203,20 @@ TEST(UserRules, TheEditorFindsAUserByTheNameLowered)
 
 TEST(TextRules, LineBreaksAndReasons)
 {
+    // Each run of CR and LF, in any mix, becomes one blank; nothing else
+    // changes.
+    const std::pair<QString, QString> oneLineCases[] = {
+        {"plain", "plain"},
+        {"a\r\nb", "a b"},
+        {"a\n\n\r\rb", "a b"},
+        {"\r\nlead", " lead"},
+        {"trail\n", "trail "},
+        {"a\rb\nc", "a b c"},
+        {"", ""},
+        {"a  b", "a  b"},
+    };
+    for (const auto& [text, line] : oneLineCases)
+        EXPECT_EQ(textlines::oneLine(text), line) << text.toStdString();
     EXPECT_EQ(textlines::firstWithLineBreak({{"A", "x"}, {"B", "y\r"}, {"C", "\n"}}), "B");
     EXPECT_EQ(textlines::firstWithLineBreak({{"A", "x"}}), "");
     EXPECT_EQ(textlines::sentence("No space left on device"), "No space left on device.");
