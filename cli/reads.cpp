@@ -41,7 +41,7 @@ void expectOperands(const QStringList& operands, qsizetype count, const QString&
 
 QString profileText(const QString& file, const QString& section, const QString& key)
 {
-    return store::ReadIni(section, key, file);
+    return store::readIni(section, key, file);
 }
 
 QString shownSetting(const QString& name, const QString& stored)
@@ -270,7 +270,7 @@ void usersShow(Session& session, const QStringList& operands)
     add("tickets", record(tree::user::kTickets));
     add("rank", record(tree::user::kRank));
     const std::optional<QString> job = record(tree::user::kJob);
-    const QString jobName = job ? JobName(session.databasePath, *job) : QString();
+    const QString jobName = job ? ::jobName(session.databasePath, *job) : QString();
     add("job", job, job ? " (" + jobName + ")" : QString());
     if (job)
         json.insert("jobName", jobName);
@@ -492,7 +492,7 @@ void jobsList(Session& session, const QStringList& operands)
                                           oneLineShown(chunk[i]));
             const QJsonObject object{{"id", id}, {"name", name}, {"file", chunk[i]}};
             if (session.options.sort)
-                kept.emplace_back(LeadingNumber(id), line, object);
+                kept.emplace_back(leadingNumber(id), line, object);
             else
                 listing.add(line, object);
         }
@@ -514,7 +514,7 @@ void jobsShow(Session& session, const QStringList& operands)
     if (!session.options.id.isEmpty()) {
         expectOperands(operands, 0, "jobs show NAME | jobs show --id ID");
         // The job the user editor names for that id: the first file listed.
-        const QString wanted = store::LowerCase(session.options.id);
+        const QString wanted = store::lowerCase(session.options.id);
         for (const QString& name : store::fileNames(jobsFolder).value_or(QStringList()))
             if (profileText(jobsFolder + '\\' + name, "Job", "id") == wanted) {
                 file = jobsFolder + '\\' + name;

@@ -212,7 +212,7 @@ void filterAdd(Session& session, const QStringList& operands)
     session.requireSettings();
     const QString file = tree::at(session.databasePath, tree::kWordList);
     const QString word = textlines::oneLine(operands[0]);
-    const QString lowered = store::LowerCase(word);
+    const QString lowered = store::lowerCase(word);
     const QString onTheList = session.localeText("word_already_on_list_msg");
     const QString tooShort = session.localeText("word_inacceptable");
     writeWordList(
@@ -309,7 +309,7 @@ User findUser(Session& session, Program program, const QString& name)
     if (program == Program::Editor) {
         session.requireSettings();
         const QString folder = editorUserFolder(session, name);
-        return {program, name, folder, "habbos\\" + store::LowerCase(name)};
+        return {program, name, folder, "habbos\\" + store::lowerCase(name)};
     }
     // Lorimen finds the folder by the name as listed, and writes a save's
     // six files or none.
@@ -422,7 +422,7 @@ void usersAdd(Session& session, const QStringList& operands)
                 QStringLiteral("The file %1 of the user \"%2\" holds \"%3\", which is no number. "
                                "Nothing was changed.")
                     .arg(file, userName, current));
-        return store::encode(NumberText(LeadingNumber(current) + LeadingNumber(amount)));
+        return store::encode(numberText(leadingNumber(current) + leadingNumber(amount)));
     };
     saveUser(session, user, {{field, sum}}, "hoteldb users add");
 }

@@ -128,9 +128,9 @@ void CategoriesPanel::loadFields()
 
     // The names are shown from the interface texts but saved into the
     // server's language file: what that file held is what a save compares.
-    const QString propertyFile = store::tree::at(context().DatabasePath, store::tree::kCategories);
+    const QString propertyFile = store::tree::at(context().databasePath, store::tree::kCategories);
     const std::optional<QString> names =
-        categories::languageFile(store::ReadIni("server", "lang", context().SettingsPath));
+        categories::languageFile(store::readIni("server", "lang", context().settingsPath));
     loaded_.clear();
     for (int row = 0; row < categories::kCount; ++row) {
         QListWidget* property = propertyLists_[size_t(row)];
@@ -142,13 +142,13 @@ void CategoriesPanel::loadFields()
         nameBoxes_[size_t(row)]->setText(text(categories::nameKey(row)));
         if (names)
             loaded_.remember(nameField(row, *names),
-                             store::ReadIni("locale", categories::nameKey(row),
+                             store::readIni("locale", categories::nameKey(row),
                                             context().programFolder + "\\" + *names));
 
         // The loader only ever ticks: a tick set on screen survives a reload
         // until Save makes the marker follow it.
         if (store::isFile(
-                store::tree::allowTradeFile(context().DatabasePath, categories::code(row))))
+                store::tree::allowTradeFile(context().databasePath, categories::code(row))))
             tradeBoxes_[size_t(row)]->setChecked(true);
     }
 }
@@ -189,7 +189,7 @@ LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile
 void CategoriesPanel::saveFields(ui::SaveReport& report)
 {
     namespace tree = store::tree;
-    const QString propertyFile = tree::at(context().DatabasePath, tree::kCategories);
+    const QString propertyFile = tree::at(context().databasePath, tree::kCategories);
     for (int row = 0; row < categories::kCount; ++row) {
         // Each step of a row is tried on its own; one that fails is skipped.
         // A value another program stored since the load is not written over
@@ -201,7 +201,7 @@ void CategoriesPanel::saveFields(ui::SaveReport& report)
         // The language is read afresh for every row. It names one folder
         // under the program's locale folder; a value that would lead
         // elsewhere is refused, and the names are then not written.
-        const QString lang = store::ReadIni("server", "lang", context().SettingsPath);
+        const QString lang = store::readIni("server", "lang", context().settingsPath);
         if (const std::optional<QString> names = categories::languageFile(lang)) {
             const QString file = context().programFolder + "\\" + *names;
             const QString key = categories::nameKey(row);
@@ -211,7 +211,7 @@ void CategoriesPanel::saveFields(ui::SaveReport& report)
             refusedLanguage_ = lang;
         }
 
-        const QString marker = tree::allowTradeFile(context().DatabasePath, code);
+        const QString marker = tree::allowTradeFile(context().databasePath, code);
         const bool ticked = tradeBoxes_[size_t(row)]->isChecked();
         const bool present = store::isFile(marker);
         const QString shownMarker = tree::allowTradeFile(QString(), code);

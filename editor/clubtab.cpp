@@ -118,7 +118,7 @@ void ClubTab::loadFields()
 {
     // The boxes keep their background: a box marked for a missing folder
     // stays marked.
-    const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
+    const QString file = store::tree::at(context().databasePath, store::tree::kSettings);
     loaded_.clear();
     for (const Setting& setting : settings())
         loaded_.load(setting.field,
@@ -152,7 +152,7 @@ LoadedValues::Field ClubTab::badgeField(const char* key, QLabel* caption, QLineE
 
 void ClubTab::saveFields(ui::SaveReport& report)
 {
-    const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
+    const QString file = store::tree::at(context().databasePath, store::tree::kSettings);
 
     // A value another program stored since the load is not written over
     // unless the operator changed it too and chooses to; the rule is made on
@@ -166,7 +166,7 @@ void ClubTab::saveFields(ui::SaveReport& report)
             const QString present = setting.field.mine();
             // Every item must be a club furniture folder.
             if (std::optional<QString> missing =
-                    club::missingFolder(context().DatabasePath, present)) {
+                    club::missingFolder(context().databasePath, present)) {
                 QLineEdit* box = setting.present;
                 box->setText(present);
                 QPalette palette = box->palette();

@@ -199,7 +199,7 @@ void GuestRoomsTab::showRooms()
     std::atomic<qsizetype> looked{0};
     ui::PackedEntries lines;
     ui::runAlive(window(), {QStringLiteral("Reading the guest rooms"), &looked, 0}, [&] {
-        if (auto listed = rooms::listRooms(context().DatabasePath, &looked)) {
+        if (auto listed = rooms::listRooms(context().databasePath, &looked)) {
             // Each line made on the pool, the room's texts let go there.
             std::vector<QString> made(listed->size());
             store::forEachShared(qsizetype(listed->size()), [&](qsizetype i) {
@@ -223,15 +223,15 @@ void GuestRoomsTab::loadSelectedRoom()
     namespace tree = store::tree;
     // The current line, selected or not (none: an empty text, no id).
     const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
-    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))
+    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().databasePath, id)))
         return;
 
     idBox_->setText(id);
-    ownerBox_->setText(recordText(tree::roomFile(context().DatabasePath, id, tree::room::kOwner)));
+    ownerBox_->setText(recordText(tree::roomFile(context().databasePath, id, tree::room::kOwner)));
     loaded_.clear();
     for (const LoadedValues::Field& record : records())
         loaded_.load(record, LoadedValues::recordAtLoad(
-                                 tree::roomFile(context().DatabasePath, id, record.id)));
+                                 tree::roomFile(context().databasePath, id, record.id)));
     nameBox_->setEnabled(true);
     descriptionBox_->setEnabled(true);
 }
@@ -265,7 +265,7 @@ void GuestRoomsTab::saveFields(ui::SaveReport& report)
 {
     namespace tree = store::tree;
     const QString id = idBox_->text();
-    if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))
+    if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(context().databasePath, id)))
         return;
 
     // A record file is never left empty: an empty field is stored as one space.
@@ -278,7 +278,7 @@ void GuestRoomsTab::saveFields(ui::SaveReport& report)
     // stored since the load is not written over unless the operator changed
     // it too and chooses to.
     for (const LoadedValues::Field& record : records()) {
-        const QString file = tree::roomFile(context().DatabasePath, id, record.id);
+        const QString file = tree::roomFile(context().databasePath, id, record.id);
         report.note(loaded_.saveRecord(this, record, file),
                     tree::roomFile(QString(), id, record.id));
     }

@@ -56,7 +56,7 @@ void LimitsTab::loadFields()
     loaded_.clear();
     for (std::size_t row = 0; row < keys_.size(); ++row)
         loaded_.load(field(row), LoadedValues::storedProfile(keys_[row].section, keys_[row].key,
-                                                             context().SettingsPath));
+                                                             context().settingsPath));
 }
 
 LoadedValues::Field LimitsTab::field(std::size_t row) const
@@ -71,7 +71,7 @@ void LimitsTab::saveFields(ui::SaveReport& report)
     // Written as typed: the server reads them, the editor does not judge
     // them. A limit another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.
-    const QString& file = context().SettingsPath;
+    const QString& file = context().settingsPath;
     for (std::size_t row = 0; row < keys_.size(); ++row)
         report.note(loaded_.saveProfile(this, field(row), keys_[row].section, keys_[row].key, file),
                     store::tree::kSettings);

@@ -83,9 +83,9 @@ MainTab::MainTab(TabContext context, QWidget* parent)
 
 void MainTab::loadFields()
 {
-    const QString settingsFile = context().SettingsPath;
+    const QString settingsFile = context().settingsPath;
     // The console switch is read through the database root.
-    const QString consoleFile = store::tree::at(context().DatabasePath, store::tree::kSettings);
+    const QString consoleFile = store::tree::at(context().databasePath, store::tree::kSettings);
     loaded_.clear();
     for (const Setting& setting : settings()) {
         if (!setting.field)
@@ -160,7 +160,7 @@ std::vector<MainTab::Setting> MainTab::settings()
 
 void MainTab::saveFields(ui::SaveReport& report)
 {
-    const QString& file = context().SettingsPath;
+    const QString& file = context().settingsPath;
     for (const Setting& setting : settings()) {
         // A value another program stored since the load is not written
         // over unless the operator changed it too and chooses to; the rule
@@ -168,7 +168,7 @@ void MainTab::saveFields(ui::SaveReport& report)
         const store::Written written =
             setting.field
                 ? loaded_.saveProfile(this, *setting.field, setting.section, setting.key, file)
-                : store::WriteIni(setting.section, setting.key, ui::checkDigit(ipScanBox_), file);
+                : store::writeIni(setting.section, setting.key, ui::checkDigit(ipScanBox_), file);
         report.note(written, store::tree::kSettings);
     }
 }

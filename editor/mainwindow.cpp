@@ -102,8 +102,8 @@ ui::Declaration MainWindow::declaration()
 MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      programFolder_(programFolder), databasePath_(store::DatabasePath(programFolder)),
-      settingsPath_(store::SettingsPath(programFolder))
+      programFolder_(programFolder), databasePath_(store::databasePath(programFolder)),
+      settingsPath_(store::settingsPath(programFolder))
 {
     setObjectName("frmSettings");
     setWindowTitle("Zerrin Lorimen");
@@ -188,7 +188,7 @@ bool MainWindow::load()
     QCoreApplication::processEvents();
     // The paths of the database were computed when the window was built.
     QCoreApplication::processEvents();
-    if (!store::FileExists(settingsPath_)) {
+    if (!store::fileExists(settingsPath_)) {
         ui::messageBox(nullptr, "Settings.ini Not found.", "Editor closed", ui::Icon::Critical,
                        ui::Buttons::Ok);
         return false;
@@ -201,10 +201,10 @@ bool MainWindow::load()
     // start-up goes on, and a quiet note says that the saves of the file will
     // fail, since every later save will meet the same file. The failing save
     // itself then tells it in its box.
-    if (store::ReadIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
+    if (store::readIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
         ui::SaveReport report(PanelFrame::kReportTitle);
         const store::history::Save entry("Settings format mark");
-        const store::Written marked = store::WriteIni("server", "update", "3.2", settingsPath_);
+        const store::Written marked = store::writeIni("server", "update", "3.2", settingsPath_);
         if (report.note(marked, store::tree::kSettings))
             report.tell(nullptr);
         else
@@ -217,7 +217,7 @@ bool MainWindow::load()
 void MainWindow::loadTabCaptions()
 {
     for (std::size_t i = 0; i < navigationLabels_.size(); ++i) {
-        navigationLabels_[i]->setText(store::LocaleText(programFolder_, kMainWindow[i].caption));
+        navigationLabels_[i]->setText(store::localeText(programFolder_, kMainWindow[i].caption));
         autoSize(navigationLabels_[i]);
     }
 }
@@ -236,7 +236,7 @@ void MainWindow::activateTab(Tab tab)
         autoSize(navigationLabels_[i]);
     }
 
-    title_->setText(store::LocaleText(programFolder_, kMainWindow[index].caption));
+    title_->setText(store::localeText(programFolder_, kMainWindow[index].caption));
     autoSize(title_);
 }
 

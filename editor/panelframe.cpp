@@ -52,7 +52,7 @@ ui::Controls PanelFrame::build(ui::Declaration declaration, const char* save, co
 
 QString PanelFrame::text(const QString& key) const
 {
-    return store::LocaleText(context_.programFolder, key);
+    return store::localeText(context_.programFolder, key);
 }
 
 void PanelFrame::load()

@@ -155,7 +155,7 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
 
 std::optional<QString> RanksTab::rankFile() const
 {
-    return ranks::rankFilePath(context().DatabasePath, rankPicker_->currentText());
+    return ranks::rankFilePath(context().databasePath, rankPicker_->currentText());
 }
 
 void RanksTab::setEditorsEnabled(bool on)
@@ -182,7 +182,7 @@ void RanksTab::loadFields()
 
     // A missing, empty or unreadable list gives no rank.
     QStringList names;
-    if (auto list = store::readAll(store::tree::at(context().DatabasePath, store::tree::kRankList)))
+    if (auto list = store::readAll(store::tree::at(context().databasePath, store::tree::kRankList)))
         names = ranks::rankNames(*list);
     rankPicker_->clear();
     rankPicker_->addItems(names);

@@ -137,7 +137,7 @@ void UsersTab::loadFields()
     ui::PackedEntries names;
     ui::runAlive(window(), {QStringLiteral("Reading the users"), &read, 0}, [&] {
         if (std::optional<QStringList> listed =
-                users::editorListNames(context().DatabasePath, &read))
+                users::editorListNames(context().databasePath, &read))
             names = ui::packEntries(
                 store::sortedShared(*listed, ui::sortedEntries, store::caseBlindLess));
     });
@@ -153,7 +153,7 @@ void UsersTab::loadSelectedUser()
 
     // Only a plain folder name names a user: a name holding a separator, or
     // "." or "..", would reach outside the user's own folder.
-    const std::optional<QString> folder = users::editorUserFolder(context().DatabasePath, name);
+    const std::optional<QString> folder = users::editorUserFolder(context().databasePath, name);
     if (!folder || !users::exists(*folder)) {
         ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
         return;

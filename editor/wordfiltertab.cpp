@@ -153,7 +153,7 @@ WordFilterTab::WordFilterTab(TabContext context, QWidget* parent)
 
 QString WordFilterTab::wordFile() const
 {
-    return store::tree::at(context().DatabasePath, store::tree::kWordList);
+    return store::tree::at(context().databasePath, store::tree::kWordList);
 }
 
 void WordFilterTab::loadFields()
@@ -166,7 +166,7 @@ void WordFilterTab::loadFields()
 
     loaded_.clear();
     loaded_.load(replacementField(),
-                 LoadedValues::storedProfile("config", "replacement", context().SettingsPath));
+                 LoadedValues::storedProfile("config", "replacement", context().settingsPath));
     saveButton()->setEnabled(false);
 }
 
@@ -228,7 +228,7 @@ void WordFilterTab::addWord()
     std::optional<QString> list = normalizedList();
     if (!list)
         return;
-    const QString lowered = store::LowerCase(word);
+    const QString lowered = store::lowerCase(word);
     if (filterwords::holdsLine(*list, lowered)) {
         ui::messageBox(this, text("word_already_on_list_msg"), kTitle, ui::Icon::Critical);
         return;
@@ -301,7 +301,7 @@ void WordFilterTab::saveFields(ui::SaveReport& report)
 {
     // A replacement another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.
-    const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
+    const QString file = store::tree::at(context().databasePath, store::tree::kSettings);
     report.note(loaded_.saveProfile(this, replacementField(), "config", "replacement", file),
                 store::tree::kSettings);
 }

@@ -154,7 +154,7 @@ void BotEditor::setIdleLook()
 
 void BotEditor::load()
 {
-    databasePath_ = store::DatabasePath(programFolder_);
+    databasePath_ = store::databasePath(programFolder_);
     enabledBox_->clear();
     enabledBox_->addItems(bots::enabledChoices());
     enabledBox_->setCurrentIndex(-1);

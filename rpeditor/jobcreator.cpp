@@ -113,13 +113,13 @@ void JobCreator::paintEvent(QPaintEvent*)
 void JobCreator::showNextId()
 {
     loadedCounter_ =
-        store::ReadIni("server", "jobs", store::tree::at(databasePath_, store::tree::kSettings));
+        store::readIni("server", "jobs", store::tree::at(databasePath_, store::tree::kSettings));
     idLabel_->setText(jobs::nextJobId(loadedCounter_));
 }
 
 void JobCreator::load()
 {
-    databasePath_ = store::DatabasePath(programFolder_);
+    databasePath_ = store::databasePath(programFolder_);
     showNextId();
     positionsBox_->clear();
     for (const char* positions : jobs::kPositionChoices)

@@ -150,7 +150,7 @@ std::vector<LoadedValues::Field> UserEditor::records() const
 
 void UserEditor::load()
 {
-    databasePath_ = store::DatabasePath(programFolder_);
+    databasePath_ = store::databasePath(programFolder_);
     loadedFolder_.clear();
     loaded_.clear();
 
@@ -219,7 +219,7 @@ void UserEditor::showUser(int entry)
         if (!read[i].there)
             missing << users::lorimenRecords()[i].file;
     }
-    jobNameLabel_->setText("(" + JobName(databasePath_, jobBox_->text()) + ")");
+    jobNameLabel_->setText("(" + jobName(databasePath_, jobBox_->text()) + ")");
     loadedFolder_ = folderFound ? store::hostPath(*folder) : QString();
 
     if (!folderFound)
@@ -230,7 +230,7 @@ void UserEditor::showUser(int entry)
 
 void UserEditor::showJobName()
 {
-    jobNameLabel_->setText(JobName(databasePath_, jobBox_->text()));
+    jobNameLabel_->setText(jobName(databasePath_, jobBox_->text()));
 }
 
 void UserEditor::save()

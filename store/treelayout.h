@@ -63,7 +63,7 @@ inline const QString kBot = QStringLiteral("data.ini");
 } // namespace room
 
 // Full paths, from the database root (which ends with a backslash, as
-// store::DatabasePath gives it) or from the program folder.
+// store::databasePath gives it) or from the program folder.
 inline QString at(const QString& databasePath, const QString& relative)
 {
     return databasePath + relative;

@@ -75,7 +75,7 @@ protected:
         };
         write(1, [&] { store::writeExisting(credits(), "250"); });
         write(2, [&] { store::writeExisting(mission(), "Bye"); });
-        write(3, [&] { store::WriteIni("server", "port", "1", settings()); });
+        write(3, [&] { store::writeIni("server", "port", "1", settings()); });
     }
 
     QTemporaryDir historyDir;
