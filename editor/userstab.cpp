@@ -10,11 +10,9 @@
 #include "ui/twips.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <array>
 #include <limits>
 
@@ -52,8 +50,6 @@ const ui::Declared kUsersTab[] = {
     PanelFrame::restoreButtonRow("habbosCommand2", 12),
 };
 // clang-format on
-
-constexpr int kOnlineFrames = 4;
 
 // A record box: the record's whole value (badges may be long), disabled
 // until the first user is loaded.
@@ -101,15 +97,9 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
     rankBox_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     rankBox_->setEnabled(false);
 
-    onlineBadge_ = controls_.get<QLabel>("habbosImage2");
-    onlineBadge_->hide();
-    onlineAnimation_ = new QTimer(this);
-    onlineAnimation_->setInterval(250);
-    connect(onlineAnimation_, &QTimer::timeout, this, [this] {
-        onlineFrame_ = (onlineFrame_ + 1) % kOnlineFrames;
-        showOnlineFrame();
-    });
-    onlineBadge_->installEventFilter(this);
+    // The Editor knows no live connections, so every user shows offline:
+    // the ONLINE! badge over the OFFLINE one never shows.
+    controls_.get<QLabel>("habbosImage2")->hide();
 
     connect(userList_, &ui::EntryListView::chosen, this, &UsersTab::loadSelectedUser);
 }
@@ -193,9 +183,6 @@ void UsersTab::loadSelectedUser()
 
     loadedUser_ = *folder;
     loadedUserName_ = folder->section('\\', -1);
-
-    // The Editor knows no live connections, so every user shows offline.
-    onlineBadge_->hide();
 }
 
 void UsersTab::showRank(const QString& rank)
@@ -254,22 +241,4 @@ void UsersTab::saveFields(ui::SaveReport& report)
 void UsersTab::restoreFields()
 {
     loadSelectedUser();
-}
-
-void UsersTab::showOnlineFrame()
-{
-    onlineBadge_->setPixmap(ui::picturePixmap(QString("users_online_%1").arg(onlineFrame_ + 1),
-                                              QSize(50, 16), devicePixelRatioF()));
-}
-
-bool UsersTab::eventFilter(QObject* watched, QEvent* event)
-{
-    // The ONLINE! badge turns its frames only while it shows.
-    if (watched == onlineBadge_) {
-        if (event->type() == QEvent::Show)
-            onlineAnimation_->start();
-        else if (event->type() == QEvent::Hide)
-            onlineAnimation_->stop();
-    }
-    return QWidget::eventFilter(watched, event);
 }
