@@ -30,25 +30,25 @@ using ui::Kind;
 // captions, where it hides nothing.
 // clang-format off
 const ui::Declared kGuestRoomsTab[] = {
-    {"guestLabel1", Kind::ClickableLabel, {2115, 0, 1500, 300}, "guestLabel1", 1},
-    {"guestLabel2", Kind::ClickableLabel, {3960, 0, 1500, 300}, "guestLabel2", 2},
-    {"Line3", Kind::Frame, {120, 360, 7335, 15}}, // the rule under the headers
-    {"Pictab_guestroom", Kind::Panel, {120, 480, 7335, 4455}, nullptr, 3},
-    {"guestroomLabel6", Kind::Label, {480, 0, 1215, 195}, "guestroomLabel6", 0, "guestroomList1", nullptr, "Pictab_guestroom"},
-    {"guestroomList1", Kind::EntryList, {480, 240, 6375, 1230}, nullptr, 2, nullptr, nullptr, "Pictab_guestroom"},
-    {"guestroomSearch", Kind::SearchBox, {480, 3765, 1215, 285}, nullptr, 1, "guestroomList1", nullptr, "Pictab_guestroom"},
-    {"guestroomLabel1", Kind::Label, {1440, 1680, 1575, 255}, "guestroomLabel1", 0, "guestroomText1", nullptr, "Pictab_guestroom"},
-    {"guestroomText1", Kind::TextBox, {3120, 1680, 3255, 285}, nullptr, 3, nullptr, nullptr, "Pictab_guestroom"}, // room id
-    {"guestroomLabel2", Kind::Label, {1440, 2040, 1575, 255}, "guestroomLabel2", 0, "guestroomText2", nullptr, "Pictab_guestroom"},
-    {"guestroomText2", Kind::TextBox, {3120, 2040, 3255, 285}, nullptr, 4, nullptr, nullptr, "Pictab_guestroom"}, // owner
-    {"guestroomLabel3", Kind::Label, {1440, 2400, 1575, 255}, "guestroomLabel3", 0, "guestroomText3", nullptr, "Pictab_guestroom"},
-    {"guestroomText3", Kind::TextBox, {3120, 2400, 3255, 285}, nullptr, 5, nullptr, nullptr, "Pictab_guestroom"}, // name
-    {"guestroomLabel4", Kind::Label, {1440, 2760, 1575, 255}, "guestroomLabel4", 0, "guestroomText4", nullptr, "Pictab_guestroom"},
-    {"guestroomText4", Kind::TextBox, {3120, 2760, 3255, 285}, nullptr, 6, nullptr, nullptr, "Pictab_guestroom"}, // description
-    {"guestroomLabel5", Kind::Label, {1440, 3120, 1575, 255}, "guestroomLabel5", 0, "guestroomText5", nullptr, "Pictab_guestroom"},
-    {"guestroomText5", Kind::TextBox, {3120, 3120, 3255, 285}, nullptr, 7, nullptr, nullptr, "Pictab_guestroom"}, // password
-    {"guestroomCommand1", Kind::PictureButton, {1800, 3600, 1815, 615}, "savebutton", 8, nullptr, "floppy", "Pictab_guestroom"},
-    {"guestroomCommand2", Kind::PictureButton, {3720, 3600, 1815, 615}, "restorebutton", 9, nullptr, "restore", "Pictab_guestroom"},
+    {.name = "guestLabel1",       .kind = Kind::ClickableLabel, .at = {2115, 0, 1500, 300},    .caption = "guestLabel1",     .tab = 1},
+    {.name = "guestLabel2",       .kind = Kind::ClickableLabel, .at = {3960, 0, 1500, 300},    .caption = "guestLabel2",     .tab = 2},
+    {.name = "Line3",             .kind = Kind::Frame,          .at = {120, 360, 7335, 15}}, // the rule under the headers
+    {.name = "Pictab_guestroom",  .kind = Kind::Panel,          .at = {120, 480, 7335, 4455},                                .tab = 3},
+    {.name = "guestroomLabel6",   .kind = Kind::Label,          .at = {480, 0, 1215, 195},     .caption = "guestroomLabel6",           .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomList1",    .kind = Kind::EntryList,      .at = {480, 240, 6375, 1230},                                .tab = 2,                                                  .parent = "Pictab_guestroom"},
+    {.name = "guestroomSearch",   .kind = Kind::SearchBox,      .at = {480, 3765, 1215, 285},                                .tab = 1, .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomLabel1",   .kind = Kind::Label,          .at = {1440, 1680, 1575, 255}, .caption = "guestroomLabel1",           .names = "guestroomText1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText1",    .kind = Kind::TextBox,        .at = {3120, 1680, 3255, 285},                               .tab = 3,                                                  .parent = "Pictab_guestroom"}, // room id
+    {.name = "guestroomLabel2",   .kind = Kind::Label,          .at = {1440, 2040, 1575, 255}, .caption = "guestroomLabel2",           .names = "guestroomText2",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText2",    .kind = Kind::TextBox,        .at = {3120, 2040, 3255, 285},                               .tab = 4,                                                  .parent = "Pictab_guestroom"}, // owner
+    {.name = "guestroomLabel3",   .kind = Kind::Label,          .at = {1440, 2400, 1575, 255}, .caption = "guestroomLabel3",           .names = "guestroomText3",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText3",    .kind = Kind::TextBox,        .at = {3120, 2400, 3255, 285},                               .tab = 5,                                                  .parent = "Pictab_guestroom"}, // name
+    {.name = "guestroomLabel4",   .kind = Kind::Label,          .at = {1440, 2760, 1575, 255}, .caption = "guestroomLabel4",           .names = "guestroomText4",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText4",    .kind = Kind::TextBox,        .at = {3120, 2760, 3255, 285},                               .tab = 6,                                                  .parent = "Pictab_guestroom"}, // description
+    {.name = "guestroomLabel5",   .kind = Kind::Label,          .at = {1440, 3120, 1575, 255}, .caption = "guestroomLabel5",           .names = "guestroomText5",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText5",    .kind = Kind::TextBox,        .at = {3120, 3120, 3255, 285},                               .tab = 7,                                                  .parent = "Pictab_guestroom"}, // password
+    {.name = "guestroomCommand1", .kind = Kind::PictureButton,  .at = {1800, 3600, 1815, 615}, .caption = "savebutton",      .tab = 8,                            .picture = "floppy",  .parent = "Pictab_guestroom"},
+    {.name = "guestroomCommand2", .kind = Kind::PictureButton,  .at = {3720, 3600, 1815, 615}, .caption = "restorebutton",   .tab = 9,                            .picture = "restore", .parent = "Pictab_guestroom"},
 };
 // clang-format on
 

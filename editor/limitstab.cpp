@@ -13,20 +13,22 @@ namespace {
 using ui::Kind;
 
 // The caption keys are lower case, unlike the labels' names.
+// clang-format off
 const ui::Declared kLimitsTab[] = {
-    {"limitsLabel1", Kind::Label, {960, 480, 1935, 255}, "limitslabel1", 0, "limitsText1"},
-    {"limitsText1", Kind::TextBox, {3000, 480, 2535, 285}, nullptr, 1},
-    {"limitsLabel2", Kind::Label, {960, 960, 1935, 255}, "limitslabel2", 0, "limitsText2"},
-    {"limitsText2", Kind::TextBox, {3000, 960, 2535, 285}, nullptr, 2},
-    {"limitsLabel3", Kind::Label, {960, 1440, 1935, 255}, "limitslabel3", 0, "limitsText3"},
-    {"limitsText3", Kind::TextBox, {3000, 1440, 2535, 285}, nullptr, 3},
-    {"limitsLabel4", Kind::Label, {960, 1920, 1935, 255}, "limitslabel4", 0, "limitsText4"},
-    {"limitsText4", Kind::TextBox, {3000, 1920, 2535, 285}, nullptr, 4},
-    {"limitsLabel5", Kind::Label, {960, 2400, 1935, 255}, "limitslabel5", 0, "limitsText5"},
-    {"limitsText5", Kind::TextBox, {3000, 2400, 2535, 285}, nullptr, 5},
+    {.name = "limitsLabel1", .kind = Kind::Label,   .at = {960, 480, 1935, 255},   .caption = "limitslabel1",           .names = "limitsText1"},
+    {.name = "limitsText1",  .kind = Kind::TextBox, .at = {3000, 480, 2535, 285},                             .tab = 1},
+    {.name = "limitsLabel2", .kind = Kind::Label,   .at = {960, 960, 1935, 255},   .caption = "limitslabel2",           .names = "limitsText2"},
+    {.name = "limitsText2",  .kind = Kind::TextBox, .at = {3000, 960, 2535, 285},                             .tab = 2},
+    {.name = "limitsLabel3", .kind = Kind::Label,   .at = {960, 1440, 1935, 255},  .caption = "limitslabel3",           .names = "limitsText3"},
+    {.name = "limitsText3",  .kind = Kind::TextBox, .at = {3000, 1440, 2535, 285},                            .tab = 3},
+    {.name = "limitsLabel4", .kind = Kind::Label,   .at = {960, 1920, 1935, 255},  .caption = "limitslabel4",           .names = "limitsText4"},
+    {.name = "limitsText4",  .kind = Kind::TextBox, .at = {3000, 1920, 2535, 285},                            .tab = 4},
+    {.name = "limitsLabel5", .kind = Kind::Label,   .at = {960, 2400, 1935, 255},  .caption = "limitslabel5",           .names = "limitsText5"},
+    {.name = "limitsText5",  .kind = Kind::TextBox, .at = {3000, 2400, 2535, 285},                            .tab = 5},
     PanelFrame::saveButtonRow("limitsCommand1", 6),
     PanelFrame::restoreButtonRow("limitsCommand2", 7),
 };
+// clang-format on
 
 } // namespace
 

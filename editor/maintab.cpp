@@ -14,31 +14,25 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kMainTab[] = {
-    {"mainLabel1", Kind::Label, {0, 240, 7575, 615}, "mainLabel1"},
-    {"mainLabel2", Kind::Label, {480, 840, 1935, 255}, "mainLabel2", 0, "mainText1"},
-    {"mainText1", Kind::TextBox, {2640, 840, 1935, 285}, nullptr, 1}, // [server] port
-    {"mainLabel3", Kind::Label, {480, 1200, 1935, 255}, "mainLabel3", 0, "mainText2"},
-    {"mainText2", Kind::TextBox, {2640, 1200, 1935, 285}, nullptr, 2}, // [server] connection_limit
-    {"mainCheck5",
-     Kind::CheckBox,
-     {720, 1800, 3735, 255},
-     "mainCheck5",
-     3}, // [config] freehcclothes
-    {"mainCheck1",
-     Kind::CheckBox,
-     {720, 2160, 3735, 255},
-     "mainCheck1",
-     4}, // [config] bobba_filter
-    {"mainCheck2", Kind::CheckBox, {720, 2520, 3735, 255}, "mainCheck2", 5}, // [config] console
-    {"mainCheck3", Kind::CheckBox, {720, 2880, 3735, 255}, "mainCheck3", 6}, // [server] ipscan
+    {.name = "mainLabel1", .kind = Kind::Label,    .at = {0, 240, 7575, 615},     .caption = "mainLabel1"},
+    {.name = "mainLabel2", .kind = Kind::Label,    .at = {480, 840, 1935, 255},   .caption = "mainLabel2",           .names = "mainText1"},
+    {.name = "mainText1",  .kind = Kind::TextBox,  .at = {2640, 840, 1935, 285},                           .tab = 1}, // [server] port
+    {.name = "mainLabel3", .kind = Kind::Label,    .at = {480, 1200, 1935, 255},  .caption = "mainLabel3",           .names = "mainText2"},
+    {.name = "mainText2",  .kind = Kind::TextBox,  .at = {2640, 1200, 1935, 285},                          .tab = 2}, // [server] connection_limit
+    {.name = "mainCheck5", .kind = Kind::CheckBox, .at = {720, 1800, 3735, 255},  .caption = "mainCheck5", .tab = 3}, // [config] freehcclothes
+    {.name = "mainCheck1", .kind = Kind::CheckBox, .at = {720, 2160, 3735, 255},  .caption = "mainCheck1", .tab = 4}, // [config] bobba_filter
+    {.name = "mainCheck2", .kind = Kind::CheckBox, .at = {720, 2520, 3735, 255},  .caption = "mainCheck2", .tab = 5}, // [config] console
+    {.name = "mainCheck3", .kind = Kind::CheckBox, .at = {720, 2880, 3735, 255},  .caption = "mainCheck3", .tab = 6}, // [server] ipscan
     // [config] welcome_message: its flag, and its text, which has no label:
     // the check box over it names it.
-    {"mainCheck4", Kind::CheckBox, {720, 3240, 3735, 255}, "mainCheck4", 7, "mainText3"},
-    {"mainText3", Kind::TextBox, {720, 3600, 6255, 285}, "mainText3", 8},
+    {.name = "mainCheck4", .kind = Kind::CheckBox, .at = {720, 3240, 3735, 255},  .caption = "mainCheck4", .tab = 7, .names = "mainText3"},
+    {.name = "mainText3",  .kind = Kind::TextBox,  .at = {720, 3600, 6255, 285},  .caption = "mainText3",  .tab = 8},
     PanelFrame::saveButtonRow("mainCommand1", 9),
     PanelFrame::restoreButtonRow("mainCommand2", 10),
 };
+// clang-format on
 
 } // namespace
 

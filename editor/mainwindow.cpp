@@ -37,37 +37,25 @@ using ui::Kind;
 // The navigation labels' captions are the title keys of the tabs, in their
 // fixed order (Label9, the console, has no tab). Label6 (public rooms) and
 // Label9 lead nowhere: they keep the hand but are no stop of the Tab key.
+// clang-format off
 const ui::Declared kMainWindow[] = {
-    {"Label1", Kind::ClickableLabel, {360, 1080, 735, 240}, "tab_main", 1},
-    {"Label2", Kind::ClickableLabel, {300, 1440, 735, 240}, "tab_limits", 2},
-    {"Label3", Kind::ClickableLabel, {300, 1800, 735, 240}, "tab_filter", 3},
-    {"Label4", Kind::ClickableLabel, {300, 2160, 735, 240}, "tab_habbos", 4},
-    {"Label5", Kind::ClickableLabel, {300, 2520, 735, 240}, "tab_guestrooms", 5},
-    {"Label6", Kind::ClickableLabel, {300, 2880, 735, 240}, "tab_publicrooms"},
-    {"Label7", Kind::ClickableLabel, {300, 3240, 735, 240}, "tab_ranks", 6},
-    {"Label8", Kind::ClickableLabel, {300, 3600, 735, 240}, "tab_club", 7},
-    {"Label9", Kind::ClickableLabel, {300, 3960, 735, 240}, "tab_console"},
-    {"title", Kind::Label, {4830, 240, 1635, 435}, "tab_main"},
-    {"Image3", Kind::ClickableLabel, {120, 4560, 1095, 1065}, nullptr, 0, nullptr, "image3"},
+    {.name = "Label1",             .kind = Kind::ClickableLabel, .at = {360, 1080, 735, 240},     .caption = "tab_main",           .tab = 1},
+    {.name = "Label2",             .kind = Kind::ClickableLabel, .at = {300, 1440, 735, 240},     .caption = "tab_limits",         .tab = 2},
+    {.name = "Label3",             .kind = Kind::ClickableLabel, .at = {300, 1800, 735, 240},     .caption = "tab_filter",         .tab = 3},
+    {.name = "Label4",             .kind = Kind::ClickableLabel, .at = {300, 2160, 735, 240},     .caption = "tab_habbos",         .tab = 4},
+    {.name = "Label5",             .kind = Kind::ClickableLabel, .at = {300, 2520, 735, 240},     .caption = "tab_guestrooms",     .tab = 5},
+    {.name = "Label6",             .kind = Kind::ClickableLabel, .at = {300, 2880, 735, 240},     .caption = "tab_publicrooms"},
+    {.name = "Label7",             .kind = Kind::ClickableLabel, .at = {300, 3240, 735, 240},     .caption = "tab_ranks",          .tab = 6},
+    {.name = "Label8",             .kind = Kind::ClickableLabel, .at = {300, 3600, 735, 240},     .caption = "tab_club",           .tab = 7},
+    {.name = "Label9",             .kind = Kind::ClickableLabel, .at = {300, 3960, 735, 240},     .caption = "tab_console"},
+    {.name = "title",              .kind = Kind::Label,          .at = {4830, 240, 1635, 435},    .caption = "tab_main"},
+    {.name = "Image3",             .kind = Kind::ClickableLabel, .at = {120, 4560, 1095, 1065},                                              .picture = "image3"},
     // The public rooms panel has nothing but its two buttons.
-    {"Pictab_public", Kind::Panel, {10200, 1440, 7575, 5055}},
-    {"publicroomCommand1",
-     Kind::Button,
-     {1920, 4080, 1815, 615},
-     "publicroomCommand1",
-     0,
-     nullptr,
-     nullptr,
-     "Pictab_public"},
-    {"publicroomCommand2",
-     Kind::Button,
-     {3840, 4080, 1815, 615},
-     "publicroomCommand2",
-     0,
-     nullptr,
-     nullptr,
-     "Pictab_public"},
+    {.name = "Pictab_public",      .kind = Kind::Panel,          .at = {10200, 1440, 7575, 5055}},
+    {.name = "publicroomCommand1", .kind = Kind::Button,         .at = {1920, 4080, 1815, 615},   .caption = "publicroomCommand1",                                .parent = "Pictab_public"},
+    {.name = "publicroomCommand2", .kind = Kind::Button,         .at = {3840, 4080, 1815, 615},   .caption = "publicroomCommand2",                                .parent = "Pictab_public"},
 };
+// clang-format on
 
 const char* const kNavigationLabels[] = {"Label1", "Label2", "Label3", "Label4", "Label5",
                                          "Label6", "Label7", "Label8", "Label9"};

@@ -22,7 +22,8 @@
 //   };
 //
 //   const ui::Declared kLimitsTab[] = {
-//       {"limitsLabel1", ui::Kind::Label, {960, 480, 1935, 255}, "limitslabel1", 0, "limitsText1"},
+//       {.name = "limitsLabel1", .kind = ui::Kind::Label, .at = {960, 480, 1935, 255},
+//        .caption = "limitslabel1", .names = "limitsText1"},
 //       ...
 //       PanelFrame::saveButtonRow("limitsCommand1", 6),
 //       PanelFrame::restoreButtonRow("limitsCommand2", 7),
@@ -52,12 +53,21 @@ public:
     // floppy and the restore pictures and their captions' keys.
     static constexpr ui::Declared saveButtonRow(const char* name, int tab)
     {
-        return {name, ui::Kind::PictureButton, kSaveAt, "savebutton", tab, nullptr, "floppy"};
+        return {.name = name,
+                .kind = ui::Kind::PictureButton,
+                .at = kSaveAt,
+                .caption = "savebutton",
+                .tab = tab,
+                .picture = "floppy"};
     }
     static constexpr ui::Declared restoreButtonRow(const char* name, int tab)
     {
-        return {name,     ui::Kind::PictureButton, kRestoreAt, "restorebutton", tab, nullptr,
-                "restore"};
+        return {.name = name,
+                .kind = ui::Kind::PictureButton,
+                .at = kRestoreAt,
+                .caption = "restorebutton",
+                .tab = tab,
+                .picture = "restore"};
     }
 
     // Brings the panel's tab into view, sets every declared caption from the

@@ -34,38 +34,22 @@ const QString kTitle = QStringLiteral("Server");
 // search box over the list stands in the right-hand column, between the
 // remove caption and the replacement's heading, where it hides nothing (the
 // list fills the panel's height).
+// clang-format off
 const ui::Declared kWordFilterTab[] = {
-    {"filterList1", Kind::EntryList, {600, 120, 3375, 4740}, nullptr, 2},
-    {"filterSearch", Kind::SearchBox, {4560, 3000, 2535, 285}, nullptr, 1, "filterList1"},
-    {"filterImage3", Kind::Picture, {4560, 120, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
-    {"filterImage1",
-     Kind::ClickableLabel,
-     {5400, 240, 930, 885},
-     nullptr,
-     0,
-     nullptr,
-     "filter_add"},
-    {"filterLabel1", Kind::ClickableLabel, {5475, 1200, 765, 195}, "filterLabel1", 3},
-    {"filterImage4", Kind::Picture, {4560, 1560, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
-    {"filterImage2",
-     Kind::ClickableLabel,
-     {5400, 1680, 930, 885},
-     nullptr,
-     0,
-     nullptr,
-     "filter_remove"},
-    {"filterLabel2", Kind::ClickableLabel, {5460, 2640, 795, 195}, "filterLabel2", 4},
-    {"filterLabel3", Kind::Label, {5430, 3480, 795, 195}, "filterLabel3", 0, "filterText1"},
+    {.name = "filterList1",    .kind = Kind::EntryList,      .at = {600, 120, 3375, 4740},                               .tab = 2},
+    {.name = "filterSearch",   .kind = Kind::SearchBox,      .at = {4560, 3000, 2535, 285},                              .tab = 1, .names = "filterList1"},
+    {.name = "filterImage3",   .kind = Kind::Picture,        .at = {4560, 120, 1080, 900},                                                                 .picture = "filter_sign"},
+    {.name = "filterImage1",   .kind = Kind::ClickableLabel, .at = {5400, 240, 930, 885},                                                                  .picture = "filter_add"},
+    {.name = "filterLabel1",   .kind = Kind::ClickableLabel, .at = {5475, 1200, 765, 195},  .caption = "filterLabel1",   .tab = 3},
+    {.name = "filterImage4",   .kind = Kind::Picture,        .at = {4560, 1560, 1080, 900},                                                                .picture = "filter_sign"},
+    {.name = "filterImage2",   .kind = Kind::ClickableLabel, .at = {5400, 1680, 930, 885},                                                                 .picture = "filter_remove"},
+    {.name = "filterLabel2",   .kind = Kind::ClickableLabel, .at = {5460, 2640, 795, 195},  .caption = "filterLabel2",   .tab = 4},
+    {.name = "filterLabel3",   .kind = Kind::Label,          .at = {5430, 3480, 795, 195},  .caption = "filterLabel3",             .names = "filterText1"},
     // [config] replacement
-    {"filterText1", Kind::TextBox, {4560, 3840, 2535, 285}, "filterText1", 5},
-    {"filterCommand1",
-     Kind::PictureButton,
-     {4920, 4200, 1815, 615},
-     "filterCommand1",
-     6,
-     nullptr,
-     "floppy"},
+    {.name = "filterText1",    .kind = Kind::TextBox,        .at = {4560, 3840, 2535, 285}, .caption = "filterText1",    .tab = 5},
+    {.name = "filterCommand1", .kind = Kind::PictureButton,  .at = {4920, 4200, 1815, 615}, .caption = "filterCommand1", .tab = 6,                         .picture = "floppy"},
 };
+// clang-format on
 
 // The centred captions size themselves to their text about the centre of
 // their declared rectangle.

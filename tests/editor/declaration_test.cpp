@@ -16,16 +16,18 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kSample[] = {
-    {"nameLabel", Kind::Label, {120, 120, 1000, 255}, "Name:", 0, "nameBox"},
-    {"nameBox", Kind::TextBox, {1200, 120, 2000, 285}, nullptr, 2},
-    {"passLabel", Kind::Label, {120, 480, 1000, 255}, "Password:", 0, "passBox"},
-    {"passBox", Kind::TextBox, {1200, 480, 2000, 285}, nullptr, 1},
-    {"switches", Kind::Panel, {120, 900, 3000, 900}, nullptr, 3},
-    {"switch(0)", Kind::CheckBox, {0, 0, 1500, 255}, "On", 2, nullptr, nullptr, "switches"},
-    {"switch(1)", Kind::CheckBox, {0, 360, 1500, 255}, "Off", 1, nullptr, nullptr, "switches"},
-    {"saveButton", Kind::PictureButton, {120, 2000, 1815, 615}, "Save", 4, nullptr, "floppy"},
+    {.name = "nameLabel",  .kind = Kind::Label,         .at = {120, 120, 1000, 255},  .caption = "Name:",               .names = "nameBox"},
+    {.name = "nameBox",    .kind = Kind::TextBox,       .at = {1200, 120, 2000, 285},                         .tab = 2},
+    {.name = "passLabel",  .kind = Kind::Label,         .at = {120, 480, 1000, 255},  .caption = "Password:",           .names = "passBox"},
+    {.name = "passBox",    .kind = Kind::TextBox,       .at = {1200, 480, 2000, 285},                         .tab = 1},
+    {.name = "switches",   .kind = Kind::Panel,         .at = {120, 900, 3000, 900},                          .tab = 3},
+    {.name = "switch(0)",  .kind = Kind::CheckBox,      .at = {0, 0, 1500, 255},      .caption = "On",        .tab = 2,                                          .parent = "switches"},
+    {.name = "switch(1)",  .kind = Kind::CheckBox,      .at = {0, 360, 1500, 255},    .caption = "Off",       .tab = 1,                                          .parent = "switches"},
+    {.name = "saveButton", .kind = Kind::PictureButton, .at = {120, 2000, 1815, 615}, .caption = "Save",      .tab = 4,                     .picture = "floppy"},
 };
+// clang-format on
 
 TEST(Declaration, BuildsTheTableOnceAndEverythingFollowsFromIt)
 {
