@@ -5,7 +5,6 @@
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/dialogs.h"
-#include "ui/keyboard.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
 
@@ -21,14 +20,15 @@ using ui::Kind;
 
 // Row i of the ten (catprop(i), catname(i), allowtraden(i)) lies at
 // 240 + 240 * i; the rows are the categories in their fixed order
-// (categories::code). Every caption is set from the interface texts under
-// the control's own name; the buttons' under "savebutton" and
+// (categories::code). Each heading names the controls of its column, with
+// the row's number ("Category name 3"). Every caption is set from the
+// interface texts under the control's own name; the buttons' under "savebutton" and
 // "restorebutton". The names show "ERROR" until loaded.
 // clang-format off
 const ui::Declared kCategoriesPanel[] = {
-    {.name = "guestcategoriesLabel1",   .kind = Kind::Label,         .at = {720, 0, 495, 255},      .caption = "guestcategoriesLabel1"},
-    {.name = "guestcategoriesLabel2",   .kind = Kind::Label,         .at = {1440, 0, 1605, 195},    .caption = "guestcategoriesLabel2"},
-    {.name = "guestcategoriesLabel3",   .kind = Kind::Label,         .at = {6240, 0, 615, 255},     .caption = "guestcategoriesLabel3"},
+    {.name = "guestcategoriesLabel1",   .kind = Kind::Label,         .at = {720, 0, 495, 255},      .caption = "guestcategoriesLabel1",            .names = "catprop(*)"},
+    {.name = "guestcategoriesLabel2",   .kind = Kind::Label,         .at = {1440, 0, 1605, 195},    .caption = "guestcategoriesLabel2",            .names = "catname(*)"},
+    {.name = "guestcategoriesLabel3",   .kind = Kind::Label,         .at = {6240, 0, 615, 255},     .caption = "guestcategoriesLabel3",            .names = "allowtraden(*)"},
     {.name = "catprop(0)",              .kind = Kind::ListBox,       .at = {720, 240, 495, 255},                                        .tab = 1},
     {.name = "catname(0)",              .kind = Kind::TextBox,       .at = {1440, 240, 4815, 285},  .caption = "ERROR",                 .tab = 2},
     {.name = "allowtraden(0)",          .kind = Kind::CheckBox,      .at = {6480, 240, 255, 255},                                       .tab = 3},
@@ -60,8 +60,8 @@ const ui::Declared kCategoriesPanel[] = {
     {.name = "catname(9)",              .kind = Kind::TextBox,       .at = {1440, 2400, 4815, 285}, .caption = "ERROR",                 .tab = 29},
     {.name = "allowtraden(9)",          .kind = Kind::CheckBox,      .at = {6480, 2400, 255, 255},                                      .tab = 30},
     {.name = "guestcategoriesLabel4",   .kind = Kind::Label,         .at = {720, 2730, 6135, 645},  .caption = "guestcategoriesLabel4"},
-    {.name = "guestcategoriesCommand1", .kind = Kind::PictureButton, .at = {1800, 3600, 1815, 615}, .caption = "savebutton",            .tab = 31, .picture = "floppy"},
-    {.name = "guestcategoriesCommand2", .kind = Kind::PictureButton, .at = {3720, 3600, 1815, 615}, .caption = "restorebutton",         .tab = 32, .picture = "restore"},
+    {.name = "guestcategoriesCommand1", .kind = Kind::PictureButton, .at = {1800, 3600, 1815, 615}, .caption = "savebutton",            .tab = 31,                            .picture = "floppy"},
+    {.name = "guestcategoriesCommand2", .kind = Kind::PictureButton, .at = {3720, 3600, 1815, 615}, .caption = "restorebutton",         .tab = 32,                            .picture = "restore"},
 };
 // clang-format on
 
@@ -112,13 +112,6 @@ CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showP
         nameBoxes_[size_t(row)] = controls_.get<QLineEdit>(rowName("catname", row));
         ui::makeProfileTextBox(nameBoxes_[size_t(row)]);
         tradeBoxes_[size_t(row)] = controls_.get<QCheckBox>(rowName("allowtraden", row));
-
-        // Each row's controls are named after their column's heading and
-        // the row's number: "Category name 3".
-        const QString number = QString(" %1").arg(row + 1);
-        ui::nameAfter(property, propertyHeading_, number);
-        ui::nameAfter(nameBoxes_[size_t(row)], nameHeading_, number);
-        ui::nameAfter(tradeBoxes_[size_t(row)], tradeHeading, number);
     }
 }
 

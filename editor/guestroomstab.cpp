@@ -25,30 +25,31 @@ using ui::Kind;
 // The panel's own controls, then the guest-room sub-panel's (standing in
 // Pictab_guestroom). Every caption is set from the interface texts under the
 // control's own name; the buttons' under "savebutton" and "restorebutton".
-// The room-category sub-panel lies on the same spot as the guest-room one
-// (CategoriesPanel). The search box stands left of Save, under the boxes'
+// The room-category sub-panel (CategoriesPanel, with its own table) lies on
+// the same spot as the guest-room one. The search box stands left of Save, under the boxes'
 // captions, where it hides nothing.
 // clang-format off
 const ui::Declared kGuestRoomsTab[] = {
-    {.name = "guestLabel1",       .kind = Kind::ClickableLabel, .at = {2115, 0, 1500, 300},    .caption = "guestLabel1",     .tab = 1},
-    {.name = "guestLabel2",       .kind = Kind::ClickableLabel, .at = {3960, 0, 1500, 300},    .caption = "guestLabel2",     .tab = 2},
-    {.name = "Line3",             .kind = Kind::Frame,          .at = {120, 360, 7335, 15}}, // the rule under the headers
-    {.name = "Pictab_guestroom",  .kind = Kind::Panel,          .at = {120, 480, 7335, 4455},                                .tab = 3},
-    {.name = "guestroomLabel6",   .kind = Kind::Label,          .at = {480, 0, 1215, 195},     .caption = "guestroomLabel6",           .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
-    {.name = "guestroomList1",    .kind = Kind::EntryList,      .at = {480, 240, 6375, 1230},                                .tab = 2,                                                  .parent = "Pictab_guestroom"},
-    {.name = "guestroomSearch",   .kind = Kind::SearchBox,      .at = {480, 3765, 1215, 285},                                .tab = 1, .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
-    {.name = "guestroomLabel1",   .kind = Kind::Label,          .at = {1440, 1680, 1575, 255}, .caption = "guestroomLabel1",           .names = "guestroomText1",                       .parent = "Pictab_guestroom"},
-    {.name = "guestroomText1",    .kind = Kind::TextBox,        .at = {3120, 1680, 3255, 285},                               .tab = 3,                                                  .parent = "Pictab_guestroom"}, // room id
-    {.name = "guestroomLabel2",   .kind = Kind::Label,          .at = {1440, 2040, 1575, 255}, .caption = "guestroomLabel2",           .names = "guestroomText2",                       .parent = "Pictab_guestroom"},
-    {.name = "guestroomText2",    .kind = Kind::TextBox,        .at = {3120, 2040, 3255, 285},                               .tab = 4,                                                  .parent = "Pictab_guestroom"}, // owner
-    {.name = "guestroomLabel3",   .kind = Kind::Label,          .at = {1440, 2400, 1575, 255}, .caption = "guestroomLabel3",           .names = "guestroomText3",                       .parent = "Pictab_guestroom"},
-    {.name = "guestroomText3",    .kind = Kind::TextBox,        .at = {3120, 2400, 3255, 285},                               .tab = 5,                                                  .parent = "Pictab_guestroom"}, // name
-    {.name = "guestroomLabel4",   .kind = Kind::Label,          .at = {1440, 2760, 1575, 255}, .caption = "guestroomLabel4",           .names = "guestroomText4",                       .parent = "Pictab_guestroom"},
-    {.name = "guestroomText4",    .kind = Kind::TextBox,        .at = {3120, 2760, 3255, 285},                               .tab = 6,                                                  .parent = "Pictab_guestroom"}, // description
-    {.name = "guestroomLabel5",   .kind = Kind::Label,          .at = {1440, 3120, 1575, 255}, .caption = "guestroomLabel5",           .names = "guestroomText5",                       .parent = "Pictab_guestroom"},
-    {.name = "guestroomText5",    .kind = Kind::TextBox,        .at = {3120, 3120, 3255, 285},                               .tab = 7,                                                  .parent = "Pictab_guestroom"}, // password
-    {.name = "guestroomCommand1", .kind = Kind::PictureButton,  .at = {1800, 3600, 1815, 615}, .caption = "savebutton",      .tab = 8,                            .picture = "floppy",  .parent = "Pictab_guestroom"},
-    {.name = "guestroomCommand2", .kind = Kind::PictureButton,  .at = {3720, 3600, 1815, 615}, .caption = "restorebutton",   .tab = 9,                            .picture = "restore", .parent = "Pictab_guestroom"},
+    {.name = "guestLabel1",            .kind = Kind::ClickableLabel, .at = {2115, 0, 1500, 300},    .caption = "guestLabel1",            .tab = 1},
+    {.name = "guestLabel2",            .kind = Kind::ClickableLabel, .at = {3960, 0, 1500, 300},    .caption = "guestLabel2",            .tab = 2},
+    {.name = "Line3",                  .kind = Kind::Frame,          .at = {120, 360, 7335, 15}}, // the rule under the headers
+    {.name = "Pictab_guestroom",       .kind = Kind::Panel,          .at = {120, 480, 7335, 4455},                                       .tab = 3},
+    {.name = "guestroomLabel6",        .kind = Kind::Label,          .at = {480, 0, 1215, 195},     .caption = "guestroomLabel6",                  .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomList1",         .kind = Kind::EntryList,      .at = {480, 240, 6375, 1230},                                       .tab = 2,                                                  .parent = "Pictab_guestroom"},
+    {.name = "guestroomSearch",        .kind = Kind::SearchBox,      .at = {480, 3765, 1215, 285},  .caption = "Search the guest rooms", .tab = 1, .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomLabel1",        .kind = Kind::Label,          .at = {1440, 1680, 1575, 255}, .caption = "guestroomLabel1",                  .names = "guestroomText1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText1",         .kind = Kind::TextBox,        .at = {3120, 1680, 3255, 285},                                      .tab = 3,                                                  .parent = "Pictab_guestroom"}, // room id
+    {.name = "guestroomLabel2",        .kind = Kind::Label,          .at = {1440, 2040, 1575, 255}, .caption = "guestroomLabel2",                  .names = "guestroomText2",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText2",         .kind = Kind::TextBox,        .at = {3120, 2040, 3255, 285},                                      .tab = 4,                                                  .parent = "Pictab_guestroom"}, // owner
+    {.name = "guestroomLabel3",        .kind = Kind::Label,          .at = {1440, 2400, 1575, 255}, .caption = "guestroomLabel3",                  .names = "guestroomText3",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText3",         .kind = Kind::TextBox,        .at = {3120, 2400, 3255, 285},                                      .tab = 5,                                                  .parent = "Pictab_guestroom"}, // name
+    {.name = "guestroomLabel4",        .kind = Kind::Label,          .at = {1440, 2760, 1575, 255}, .caption = "guestroomLabel4",                  .names = "guestroomText4",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText4",         .kind = Kind::TextBox,        .at = {3120, 2760, 3255, 285},                                      .tab = 6,                                                  .parent = "Pictab_guestroom"}, // description
+    {.name = "guestroomLabel5",        .kind = Kind::Label,          .at = {1440, 3120, 1575, 255}, .caption = "guestroomLabel5",                  .names = "guestroomText5",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText5",         .kind = Kind::TextBox,        .at = {3120, 3120, 3255, 285},                                      .tab = 7,                                                  .parent = "Pictab_guestroom"}, // password
+    {.name = "guestroomCommand1",      .kind = Kind::PictureButton,  .at = {1800, 3600, 1815, 615}, .caption = "savebutton",             .tab = 8,                            .picture = "floppy",  .parent = "Pictab_guestroom"},
+    {.name = "guestroomCommand2",      .kind = Kind::PictureButton,  .at = {3720, 3600, 1815, 615}, .caption = "restorebutton",          .tab = 9,                            .picture = "restore", .parent = "Pictab_guestroom"},
+    {.name = "Pictab_guestcategories", .kind = Kind::Part,           .at = {120, 480, 7335, 4455},                                       .tab = 4},
 };
 // clang-format on
 
@@ -95,6 +96,9 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
 {
     setObjectName("Pictab_guest");
     resize(ui::twips(7575), ui::twips(5055));
+    categoriesPanel_ = new CategoriesPanel(
+        this->context(), [this] { showSubPanel(true); }, this);
+    categoriesPanel_->hide();
     controls_ = build(kGuestRoomsTab, "guestroomCommand1", "guestroomCommand2");
 
     QFont headerFont("MS Sans Serif", 12, QFont::Bold);
@@ -116,7 +120,6 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     roomsPanel_ = controls_.widget("Pictab_guestroom");
     roomList_ = controls_.get<ui::EntryListView>("guestroomList1");
     searchBox_ = controls_.get<ui::SearchBox>("guestroomSearch");
-    searchBox_->setAccessibleName("Search the guest rooms");
     for (int n = 1; n <= 5; ++n)
         controls_.get<QLabel>(QString("guestroomLabel%1").arg(n))
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -126,11 +129,6 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     descriptionBox_ = recordBox(controls_, "guestroomText4");
     passwordBox_ = recordBox(controls_, "guestroomText5");
     passwordBox_->setEchoMode(QLineEdit::Password);
-
-    categoriesPanel_ = new CategoriesPanel(
-        this->context(), [this] { showSubPanel(true); }, this);
-    ui::place(categoriesPanel_, 120, 480, 7335, 4455);
-    categoriesPanel_->hide();
 
     connect(roomsHeader_, &ui::ClickableLabel::clicked, this, &GuestRoomsTab::showRooms);
     connect(categoriesHeader_, &ui::ClickableLabel::clicked, categoriesPanel_,

@@ -13,7 +13,8 @@
 
 namespace {
 
-// The kinds whose caption is an interface text the loader sets.
+// The kinds whose caption is an interface text the loader sets: the text
+// shown, or a list's name.
 bool captioned(ui::Kind kind)
 {
     switch (kind) {
@@ -21,7 +22,9 @@ bool captioned(ui::Kind kind)
     case ui::Kind::ClickableLabel:
     case ui::Kind::CheckBox:
     case ui::Kind::Button:
-    case ui::Kind::PictureButton: return true;
+    case ui::Kind::PictureButton:
+    case ui::Kind::ListBox:
+    case ui::Kind::EntryList: return true;
     default: return false;
     }
 }
@@ -68,6 +71,8 @@ void PanelFrame::load()
             label->setText(caption);
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
             button->setText(caption);
+        else
+            control->setAccessibleName(caption);
     }
     loadFields();
 }

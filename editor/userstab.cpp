@@ -25,27 +25,27 @@ using ui::Kind;
 // stands under the list, left of Save, where it hides nothing.
 // clang-format off
 const ui::Declared kUsersTab[] = {
-    {.name = "habbosLabel9", .kind = Kind::Label,     .at = {360, 240, 1005, 195},   .caption = "habbosLabel9",            .names = "habbosList1"},
-    {.name = "habbosList1",  .kind = Kind::EntryList, .at = {360, 480, 2175, 3375},                             .tab = 2},
-    {.name = "habbosSearch", .kind = Kind::SearchBox, .at = {360, 3945, 1455, 285},                             .tab = 1,  .names = "habbosList1"},
-    {.name = "habbosImage1", .kind = Kind::Picture,   .at = {4200, 360, 750, 240},                                                                  .picture = "users_offline"},
-    {.name = "habbosImage2", .kind = Kind::Picture,   .at = {4200, 360, 750, 240},                                                                  .picture = "users_online_1"},
-    {.name = "habbosLabel1", .kind = Kind::Label,     .at = {2520, 840, 1575, 255},  .caption = "habbosLabel1",            .names = "habbosText1"},
-    {.name = "habbosText1",  .kind = Kind::TextBox,   .at = {4200, 840, 3255, 285},                             .tab = 3}, // name
-    {.name = "habbosLabel2", .kind = Kind::Label,     .at = {2520, 1200, 1575, 255}, .caption = "habbosLabel2",            .names = "habbosText2"},
-    {.name = "habbosText2",  .kind = Kind::TextBox,   .at = {4200, 1200, 3255, 285},                            .tab = 4}, // password
-    {.name = "habbosLabel3", .kind = Kind::Label,     .at = {2520, 1560, 1575, 255}, .caption = "habbosLabel3",            .names = "habbosText3"},
-    {.name = "habbosText3",  .kind = Kind::TextBox,   .at = {4200, 1560, 3255, 285},                            .tab = 5}, // mission
-    {.name = "habbosLabel4", .kind = Kind::Label,     .at = {2520, 1920, 1575, 255}, .caption = "habbosLabel4",            .names = "habbosText4"},
-    {.name = "habbosText4",  .kind = Kind::TextBox,   .at = {4200, 1920, 3255, 285},                            .tab = 6}, // console mission
-    {.name = "habbosLabel5", .kind = Kind::Label,     .at = {2520, 2280, 1575, 255}, .caption = "habbosLabel5",            .names = "habbosText5"},
-    {.name = "habbosText5",  .kind = Kind::TextBox,   .at = {4200, 2280, 3255, 285},                            .tab = 7}, // badges
-    {.name = "habbosLabel6", .kind = Kind::Label,     .at = {2520, 2640, 1575, 255}, .caption = "habbosLabel6",            .names = "habbosText6"},
-    {.name = "habbosText6",  .kind = Kind::TextBox,   .at = {4200, 2640, 3255, 285},                            .tab = 8}, // credits
-    {.name = "habbosLabel7", .kind = Kind::Label,     .at = {2520, 3000, 1575, 255}, .caption = "habbosLabel7",            .names = "habbosText7"},
-    {.name = "habbosText7",  .kind = Kind::TextBox,   .at = {4200, 3000, 3255, 285},                            .tab = 9}, // tickets
-    {.name = "habbosLabel8", .kind = Kind::Label,     .at = {2520, 3360, 1575, 255}, .caption = "habbosLabel8",            .names = "habbosCombo1"},
-    {.name = "habbosCombo1", .kind = Kind::ComboBox,  .at = {4200, 3360, 3255, 315},                            .tab = 10}, // rank
+    {.name = "habbosLabel9", .kind = Kind::Label,     .at = {360, 240, 1005, 195},   .caption = "habbosLabel9",                .names = "habbosList1"},
+    {.name = "habbosList1",  .kind = Kind::EntryList, .at = {360, 480, 2175, 3375},                                 .tab = 2},
+    {.name = "habbosSearch", .kind = Kind::SearchBox, .at = {360, 3945, 1455, 285},  .caption = "Search the users", .tab = 1,  .names = "habbosList1"},
+    {.name = "habbosImage1", .kind = Kind::Picture,   .at = {4200, 360, 750, 240},                                                                      .picture = "users_offline"},
+    {.name = "habbosImage2", .kind = Kind::Picture,   .at = {4200, 360, 750, 240},                                                                      .picture = "users_online_1"},
+    {.name = "habbosLabel1", .kind = Kind::Label,     .at = {2520, 840, 1575, 255},  .caption = "habbosLabel1",                .names = "habbosText1"},
+    {.name = "habbosText1",  .kind = Kind::TextBox,   .at = {4200, 840, 3255, 285},                                 .tab = 3}, // name
+    {.name = "habbosLabel2", .kind = Kind::Label,     .at = {2520, 1200, 1575, 255}, .caption = "habbosLabel2",                .names = "habbosText2"},
+    {.name = "habbosText2",  .kind = Kind::TextBox,   .at = {4200, 1200, 3255, 285},                                .tab = 4}, // password
+    {.name = "habbosLabel3", .kind = Kind::Label,     .at = {2520, 1560, 1575, 255}, .caption = "habbosLabel3",                .names = "habbosText3"},
+    {.name = "habbosText3",  .kind = Kind::TextBox,   .at = {4200, 1560, 3255, 285},                                .tab = 5}, // mission
+    {.name = "habbosLabel4", .kind = Kind::Label,     .at = {2520, 1920, 1575, 255}, .caption = "habbosLabel4",                .names = "habbosText4"},
+    {.name = "habbosText4",  .kind = Kind::TextBox,   .at = {4200, 1920, 3255, 285},                                .tab = 6}, // console mission
+    {.name = "habbosLabel5", .kind = Kind::Label,     .at = {2520, 2280, 1575, 255}, .caption = "habbosLabel5",                .names = "habbosText5"},
+    {.name = "habbosText5",  .kind = Kind::TextBox,   .at = {4200, 2280, 3255, 285},                                .tab = 7}, // badges
+    {.name = "habbosLabel6", .kind = Kind::Label,     .at = {2520, 2640, 1575, 255}, .caption = "habbosLabel6",                .names = "habbosText6"},
+    {.name = "habbosText6",  .kind = Kind::TextBox,   .at = {4200, 2640, 3255, 285},                                .tab = 8}, // credits
+    {.name = "habbosLabel7", .kind = Kind::Label,     .at = {2520, 3000, 1575, 255}, .caption = "habbosLabel7",                .names = "habbosText7"},
+    {.name = "habbosText7",  .kind = Kind::TextBox,   .at = {4200, 3000, 3255, 285},                                .tab = 9}, // tickets
+    {.name = "habbosLabel8", .kind = Kind::Label,     .at = {2520, 3360, 1575, 255}, .caption = "habbosLabel8",                .names = "habbosCombo1"},
+    {.name = "habbosCombo1", .kind = Kind::ComboBox,  .at = {4200, 3360, 3255, 315},                                .tab = 10}, // rank
     PanelFrame::saveButtonRow("habbosCommand1", 11),
     PanelFrame::restoreButtonRow("habbosCommand2", 12),
 };
@@ -77,7 +77,6 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
 
     userList_ = controls_.get<ui::EntryListView>("habbosList1");
     searchBox_ = controls_.get<ui::SearchBox>("habbosSearch");
-    searchBox_->setAccessibleName("Search the users");
     for (const ui::Declared& row : kUsersTab)
         if (row.kind == Kind::Label && row.names && QString(row.names) != "habbosList1")
             controls_.get<QLabel>(row.name)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

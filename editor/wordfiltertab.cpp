@@ -36,18 +36,18 @@ const QString kTitle = QStringLiteral("Server");
 // list fills the panel's height).
 // clang-format off
 const ui::Declared kWordFilterTab[] = {
-    {.name = "filterList1",    .kind = Kind::EntryList,      .at = {600, 120, 3375, 4740},                               .tab = 2},
-    {.name = "filterSearch",   .kind = Kind::SearchBox,      .at = {4560, 3000, 2535, 285},                              .tab = 1, .names = "filterList1"},
-    {.name = "filterImage3",   .kind = Kind::Picture,        .at = {4560, 120, 1080, 900},                                                                 .picture = "filter_sign"},
-    {.name = "filterImage1",   .kind = Kind::ClickableLabel, .at = {5400, 240, 930, 885},                                                                  .picture = "filter_add"},
-    {.name = "filterLabel1",   .kind = Kind::ClickableLabel, .at = {5475, 1200, 765, 195},  .caption = "filterLabel1",   .tab = 3},
-    {.name = "filterImage4",   .kind = Kind::Picture,        .at = {4560, 1560, 1080, 900},                                                                .picture = "filter_sign"},
-    {.name = "filterImage2",   .kind = Kind::ClickableLabel, .at = {5400, 1680, 930, 885},                                                                 .picture = "filter_remove"},
-    {.name = "filterLabel2",   .kind = Kind::ClickableLabel, .at = {5460, 2640, 795, 195},  .caption = "filterLabel2",   .tab = 4},
-    {.name = "filterLabel3",   .kind = Kind::Label,          .at = {5430, 3480, 795, 195},  .caption = "filterLabel3",             .names = "filterText1"},
+    {.name = "filterList1",    .kind = Kind::EntryList,      .at = {600, 120, 3375, 4740},  .caption = "tab_filter",       .tab = 2}, // no label of its own: the tab's title names it
+    {.name = "filterSearch",   .kind = Kind::SearchBox,      .at = {4560, 3000, 2535, 285}, .caption = "Search the words", .tab = 1, .names = "filterList1"},
+    {.name = "filterImage3",   .kind = Kind::Picture,        .at = {4560, 120, 1080, 900},                                                                   .picture = "filter_sign"},
+    {.name = "filterImage1",   .kind = Kind::ClickableLabel, .at = {5400, 240, 930, 885},                                                                    .picture = "filter_add"},
+    {.name = "filterLabel1",   .kind = Kind::ClickableLabel, .at = {5475, 1200, 765, 195},  .caption = "filterLabel1",     .tab = 3},
+    {.name = "filterImage4",   .kind = Kind::Picture,        .at = {4560, 1560, 1080, 900},                                                                  .picture = "filter_sign"},
+    {.name = "filterImage2",   .kind = Kind::ClickableLabel, .at = {5400, 1680, 930, 885},                                                                   .picture = "filter_remove"},
+    {.name = "filterLabel2",   .kind = Kind::ClickableLabel, .at = {5460, 2640, 795, 195},  .caption = "filterLabel2",     .tab = 4},
+    {.name = "filterLabel3",   .kind = Kind::Label,          .at = {5430, 3480, 795, 195},  .caption = "filterLabel3",               .names = "filterText1"},
     // [config] replacement
-    {.name = "filterText1",    .kind = Kind::TextBox,        .at = {4560, 3840, 2535, 285}, .caption = "filterText1",    .tab = 5},
-    {.name = "filterCommand1", .kind = Kind::PictureButton,  .at = {4920, 4200, 1815, 615}, .caption = "filterCommand1", .tab = 6,                         .picture = "floppy"},
+    {.name = "filterText1",    .kind = Kind::TextBox,        .at = {4560, 3840, 2535, 285}, .caption = "filterText1",      .tab = 5},
+    {.name = "filterCommand1", .kind = Kind::PictureButton,  .at = {4920, 4200, 1815, 615}, .caption = "filterCommand1",   .tab = 6,                         .picture = "floppy"},
 };
 // clang-format on
 
@@ -84,10 +84,7 @@ WordFilterTab::WordFilterTab(TabContext context, QWidget* parent)
     // on painting between them (a list of some thousands in one).
     wordList_->setLayoutMode(QListView::Batched);
     wordList_->setBatchSize(50000);
-    // The word list has no label of its own; the tab's title names it.
-    wordList_->setAccessibleName("tab_filter");
     searchBox_ = controls.get<ui::SearchBox>("filterSearch");
-    searchBox_->setAccessibleName("Search the words");
 
     // Drawn for the sharpest screen, and at least at twice the size, so the
     // pictures stay sharp on a high-dpi screen they are moved to.
@@ -144,7 +141,6 @@ void WordFilterTab::loadFields()
 {
     for (QLabel* caption : {addCaption_, removeCaption_, replacementLabel_})
         fitCaption(caption);
-    wordList_->setAccessibleName(text("tab_filter"));
 
     refreshList();
 

@@ -63,4 +63,80 @@ TEST(Declaration, BuildsTheTableOnceAndEverythingFollowsFromIt)
     EXPECT_EQ(ui::accessibleNameOf(controls.widget("passBox")), "Secret:");
 }
 
+// A heading over a column names each control of its array, with its row's
+// number; it is the buddy of none of them.
+TEST(Declaration, AHeadingNamesEveryControlOfItsArrayWithItsNumber)
+{
+    // clang-format off
+    const ui::Declared column[] = {
+        {.name = "tradeHeading", .kind = Kind::Label,    .at = {0, 0, 1000, 255},   .caption = "Trade", .names = "trade(*)"},
+        {.name = "trade(0)",     .kind = Kind::CheckBox, .at = {0, 300, 255, 255},  .tab = 1},
+        {.name = "trade(1)",     .kind = Kind::CheckBox, .at = {0, 600, 255, 255},  .tab = 2},
+        {.name = "trade(2)",     .kind = Kind::CheckBox, .at = {0, 900, 255, 255},  .tab = 3},
+    };
+    // clang-format on
+    QWidget window;
+    const ui::Controls controls = ui::build(&window, column);
+    EXPECT_EQ(ui::accessibleNameOf(controls.widget("trade(0)")), "Trade 1");
+    EXPECT_EQ(ui::accessibleNameOf(controls.widget("trade(2)")), "Trade 3");
+    EXPECT_EQ(controls.get<QLabel>("tradeHeading")->buddy(), nullptr);
+}
+
+// A control the window names and its table does not hold (a misspelt name)
+// ends the program with a message naming it, in every build type: no window
+// is ever built half, or with a box its code cannot reach.
+TEST(DeclarationDeathTest, AMisspeltNameEndsTheProgramNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ui::Declared namesAMisspeltBox[] = {
+        {.name = "nameLabel",
+         .kind = Kind::Label,
+         .at = {0, 0, 1000, 255},
+         .caption = "Name:",
+         .names = "nameBx"},
+        {.name = "nameBox", .kind = Kind::TextBox, .at = {1200, 0, 2000, 285}, .tab = 1},
+    };
+    const ui::Declared standsInAMisspeltPanel[] = {
+        {.name = "switches", .kind = Kind::Panel, .at = {0, 0, 3000, 900}, .tab = 1},
+        {.name = "switch(0)",
+         .kind = Kind::CheckBox,
+         .at = {0, 0, 1500, 255},
+         .tab = 1,
+         .parent = "switchs"},
+    };
+    const ui::Declared aMissingPart[] = {
+        {.name = "Pictab_none", .kind = Kind::Part, .at = {0, 0, 3000, 900}, .tab = 1},
+    };
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, namesAMisspeltBox);
+        },
+        "nameBx");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, standsInAMisspeltPanel);
+        },
+        "switchs");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, aMissingPart);
+        },
+        "Pictab_none");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, kSample).get<QLineEdit>("passBx");
+        },
+        "passBx");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, kSample).get<QLineEdit>("passLabel"); // a label, not a box
+        },
+        "passLabel");
+}
+
 } // namespace
