@@ -24,25 +24,27 @@ using ui::Kind;
 
 const char* const kSection = "rank";
 
+// clang-format off
 const ui::Declared kRanksTab[] = {
     // The rank picker has no label of its own; the tab's title names it.
-    {"ranksCombo1", Kind::ComboBox, {2280, 120, 3135, 315}, nullptr, 1},
-    {"ranksLabel1", Kind::Label, {120, 600, 870, 195}, "ranksLabel1", 0, "ranksList1"},
-    {"ranksList1", Kind::ListBox, {120, 840, 2415, 2985}, nullptr, 2}, // speech_cmd
-    {"ranksLabel2", Kind::Label, {2880, 600, 870, 195}, "ranksLabel2", 0, "ranksText1"},
-    {"ranksText1", Kind::TextArea, {2880, 840, 2175, 1215}, nullptr, 3}, // badges
-    {"ranksLabel3", Kind::Label, {5280, 600, 870, 195}, "ranksLabel3", 0, "ranksList2"},
-    {"ranksList2", Kind::ListBox, {5280, 840, 2175, 1185}, nullptr, 4}, // mod_tool
-    {"ranksLabel4", Kind::Label, {2880, 2160, 4575, 255}, "ranksLabel4", 0, "ranksText2"},
-    {"ranksCheck1", Kind::CheckBox, {2880, 2400, 2055, 255}, "ranksCheck1", 5},
-    {"ranksCheck2", Kind::CheckBox, {2880, 2640, 2055, 255}, "ranksCheck2", 6},
-    {"ranksCheck3", Kind::CheckBox, {2880, 2880, 2055, 255}, "ranksCheck3", 7},
-    {"ranksCheck4", Kind::CheckBox, {2880, 3120, 2055, 255}, "ranksCheck4", 8},
-    {"ranksCheck5", Kind::CheckBox, {2880, 3360, 2055, 255}, "ranksCheck5", 9},
-    {"ranksText2", Kind::TextBox, {2880, 3600, 4335, 285}, nullptr, 10}, // fuse_rights
+    {.name = "ranksCombo1", .kind = Kind::ComboBox, .at = {2280, 120, 3135, 315},                            .tab = 1},
+    {.name = "ranksLabel1", .kind = Kind::Label,    .at = {120, 600, 870, 195},    .caption = "ranksLabel1",            .names = "ranksList1"},
+    {.name = "ranksList1",  .kind = Kind::ListBox,  .at = {120, 840, 2415, 2985},                            .tab = 2}, // speech_cmd
+    {.name = "ranksLabel2", .kind = Kind::Label,    .at = {2880, 600, 870, 195},   .caption = "ranksLabel2",            .names = "ranksText1"},
+    {.name = "ranksText1",  .kind = Kind::TextArea, .at = {2880, 840, 2175, 1215},                           .tab = 3}, // badges
+    {.name = "ranksLabel3", .kind = Kind::Label,    .at = {5280, 600, 870, 195},   .caption = "ranksLabel3",            .names = "ranksList2"},
+    {.name = "ranksList2",  .kind = Kind::ListBox,  .at = {5280, 840, 2175, 1185},                           .tab = 4}, // mod_tool
+    {.name = "ranksLabel4", .kind = Kind::Label,    .at = {2880, 2160, 4575, 255}, .caption = "ranksLabel4",            .names = "ranksText2"},
+    {.name = "ranksCheck1", .kind = Kind::CheckBox, .at = {2880, 2400, 2055, 255}, .caption = "ranksCheck1", .tab = 5},
+    {.name = "ranksCheck2", .kind = Kind::CheckBox, .at = {2880, 2640, 2055, 255}, .caption = "ranksCheck2", .tab = 6},
+    {.name = "ranksCheck3", .kind = Kind::CheckBox, .at = {2880, 2880, 2055, 255}, .caption = "ranksCheck3", .tab = 7},
+    {.name = "ranksCheck4", .kind = Kind::CheckBox, .at = {2880, 3120, 2055, 255}, .caption = "ranksCheck4", .tab = 8},
+    {.name = "ranksCheck5", .kind = Kind::CheckBox, .at = {2880, 3360, 2055, 255}, .caption = "ranksCheck5", .tab = 9},
+    {.name = "ranksText2",  .kind = Kind::TextBox,  .at = {2880, 3600, 4335, 285},                           .tab = 10}, // fuse_rights
     PanelFrame::saveButtonRow("ranksCommand1", 11),
     PanelFrame::restoreButtonRow("ranksCommand2", 12),
 };
+// clang-format on
 
 // The rights flags: each check box and its key of [rank].
 struct Right {
