@@ -24,7 +24,8 @@ bool captioned(ui::Kind kind)
     case ui::Kind::Button:
     case ui::Kind::PictureButton:
     case ui::Kind::ListBox:
-    case ui::Kind::EntryList: return true;
+    case ui::Kind::EntryList:
+    case ui::Kind::ComboBox: return true;
     default: return false;
     }
 }

@@ -27,7 +27,7 @@ const char* const kSection = "rank";
 // clang-format off
 const ui::Declared kRanksTab[] = {
     // The rank picker has no label of its own; the tab's title names it.
-    {.name = "ranksCombo1", .kind = Kind::ComboBox, .at = {2280, 120, 3135, 315},                            .tab = 1},
+    {.name = "ranksCombo1", .kind = Kind::ComboBox, .at = {2280, 120, 3135, 315},  .caption = "tab_ranks",   .tab = 1},
     {.name = "ranksLabel1", .kind = Kind::Label,    .at = {120, 600, 870, 195},    .caption = "ranksLabel1",            .names = "ranksList1"},
     {.name = "ranksList1",  .kind = Kind::ListBox,  .at = {120, 840, 2415, 2985},                            .tab = 2}, // speech_cmd
     {.name = "ranksLabel2", .kind = Kind::Label,    .at = {2880, 600, 870, 195},   .caption = "ranksLabel2",            .names = "ranksText1"},
@@ -127,7 +127,6 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
     const ui::Controls controls = build(kRanksTab, "ranksCommand1", "ranksCommand2");
 
     rankPicker_ = controls.get<QComboBox>("ranksCombo1");
-    rankPicker_->setAccessibleName("tab_ranks");
     // The combo box holds the focus and hands its key and focus events to
     // its edit field itself, so both are watched.
     auto* typing = new TypingChoosesNothing(&leavingRankPicker_, rankPicker_);
@@ -174,7 +173,6 @@ void RanksTab::loadFields()
 {
     for (QLabel* label : {commandsLabel_, badgesLabel_, toolsLabel_})
         sizeToText(label);
-    rankPicker_->setAccessibleName(text("tab_ranks"));
 
     badgesBox_->clear();
     fuseRightsBox_->clear();

@@ -127,10 +127,10 @@ Controls build(QWidget* root, Declaration declaration)
         }
         widget->setObjectName(name);
         place(widget, row.at.left, row.at.top, row.at.width, row.at.height);
-        // A list or a search box shows no caption of its own: the row's
-        // names it.
+        // A list, a combo box or a search box shows no caption of its own:
+        // the row's names it.
         if (row.caption && (row.kind == Kind::EntryList || row.kind == Kind::ListBox ||
-                            row.kind == Kind::SearchBox))
+                            row.kind == Kind::ComboBox || row.kind == Kind::SearchBox))
             widget->setAccessibleName(text(row.caption));
         controls.byName_.insert(widget->objectName(), widget);
         if (row.kind == Kind::Picture)

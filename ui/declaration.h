@@ -57,8 +57,8 @@ struct Declared {
     TwipsRect at;
     // The caption: its key in the interface texts (Editor), or the caption
     // itself (Lorimen); the control's initial text. nullptr: none. A list's
-    // (EntryList, ListBox) is the key of its name; a search box's is its
-    // name as announced.
+    // or a combo box's (EntryList, ListBox, ComboBox) is its name's key; a
+    // search box's is its name as announced.
     const char* caption = nullptr;
     // The position among the Tab stops of its container, from 1; a Panel's
     // or a Part's is that of its block, whose own stops Tab visits there.
