@@ -138,6 +138,9 @@ Controls build(QWidget* root, Declaration declaration)
         QWidget* container = parent;
         while (container != root && backgrounds.contains(container))
             container = container->parentWidget();
+        if (row.tab > 0 && stops[container].contains(row.tab))
+            qFatal("The controls \"%s\" and \"%s\" of a window's table hold one Tab position",
+                   qPrintable(stops[container].value(row.tab)->objectName()), row.name);
         if (row.tab > 0)
             stops[container].insert(row.tab, widget);
     }
@@ -151,7 +154,8 @@ Controls build(QWidget* root, Declaration declaration)
         for (const auto& [control, number] : named)
             nameAfter(control, label, number);
         // A label that names one box is its buddy: its mnemonic moves there.
-        if (auto* caption = qobject_cast<QLabel*>(label); caption && named.size() == 1)
+        const bool oneBox = !QByteArray(row.names).endsWith("(*)");
+        if (auto* caption = qobject_cast<QLabel*>(label); caption && oneBox)
             caption->setBuddy(named.front().first);
     }
     return controls;

@@ -82,9 +82,10 @@ TEST(Declaration, AHeadingNamesEveryControlOfItsArrayWithItsNumber)
     EXPECT_EQ(controls.get<QLabel>("tradeHeading")->buddy(), nullptr);
 }
 
-// A control the window names and its table does not hold (a misspelt name)
-// ends the program with a message naming it, in every build type: no window
-// is ever built half, or with a box its code cannot reach.
+// A control the window names and its table does not hold (a misspelt name),
+// or two controls at one Tab position, end the program with a message naming
+// them, in every build type: no window is ever built half, or with a box its
+// code cannot reach.
 TEST(DeclarationDeathTest, AMisspeltNameEndsTheProgramNamingIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -103,6 +104,10 @@ TEST(DeclarationDeathTest, AMisspeltNameEndsTheProgramNamingIt)
          .at = {0, 0, 1500, 255},
          .tab = 1,
          .parent = "switchs"},
+    };
+    const ui::Declared twoAtOnePosition[] = {
+        {.name = "nameBox", .kind = Kind::TextBox, .at = {0, 0, 2000, 285}, .tab = 1},
+        {.name = "passBox", .kind = Kind::TextBox, .at = {0, 300, 2000, 285}, .tab = 1},
     };
     const ui::Declared aMissingPart[] = {
         {.name = "Pictab_none", .kind = Kind::Part, .at = {0, 0, 3000, 900}, .tab = 1},
@@ -125,6 +130,12 @@ TEST(DeclarationDeathTest, AMisspeltNameEndsTheProgramNamingIt)
             ui::build(&window, aMissingPart);
         },
         "Pictab_none");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, twoAtOnePosition);
+        },
+        "nameBox.*passBox");
     EXPECT_DEATH(
         {
             QWidget window;
