@@ -103,14 +103,16 @@ std::vector<ClubTab::Setting> ClubTab::settings()
     std::size_t present = 0;
     for (const settings::Key& key : settings::ofPanel("club")) {
         if (key.kind == settings::Kind::Present) {
-            Q_ASSERT_X(present < presentBoxes_.size(), "ClubTab::settings", key.name);
+            if (present >= presentBoxes_.size())
+                qFatal("The club panel shows no value %s", key.name);
             made.push_back({key.section, key.key, presentField(key.key, presentBoxes_[present]),
                             presentBoxes_[present]});
             ++present;
             continue;
         }
         const auto [label, box] = badges.value(key.name);
-        Q_ASSERT_X(box, "ClubTab::settings", key.name);
+        if (!box)
+            qFatal("The club panel shows no value %s", key.name);
         made.push_back({key.section, key.key, badgeField(key.key, label, box), nullptr});
     }
     return made;

@@ -125,13 +125,15 @@ std::vector<MainTab::Setting> MainTab::settings()
         case settings::Kind::Text:
         case settings::Kind::ShownOnly: {
             const auto [label, box] = textBoxes.value(key.name);
-            Q_ASSERT_X(box, "MainTab::settings", key.name);
+            if (!box)
+                qFatal("The main panel shows no value %s", key.name);
             made.push_back({key.section, key.key, text(key.key, label, box)});
             break;
         }
         case settings::Kind::Switch: {
             ui::CheckBox* box = switches.value(key.name);
-            Q_ASSERT_X(box, "MainTab::settings", key.name);
+            if (!box)
+                qFatal("The main panel shows no value %s", key.name);
             made.push_back({key.section, key.key, check(key.key, box)});
             break;
         }
