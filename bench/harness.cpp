@@ -80,7 +80,7 @@ void setCold(bool value)
 
 TabContext context()
 {
-    return TabContext{folder(), store::DatabasePath(folder()), store::SettingsPath(folder()),
+    return TabContext{folder(), store::databasePath(folder()), store::settingsPath(folder()),
                       [] {}};
 }
 

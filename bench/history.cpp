@@ -13,7 +13,7 @@
 //   History/start    the Editor's start up to its welcome window: the
 //                    history opened, the settings file looked for, the
 //                    welcome window built and shown, its events run
-//   History/save     one save: store::WriteIni of the port in a history::Save
+//   History/save     one save: store::writeIni of the port in a history::Save
 //   History/prune    the same save with the history at its size limit, so
 //                    that it drops the oldest entry (the short history: one
 //                    entry at its limit)
@@ -436,7 +436,7 @@ void historyCase(benchmark::State& state, Kind kind, int shortEntries)
             check(found);
         side.first = false;
         const QString tree = side.history.tree();
-        const QString settings = store::SettingsPath(tree);
+        const QString settings = store::settingsPath(tree);
         if (kind == Kind::Save || kind == Kind::Prune)
             history::open(tree, "Editor", side.limits);
         // A value the file does not hold: a write of the same bytes makes no entry.
@@ -448,7 +448,7 @@ void historyCase(benchmark::State& state, Kind kind, int shortEntries)
         case Kind::Start:
             // As the Editor's main starts, up to its welcome window shown.
             history::open(tree, "Editor");
-            (void)store::FileExists(settings);
+            (void)store::fileExists(settings);
             welcome = std::make_unique<WelcomeWindow>(tree, std::chrono::milliseconds(0));
             welcome->show();
             settle();
@@ -456,7 +456,7 @@ void historyCase(benchmark::State& state, Kind kind, int shortEntries)
         case Kind::Save:
         case Kind::Prune: {
             const history::Save save("Main settings");
-            if (!store::WriteIni("server", "port", value, settings))
+            if (!store::writeIni("server", "port", value, settings))
                 error = "WriteIni failed";
             break;
         }
@@ -568,7 +568,7 @@ int checkHistory()
     history::open(tree, "Editor");
     {
         const history::Save save("Main settings");
-        store::WriteIni("server", "port", "32001", store::SettingsPath(tree));
+        store::writeIni("server", "port", "32001", store::settingsPath(tree));
     }
     history::close();
     const QByteArray index = readFile(generated.folder() + "/index");

@@ -217,7 +217,7 @@ void JobName_real(benchmark::State& state)
 
 QString longProfile()
 {
-    return bench::context().DatabasePath + "configuration\\longprofile.ini";
+    return bench::context().databasePath + "configuration\\longprofile.ini";
 }
 
 // The key on the long profile's last line: "text" and the line count less
@@ -242,7 +242,7 @@ void ReadIni_real(benchmark::State& state)
     const QString key = lastKey();
     QString value;
     for (auto _ : state) {
-        value = store::ReadIni("locale", key, file);
+        value = store::readIni("locale", key, file);
         benchmark::DoNotOptimize(value.data());
     }
     if (value.isEmpty())
@@ -254,14 +254,14 @@ void WriteIni_real(benchmark::State& state)
 {
     const QString file = longProfile();
     const QString key = lastKey();
-    const QString original = store::ReadIni("locale", key, file);
+    const QString original = store::readIni("locale", key, file);
     bool odd = false;
     for (auto _ : state) {
-        store::WriteIni("locale", key, odd ? original : original.toUpper(), file);
+        store::writeIni("locale", key, odd ? original : original.toUpper(), file);
         odd = !odd;
     }
-    store::WriteIni("locale", key, original, file);
-    if (original.isEmpty() || store::ReadIni("locale", key, file) != original)
+    store::writeIni("locale", key, original, file);
+    if (original.isEmpty() || store::readIni("locale", key, file) != original)
         state.SkipWithError("the last key was not written back");
     bench::finish(state);
 }

@@ -35,7 +35,7 @@ struct FileChange {
     enum class Kind {
         Record,  // an existing record file gets its whole new text; none is created
         Whole,   // a file gets its whole new text, and is created when missing (a job file)
-        Profile, // keys of a profile file set in order, as that many WriteIni calls set them
+        Profile, // keys of a profile file set in order, as that many writeIni calls set them
         Create,  // made empty, or emptied (an allowtrade marker)
         Remove,  // deleted
     };
@@ -52,7 +52,7 @@ struct FileChange {
 };
 
 // The bytes of a profile file with the keys set in order, as that many
-// WriteIni calls would set them.
+// writeIni calls would set them.
 QByteArray withProfileValues(QByteArray bytes, const std::vector<ProfileSet>& values);
 
 // Why a write failed: the file, the store's reason (or, when refused, the

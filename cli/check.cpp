@@ -34,8 +34,8 @@ using Severity = Finding::Severity;
 class Checker {
 public:
     explicit Checker(const QString& folder)
-        : folder_(folder), database_(store::DatabasePath(folder)),
-          settings_(store::SettingsPath(folder))
+        : folder_(folder), database_(store::databasePath(folder)),
+          settings_(store::settingsPath(folder))
     {
     }
 
@@ -67,7 +67,7 @@ private:
 
     void checkSettings()
     {
-        if (!store::FileExists(settings_))
+        if (!store::fileExists(settings_))
             add(Severity::Error, "no-settings", settings_,
                 "is missing: the Editor does not start without it");
     }
@@ -95,7 +95,7 @@ private:
                 continue;
             }
             const QString name = store::decode(*nameBytes);
-            const QString lowered = store::LowerCase(name);
+            const QString lowered = store::lowerCase(name);
             if (!name.isEmpty())
                 userNames_.insert(lowered);
             if (name.isEmpty())
@@ -133,7 +133,7 @@ private:
             if (owner.isEmpty())
                 add(Severity::Warning, "room-owner-not-user", owners[i],
                     "is missing or empty: the room has no owner");
-            else if (!userNames_.contains(store::LowerCase(owner)))
+            else if (!userNames_.contains(store::lowerCase(owner)))
                 add(Severity::Warning, "room-owner-not-user", owners[i],
                     QStringLiteral("names \"%1\", who is no user").arg(oneLineShown(owner)));
         }
@@ -173,7 +173,7 @@ private:
     {
         for (int i = 0; i < club::kPresentCount; ++i) {
             const QString key = club::presentKey(i);
-            const QString value = store::ReadIni("HC", key, settings_);
+            const QString value = store::readIni("HC", key, settings_);
             for (const QString& item : club::presentItems(club::normalizeClubText(value)))
                 if (!store::isPlainName(item) ||
                     !store::isFolder(tree::clubFurnitureFolder(database_, item)))
@@ -208,13 +208,13 @@ private:
                         .arg(oneLineShown(id), *earlier));
             else
                 first.insert(id, files[i]);
-            if (LeadingNumber(id) > highest) {
-                highest = LeadingNumber(id);
+            if (leadingNumber(id) > highest) {
+                highest = leadingNumber(id);
                 highestId = id;
             }
         }
-        const QString counter = store::ReadIni("server", "jobs", settings_);
-        if (!highestId.isEmpty() && LeadingNumber(counter) < highest)
+        const QString counter = store::readIni("server", "jobs", settings_);
+        if (!highestId.isEmpty() && leadingNumber(counter) < highest)
             add(Severity::Error, "job-counter-behind", settings_,
                 QStringLiteral("[server] jobs holds \"%1\", below the highest job id %2: the job "
                                "creator would hand out an id a job has")

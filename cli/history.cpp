@@ -8,6 +8,7 @@
 #include "cli/diff.h"
 #include "cli/lookups.h"
 #include "cli/output.h"
+#include "rules/saves.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
 #include "store/treelayout.h"
@@ -25,7 +26,7 @@ using store::tree::kPasswordChanged;
 
 QString shownTime(const history::Entry& entry)
 {
-    return entry.time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss");
+    return saves::shownTime(entry.time);
 }
 
 QJsonObject toJson(const history::Entry& entry)

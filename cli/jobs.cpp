@@ -51,7 +51,7 @@ void jobsList(Session& session, const QStringList& operands)
                                      {"name", name},
                                      {"file", session.shown(paths[i])}};
             if (session.options.has("sort"))
-                kept.emplace_back(LeadingNumber(id), line, object);
+                kept.emplace_back(leadingNumber(id), line, object);
             else
                 listing.add(line, object);
         }
@@ -73,7 +73,7 @@ void jobsShow(Session& session, const QStringList& operands)
     if (!session.options.value("id").isEmpty()) {
         expectOperands(operands, 0, "jobs show NAME | jobs show --id ID");
         // The job the user editor names for that id: the first file listed.
-        const QString wanted = store::LowerCase(session.options.value("id"));
+        const QString wanted = store::lowerCase(session.options.value("id"));
         for (const QString& name : store::fileNames(jobsFolder).value_or(QStringList()))
             if (profileText(tree::within(jobsFolder, name), "Job", "id") == wanted) {
                 file = tree::within(jobsFolder, name);

@@ -17,7 +17,7 @@ void expectOperands(const QStringList& operands, qsizetype count, const QString&
 
 QString profileText(const QString& file, const QString& section, const QString& key)
 {
-    return store::ReadIni(section, key, file);
+    return store::readIni(section, key, file);
 }
 
 std::vector<std::pair<QString, QString>> pairsOf(const QStringList& operands, qsizetype from,
@@ -69,7 +69,7 @@ QString switchDigit(const QString& name, const QString& value)
 
 QString profileBoxText(const QString& value)
 {
-    return filterwords::oneLine(value);
+    return textlines::oneLine(value);
 }
 
 QString passwordValue(Session& session, const QString& value)

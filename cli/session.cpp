@@ -36,21 +36,21 @@ Session::Session(const Invocation& invocation, const Options& options, QTextStre
     : options(options), out(out), err(err),
       folder(treeroot::chooseFolder(options.root, invocation.environmentRoot,
                                     invocation.programFolder)),
-      databasePath(store::DatabasePath(folder)), settingsPath(store::SettingsPath(folder)),
+      databasePath(store::databasePath(folder)), settingsPath(store::settingsPath(folder)),
       input_(invocation.input), inputIsTerminal_(invocation.inputIsTerminal)
 {
 }
 
 void Session::requireSettings() const
 {
-    if (!store::FileExists(settingsPath))
+    if (!store::fileExists(settingsPath))
         refuse(QStringLiteral("Settings.ini Not found. It was looked for at %1")
                    .arg(treeroot::settingsFile(folder)));
 }
 
 QString Session::localeText(const QString& key) const
 {
-    return store::LocaleText(folder, key);
+    return store::localeText(folder, key);
 }
 
 QString Session::ownerHint(const QString& dataPath) const

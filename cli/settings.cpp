@@ -6,6 +6,7 @@
 #include "cli/output.h"
 #include "rules/clubtexts.h"
 #include "rules/filterwords.h"
+#include "rules/textlines.h"
 #include "rules/switches.h"
 #include "store/codepage.h"
 #include "store/files.h"
@@ -249,8 +250,8 @@ void filterAdd(Session& session, const QStringList& operands)
     expectOperands(operands, 1, "filter add WORD");
     session.requireSettings();
     const QString file = tree::at(session.databasePath, tree::kWordList);
-    const QString word = filterwords::oneLine(operands[0]);
-    const QString lowered = store::LowerCase(word);
+    const QString word = textlines::oneLine(operands[0]);
+    const QString lowered = store::lowerCase(word);
     const QString onTheList = session.localeText("word_already_on_list_msg");
     const QString tooShort = session.localeText("word_inacceptable");
     writeWordList(

@@ -142,7 +142,7 @@ void usersShow(Session& session, const QStringList& operands)
     addNumber("tickets", record(tree::user::kTickets));
     addNumber("rank", record(tree::user::kRank));
     const std::optional<QString> job = record(tree::user::kJob);
-    const QString jobName = job ? JobName(session.databasePath, *job) : QString();
+    const QString jobName = job ? ::jobName(session.databasePath, *job) : QString();
     addNumber("job", job, job ? " (" + jobName + ")" : QString());
     json.insert("job_name", job ? QJsonValue(jobName) : QJsonValue(QJsonValue::Null));
     addNumber("strength", record(tree::user::kStrength));
@@ -209,7 +209,7 @@ User findUser(Session& session, Program program, const QString& name)
     if (program == Program::Editor) {
         session.requireSettings();
         const QString folder = editorUserFolder(session, name, Refusal::WindowsWords);
-        return {program, name, folder, tree::userFolder(QString(), store::LowerCase(name))};
+        return {program, name, folder, tree::userFolder(QString(), store::lowerCase(name))};
     }
     // Lorimen finds the folder by the name as listed, and writes a save's
     // six files or none.
@@ -320,7 +320,7 @@ void usersAdd(Session& session, const QStringList& operands)
                 QStringLiteral("The file %1 of the user \"%2\" holds \"%3\", which is no number. "
                                "Nothing was changed.")
                     .arg(file, userName, current));
-        return store::encode(NumberText(LeadingNumber(current) + LeadingNumber(amount)));
+        return store::encode(numberText(leadingNumber(current) + leadingNumber(amount)));
     };
     saveUser(session, user, {{field, sum}}, "hoteldb users add");
 }

@@ -1,12 +1,10 @@
 #include "editor/categoriespanel.h"
 
-#include "editor/savereport.h"
 #include "store/files.h"
 #include "store/paths.h"
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/dialogs.h"
-#include "ui/keyboard.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
 
@@ -22,47 +20,48 @@ using ui::Kind;
 
 // Row i of the ten (catprop(i), catname(i), allowtraden(i)) lies at
 // 240 + 240 * i; the rows are the categories in their fixed order
-// (categories::code). Every caption is set from the interface texts under
-// the control's own name; the buttons' under "savebutton" and
+// (categories::code). Each heading names the controls of its column, with
+// the row's number ("Category name 3"). Every caption is set from the
+// interface texts under the control's own name; the buttons' under "savebutton" and
 // "restorebutton". The names show "ERROR" until loaded.
 // clang-format off
 const ui::Declared kCategoriesPanel[] = {
-    {"guestcategoriesLabel1", Kind::Label, {720, 0, 495, 255}, "guestcategoriesLabel1"},
-    {"guestcategoriesLabel2", Kind::Label, {1440, 0, 1605, 195}, "guestcategoriesLabel2"},
-    {"guestcategoriesLabel3", Kind::Label, {6240, 0, 615, 255}, "guestcategoriesLabel3"},
-    {"catprop(0)", Kind::ListBox, {720, 240, 495, 255}, nullptr, 1},
-    {"catname(0)", Kind::TextBox, {1440, 240, 4815, 285}, "ERROR", 2},
-    {"allowtraden(0)", Kind::CheckBox, {6480, 240, 255, 255}, nullptr, 3},
-    {"catprop(1)", Kind::ListBox, {720, 480, 495, 255}, nullptr, 4},
-    {"catname(1)", Kind::TextBox, {1440, 480, 4815, 285}, "ERROR", 5},
-    {"allowtraden(1)", Kind::CheckBox, {6480, 480, 255, 255}, nullptr, 6},
-    {"catprop(2)", Kind::ListBox, {720, 720, 495, 255}, nullptr, 7},
-    {"catname(2)", Kind::TextBox, {1440, 720, 4815, 285}, "ERROR", 8},
-    {"allowtraden(2)", Kind::CheckBox, {6480, 720, 255, 255}, nullptr, 9},
-    {"catprop(3)", Kind::ListBox, {720, 960, 495, 255}, nullptr, 10},
-    {"catname(3)", Kind::TextBox, {1440, 960, 4815, 285}, "ERROR", 11},
-    {"allowtraden(3)", Kind::CheckBox, {6480, 960, 255, 255}, nullptr, 12},
-    {"catprop(4)", Kind::ListBox, {720, 1200, 495, 255}, nullptr, 13},
-    {"catname(4)", Kind::TextBox, {1440, 1200, 4815, 285}, "ERROR", 14},
-    {"allowtraden(4)", Kind::CheckBox, {6480, 1200, 255, 255}, nullptr, 15},
-    {"catprop(5)", Kind::ListBox, {720, 1440, 495, 255}, nullptr, 16},
-    {"catname(5)", Kind::TextBox, {1440, 1440, 4815, 285}, "ERROR", 17},
-    {"allowtraden(5)", Kind::CheckBox, {6480, 1440, 255, 255}, nullptr, 18},
-    {"catprop(6)", Kind::ListBox, {720, 1680, 495, 255}, nullptr, 19},
-    {"catname(6)", Kind::TextBox, {1440, 1680, 4815, 285}, "ERROR", 20},
-    {"allowtraden(6)", Kind::CheckBox, {6480, 1680, 255, 255}, nullptr, 21},
-    {"catprop(7)", Kind::ListBox, {720, 1920, 495, 255}, nullptr, 22},
-    {"catname(7)", Kind::TextBox, {1440, 1920, 4815, 285}, "ERROR", 23},
-    {"allowtraden(7)", Kind::CheckBox, {6480, 1920, 255, 255}, nullptr, 24},
-    {"catprop(8)", Kind::ListBox, {720, 2160, 495, 255}, nullptr, 25},
-    {"catname(8)", Kind::TextBox, {1440, 2160, 4815, 285}, "ERROR", 26},
-    {"allowtraden(8)", Kind::CheckBox, {6480, 2160, 255, 255}, nullptr, 27},
-    {"catprop(9)", Kind::ListBox, {720, 2400, 495, 255}, nullptr, 28},
-    {"catname(9)", Kind::TextBox, {1440, 2400, 4815, 285}, "ERROR", 29},
-    {"allowtraden(9)", Kind::CheckBox, {6480, 2400, 255, 255}, nullptr, 30},
-    {"guestcategoriesLabel4", Kind::Label, {720, 2730, 6135, 645}, "guestcategoriesLabel4"},
-    {"guestcategoriesCommand1", Kind::PictureButton, {1800, 3600, 1815, 615}, "savebutton", 31, nullptr, "floppy"},
-    {"guestcategoriesCommand2", Kind::PictureButton, {3720, 3600, 1815, 615}, "restorebutton", 32, nullptr, "restore"},
+    {.name = "guestcategoriesLabel1",   .kind = Kind::Label,         .at = {720, 0, 495, 255},      .caption = "guestcategoriesLabel1",            .names = "catprop(*)"},
+    {.name = "guestcategoriesLabel2",   .kind = Kind::Label,         .at = {1440, 0, 1605, 195},    .caption = "guestcategoriesLabel2",            .names = "catname(*)"},
+    {.name = "guestcategoriesLabel3",   .kind = Kind::Label,         .at = {6240, 0, 615, 255},     .caption = "guestcategoriesLabel3",            .names = "allowtraden(*)"},
+    {.name = "catprop(0)",              .kind = Kind::ListBox,       .at = {720, 240, 495, 255},                                        .tab = 1},
+    {.name = "catname(0)",              .kind = Kind::TextBox,       .at = {1440, 240, 4815, 285},  .caption = "ERROR",                 .tab = 2},
+    {.name = "allowtraden(0)",          .kind = Kind::CheckBox,      .at = {6480, 240, 255, 255},                                       .tab = 3},
+    {.name = "catprop(1)",              .kind = Kind::ListBox,       .at = {720, 480, 495, 255},                                        .tab = 4},
+    {.name = "catname(1)",              .kind = Kind::TextBox,       .at = {1440, 480, 4815, 285},  .caption = "ERROR",                 .tab = 5},
+    {.name = "allowtraden(1)",          .kind = Kind::CheckBox,      .at = {6480, 480, 255, 255},                                       .tab = 6},
+    {.name = "catprop(2)",              .kind = Kind::ListBox,       .at = {720, 720, 495, 255},                                        .tab = 7},
+    {.name = "catname(2)",              .kind = Kind::TextBox,       .at = {1440, 720, 4815, 285},  .caption = "ERROR",                 .tab = 8},
+    {.name = "allowtraden(2)",          .kind = Kind::CheckBox,      .at = {6480, 720, 255, 255},                                       .tab = 9},
+    {.name = "catprop(3)",              .kind = Kind::ListBox,       .at = {720, 960, 495, 255},                                        .tab = 10},
+    {.name = "catname(3)",              .kind = Kind::TextBox,       .at = {1440, 960, 4815, 285},  .caption = "ERROR",                 .tab = 11},
+    {.name = "allowtraden(3)",          .kind = Kind::CheckBox,      .at = {6480, 960, 255, 255},                                       .tab = 12},
+    {.name = "catprop(4)",              .kind = Kind::ListBox,       .at = {720, 1200, 495, 255},                                       .tab = 13},
+    {.name = "catname(4)",              .kind = Kind::TextBox,       .at = {1440, 1200, 4815, 285}, .caption = "ERROR",                 .tab = 14},
+    {.name = "allowtraden(4)",          .kind = Kind::CheckBox,      .at = {6480, 1200, 255, 255},                                      .tab = 15},
+    {.name = "catprop(5)",              .kind = Kind::ListBox,       .at = {720, 1440, 495, 255},                                       .tab = 16},
+    {.name = "catname(5)",              .kind = Kind::TextBox,       .at = {1440, 1440, 4815, 285}, .caption = "ERROR",                 .tab = 17},
+    {.name = "allowtraden(5)",          .kind = Kind::CheckBox,      .at = {6480, 1440, 255, 255},                                      .tab = 18},
+    {.name = "catprop(6)",              .kind = Kind::ListBox,       .at = {720, 1680, 495, 255},                                       .tab = 19},
+    {.name = "catname(6)",              .kind = Kind::TextBox,       .at = {1440, 1680, 4815, 285}, .caption = "ERROR",                 .tab = 20},
+    {.name = "allowtraden(6)",          .kind = Kind::CheckBox,      .at = {6480, 1680, 255, 255},                                      .tab = 21},
+    {.name = "catprop(7)",              .kind = Kind::ListBox,       .at = {720, 1920, 495, 255},                                       .tab = 22},
+    {.name = "catname(7)",              .kind = Kind::TextBox,       .at = {1440, 1920, 4815, 285}, .caption = "ERROR",                 .tab = 23},
+    {.name = "allowtraden(7)",          .kind = Kind::CheckBox,      .at = {6480, 1920, 255, 255},                                      .tab = 24},
+    {.name = "catprop(8)",              .kind = Kind::ListBox,       .at = {720, 2160, 495, 255},                                       .tab = 25},
+    {.name = "catname(8)",              .kind = Kind::TextBox,       .at = {1440, 2160, 4815, 285}, .caption = "ERROR",                 .tab = 26},
+    {.name = "allowtraden(8)",          .kind = Kind::CheckBox,      .at = {6480, 2160, 255, 255},                                      .tab = 27},
+    {.name = "catprop(9)",              .kind = Kind::ListBox,       .at = {720, 2400, 495, 255},                                       .tab = 28},
+    {.name = "catname(9)",              .kind = Kind::TextBox,       .at = {1440, 2400, 4815, 285}, .caption = "ERROR",                 .tab = 29},
+    {.name = "allowtraden(9)",          .kind = Kind::CheckBox,      .at = {6480, 2400, 255, 255},                                      .tab = 30},
+    {.name = "guestcategoriesLabel4",   .kind = Kind::Label,         .at = {720, 2730, 6135, 645},  .caption = "guestcategoriesLabel4"},
+    {.name = "guestcategoriesCommand1", .kind = Kind::PictureButton, .at = {1800, 3600, 1815, 615}, .caption = "savebutton",            .tab = 31,                            .picture = "floppy"},
+    {.name = "guestcategoriesCommand2", .kind = Kind::PictureButton, .at = {3720, 3600, 1815, 615}, .caption = "restorebutton",         .tab = 32,                            .picture = "restore"},
 };
 // clang-format on
 
@@ -113,13 +112,6 @@ CategoriesPanel::CategoriesPanel(TabContext context, std::function<void()> showP
         nameBoxes_[size_t(row)] = controls_.get<QLineEdit>(rowName("catname", row));
         ui::makeProfileTextBox(nameBoxes_[size_t(row)]);
         tradeBoxes_[size_t(row)] = controls_.get<QCheckBox>(rowName("allowtraden", row));
-
-        // Each row's controls are named after their column's heading and
-        // the row's number: "Category name 3".
-        const QString number = QString(" %1").arg(row + 1);
-        ui::nameAfter(property, propertyHeading_, number);
-        ui::nameAfter(nameBoxes_[size_t(row)], nameHeading_, number);
-        ui::nameAfter(tradeBoxes_[size_t(row)], tradeHeading, number);
     }
 }
 
@@ -129,9 +121,9 @@ void CategoriesPanel::loadFields()
 
     // The names are shown from the interface texts but saved into the
     // server's language file: what that file held is what a save compares.
-    const QString propertyFile = store::tree::at(context().DatabasePath, store::tree::kCategories);
+    const QString propertyFile = store::tree::at(context().databasePath, store::tree::kCategories);
     const std::optional<QString> names =
-        categories::languageFile(store::ReadIni("server", "lang", context().SettingsPath));
+        categories::languageFile(store::readIni("server", "lang", context().settingsPath));
     loaded_.clear();
     for (int row = 0; row < categories::kCount; ++row) {
         QListWidget* property = propertyLists_[size_t(row)];
@@ -143,13 +135,13 @@ void CategoriesPanel::loadFields()
         nameBoxes_[size_t(row)]->setText(text(categories::nameKey(row)));
         if (names)
             loaded_.remember(nameField(row, *names),
-                             store::ReadIni("locale", categories::nameKey(row),
+                             store::readIni("locale", categories::nameKey(row),
                                             context().programFolder + "\\" + *names));
 
         // The loader only ever ticks: a tick set on screen survives a reload
         // until Save makes the marker follow it.
         if (store::isFile(
-                store::tree::allowTradeFile(context().DatabasePath, categories::code(row))))
+                store::tree::allowTradeFile(context().databasePath, categories::code(row))))
             tradeBoxes_[size_t(row)]->setChecked(true);
     }
 }
@@ -187,10 +179,10 @@ LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile
             [box](const QString& value) { box->setText(value); }};
 }
 
-void CategoriesPanel::saveFields(SaveReport& report)
+void CategoriesPanel::saveFields(ui::SaveReport& report)
 {
     namespace tree = store::tree;
-    const QString propertyFile = tree::at(context().DatabasePath, tree::kCategories);
+    const QString propertyFile = tree::at(context().databasePath, tree::kCategories);
     for (int row = 0; row < categories::kCount; ++row) {
         // Each step of a row is tried on its own; one that fails is skipped.
         // A value another program stored since the load is not written over
@@ -202,7 +194,7 @@ void CategoriesPanel::saveFields(SaveReport& report)
         // The language is read afresh for every row. It names one folder
         // under the program's locale folder; a value that would lead
         // elsewhere is refused, and the names are then not written.
-        const QString lang = store::ReadIni("server", "lang", context().SettingsPath);
+        const QString lang = store::readIni("server", "lang", context().settingsPath);
         if (const std::optional<QString> names = categories::languageFile(lang)) {
             const QString file = context().programFolder + "\\" + *names;
             const QString key = categories::nameKey(row);
@@ -212,7 +204,7 @@ void CategoriesPanel::saveFields(SaveReport& report)
             refusedLanguage_ = lang;
         }
 
-        const QString marker = tree::allowTradeFile(context().DatabasePath, code);
+        const QString marker = tree::allowTradeFile(context().databasePath, code);
         const bool ticked = tradeBoxes_[size_t(row)]->isChecked();
         const bool present = store::isFile(marker);
         const QString shownMarker = tree::allowTradeFile(QString(), code);

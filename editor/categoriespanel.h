@@ -31,7 +31,7 @@ public:
 
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     // The refusal of a language that is no plain folder name, once per save.
     void afterSave() override;
     // A row's property and name as fields of the save; the name as saved in

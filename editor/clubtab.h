@@ -9,6 +9,7 @@
 #include <QColor>
 #include <array>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -26,10 +27,21 @@ public:
 
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
+
+    // One value the panel saves (the club panel's values of
+    // settings::ofPanel, in their order); a present's box, whose items must
+    // be club furniture folders.
+    struct Setting {
+        const char* section;
+        const char* key;
+        LoadedValues::Field field;
+        QLineEdit* present;
+    };
+    std::vector<Setting> settings();
     // A present and the two badges as fields of the save: what it writes is
     // the box in its stored form.
-    LoadedValues::Field presentField(int index);
+    LoadedValues::Field presentField(const char* key, QLineEdit* box);
     LoadedValues::Field badgeField(const char* key, QLabel* caption, QLineEdit* box);
 
     std::array<QLineEdit*, club::kPresentCount> presentBoxes_; // present1 ... present11

@@ -1,7 +1,6 @@
 #include "editor/guestroomstab.h"
 
 #include "editor/categoriespanel.h"
-#include "editor/savereport.h"
 #include "rules/rooms.h"
 #include "store/files.h"
 #include "store/parallel.h"
@@ -26,30 +25,31 @@ using ui::Kind;
 // The panel's own controls, then the guest-room sub-panel's (standing in
 // Pictab_guestroom). Every caption is set from the interface texts under the
 // control's own name; the buttons' under "savebutton" and "restorebutton".
-// The room-category sub-panel lies on the same spot as the guest-room one
-// (CategoriesPanel). The search box stands left of Save, under the boxes'
+// The room-category sub-panel (CategoriesPanel, with its own table) lies on
+// the same spot as the guest-room one. The search box stands left of Save, under the boxes'
 // captions, where it hides nothing.
 // clang-format off
 const ui::Declared kGuestRoomsTab[] = {
-    {"guestLabel1", Kind::ClickableLabel, {2115, 0, 1500, 300}, "guestLabel1", 1},
-    {"guestLabel2", Kind::ClickableLabel, {3960, 0, 1500, 300}, "guestLabel2", 2},
-    {"Line3", Kind::Frame, {120, 360, 7335, 15}}, // the rule under the headers
-    {"Pictab_guestroom", Kind::Panel, {120, 480, 7335, 4455}, nullptr, 3},
-    {"guestroomLabel6", Kind::Label, {480, 0, 1215, 195}, "guestroomLabel6", 0, "guestroomList1", nullptr, "Pictab_guestroom"},
-    {"guestroomList1", Kind::EntryList, {480, 240, 6375, 1230}, nullptr, 2, nullptr, nullptr, "Pictab_guestroom"},
-    {"guestroomSearch", Kind::SearchBox, {480, 3765, 1215, 285}, nullptr, 1, "guestroomList1", nullptr, "Pictab_guestroom"},
-    {"guestroomLabel1", Kind::Label, {1440, 1680, 1575, 255}, "guestroomLabel1", 0, "guestroomText1", nullptr, "Pictab_guestroom"},
-    {"guestroomText1", Kind::TextBox, {3120, 1680, 3255, 285}, nullptr, 3, nullptr, nullptr, "Pictab_guestroom"}, // room id
-    {"guestroomLabel2", Kind::Label, {1440, 2040, 1575, 255}, "guestroomLabel2", 0, "guestroomText2", nullptr, "Pictab_guestroom"},
-    {"guestroomText2", Kind::TextBox, {3120, 2040, 3255, 285}, nullptr, 4, nullptr, nullptr, "Pictab_guestroom"}, // owner
-    {"guestroomLabel3", Kind::Label, {1440, 2400, 1575, 255}, "guestroomLabel3", 0, "guestroomText3", nullptr, "Pictab_guestroom"},
-    {"guestroomText3", Kind::TextBox, {3120, 2400, 3255, 285}, nullptr, 5, nullptr, nullptr, "Pictab_guestroom"}, // name
-    {"guestroomLabel4", Kind::Label, {1440, 2760, 1575, 255}, "guestroomLabel4", 0, "guestroomText4", nullptr, "Pictab_guestroom"},
-    {"guestroomText4", Kind::TextBox, {3120, 2760, 3255, 285}, nullptr, 6, nullptr, nullptr, "Pictab_guestroom"}, // description
-    {"guestroomLabel5", Kind::Label, {1440, 3120, 1575, 255}, "guestroomLabel5", 0, "guestroomText5", nullptr, "Pictab_guestroom"},
-    {"guestroomText5", Kind::TextBox, {3120, 3120, 3255, 285}, nullptr, 7, nullptr, nullptr, "Pictab_guestroom"}, // password
-    {"guestroomCommand1", Kind::PictureButton, {1800, 3600, 1815, 615}, "savebutton", 8, nullptr, "floppy", "Pictab_guestroom"},
-    {"guestroomCommand2", Kind::PictureButton, {3720, 3600, 1815, 615}, "restorebutton", 9, nullptr, "restore", "Pictab_guestroom"},
+    {.name = "guestLabel1",            .kind = Kind::ClickableLabel, .at = {2115, 0, 1500, 300},    .caption = "guestLabel1",            .tab = 1},
+    {.name = "guestLabel2",            .kind = Kind::ClickableLabel, .at = {3960, 0, 1500, 300},    .caption = "guestLabel2",            .tab = 2},
+    {.name = "Line3",                  .kind = Kind::Frame,          .at = {120, 360, 7335, 15}}, // the rule under the headers
+    {.name = "Pictab_guestroom",       .kind = Kind::Panel,          .at = {120, 480, 7335, 4455},                                       .tab = 3},
+    {.name = "guestroomLabel6",        .kind = Kind::Label,          .at = {480, 0, 1215, 195},     .caption = "guestroomLabel6",                  .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomList1",         .kind = Kind::EntryList,      .at = {480, 240, 6375, 1230},                                       .tab = 2,                                                  .parent = "Pictab_guestroom"},
+    {.name = "guestroomSearch",        .kind = Kind::SearchBox,      .at = {480, 3765, 1215, 285},  .caption = "Search the guest rooms", .tab = 1, .names = "guestroomList1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomLabel1",        .kind = Kind::Label,          .at = {1440, 1680, 1575, 255}, .caption = "guestroomLabel1",                  .names = "guestroomText1",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText1",         .kind = Kind::TextBox,        .at = {3120, 1680, 3255, 285},                                      .tab = 3,                                                  .parent = "Pictab_guestroom"}, // room id
+    {.name = "guestroomLabel2",        .kind = Kind::Label,          .at = {1440, 2040, 1575, 255}, .caption = "guestroomLabel2",                  .names = "guestroomText2",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText2",         .kind = Kind::TextBox,        .at = {3120, 2040, 3255, 285},                                      .tab = 4,                                                  .parent = "Pictab_guestroom"}, // owner
+    {.name = "guestroomLabel3",        .kind = Kind::Label,          .at = {1440, 2400, 1575, 255}, .caption = "guestroomLabel3",                  .names = "guestroomText3",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText3",         .kind = Kind::TextBox,        .at = {3120, 2400, 3255, 285},                                      .tab = 5,                                                  .parent = "Pictab_guestroom"}, // name
+    {.name = "guestroomLabel4",        .kind = Kind::Label,          .at = {1440, 2760, 1575, 255}, .caption = "guestroomLabel4",                  .names = "guestroomText4",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText4",         .kind = Kind::TextBox,        .at = {3120, 2760, 3255, 285},                                      .tab = 6,                                                  .parent = "Pictab_guestroom"}, // description
+    {.name = "guestroomLabel5",        .kind = Kind::Label,          .at = {1440, 3120, 1575, 255}, .caption = "guestroomLabel5",                  .names = "guestroomText5",                       .parent = "Pictab_guestroom"},
+    {.name = "guestroomText5",         .kind = Kind::TextBox,        .at = {3120, 3120, 3255, 285},                                      .tab = 7,                                                  .parent = "Pictab_guestroom"}, // password
+    {.name = "guestroomCommand1",      .kind = Kind::PictureButton,  .at = {1800, 3600, 1815, 615}, .caption = "savebutton",             .tab = 8,                            .picture = "floppy",  .parent = "Pictab_guestroom"},
+    {.name = "guestroomCommand2",      .kind = Kind::PictureButton,  .at = {3720, 3600, 1815, 615}, .caption = "restorebutton",          .tab = 9,                            .picture = "restore", .parent = "Pictab_guestroom"},
+    {.name = "Pictab_guestcategories", .kind = Kind::Part,           .at = {120, 480, 7335, 4455},                                       .tab = 4},
 };
 // clang-format on
 
@@ -96,6 +96,9 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
 {
     setObjectName("Pictab_guest");
     resize(ui::twips(7575), ui::twips(5055));
+    categoriesPanel_ = new CategoriesPanel(
+        this->context(), [this] { showSubPanel(true); }, this);
+    categoriesPanel_->hide();
     controls_ = build(kGuestRoomsTab, "guestroomCommand1", "guestroomCommand2");
 
     QFont headerFont("MS Sans Serif", 12, QFont::Bold);
@@ -117,7 +120,6 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     roomsPanel_ = controls_.widget("Pictab_guestroom");
     roomList_ = controls_.get<ui::EntryListView>("guestroomList1");
     searchBox_ = controls_.get<ui::SearchBox>("guestroomSearch");
-    searchBox_->setAccessibleName("Search the guest rooms");
     for (int n = 1; n <= 5; ++n)
         controls_.get<QLabel>(QString("guestroomLabel%1").arg(n))
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -127,11 +129,6 @@ GuestRoomsTab::GuestRoomsTab(TabContext context, QWidget* parent)
     descriptionBox_ = recordBox(controls_, "guestroomText4");
     passwordBox_ = recordBox(controls_, "guestroomText5");
     passwordBox_->setEchoMode(QLineEdit::Password);
-
-    categoriesPanel_ = new CategoriesPanel(
-        this->context(), [this] { showSubPanel(true); }, this);
-    ui::place(categoriesPanel_, 120, 480, 7335, 4455);
-    categoriesPanel_->hide();
 
     connect(roomsHeader_, &ui::ClickableLabel::clicked, this, &GuestRoomsTab::showRooms);
     connect(categoriesHeader_, &ui::ClickableLabel::clicked, categoriesPanel_,
@@ -200,7 +197,7 @@ void GuestRoomsTab::showRooms()
     std::atomic<qsizetype> looked{0};
     ui::PackedEntries lines;
     ui::runAlive(window(), {QStringLiteral("Reading the guest rooms"), &looked, 0}, [&] {
-        if (auto listed = rooms::listRooms(context().DatabasePath, &looked)) {
+        if (auto listed = rooms::listRooms(context().databasePath, &looked)) {
             // Each line made on the pool, the room's texts let go there.
             std::vector<QString> made(listed->size());
             store::forEachShared(qsizetype(listed->size()), [&](qsizetype i) {
@@ -224,15 +221,15 @@ void GuestRoomsTab::loadSelectedRoom()
     namespace tree = store::tree;
     // The current line, selected or not (none: an empty text, no id).
     const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
-    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))
+    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().databasePath, id)))
         return;
 
     idBox_->setText(id);
-    ownerBox_->setText(recordText(tree::roomFile(context().DatabasePath, id, tree::room::kOwner)));
+    ownerBox_->setText(recordText(tree::roomFile(context().databasePath, id, tree::room::kOwner)));
     loaded_.clear();
     for (const LoadedValues::Field& record : records())
         loaded_.load(record, LoadedValues::recordAtLoad(
-                                 tree::roomFile(context().DatabasePath, id, record.id)));
+                                 tree::roomFile(context().databasePath, id, record.id)));
     nameBox_->setEnabled(true);
     descriptionBox_->setEnabled(true);
 }
@@ -262,11 +259,11 @@ std::vector<LoadedValues::Field> GuestRoomsTab::records()
              [this](const QString& value) { showPassword(value); }, true, false}};
 }
 
-void GuestRoomsTab::saveFields(SaveReport& report)
+void GuestRoomsTab::saveFields(ui::SaveReport& report)
 {
     namespace tree = store::tree;
     const QString id = idBox_->text();
-    if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))
+    if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(context().databasePath, id)))
         return;
 
     // A record file is never left empty: an empty field is stored as one space.
@@ -279,7 +276,7 @@ void GuestRoomsTab::saveFields(SaveReport& report)
     // stored since the load is not written over unless the operator changed
     // it too and chooses to.
     for (const LoadedValues::Field& record : records()) {
-        const QString file = tree::roomFile(context().DatabasePath, id, record.id);
+        const QString file = tree::roomFile(context().databasePath, id, record.id);
         report.note(loaded_.saveRecord(this, record, file),
                     tree::roomFile(QString(), id, record.id));
     }

@@ -36,7 +36,7 @@ private:
     void showSubPanel(bool categories);
     void loadSelectedRoom();
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     void restoreFields() override;
     // The record files the panel saves, each as a field, in the order saved.
     std::vector<LoadedValues::Field> records();

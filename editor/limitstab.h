@@ -2,9 +2,10 @@
 // The limits tab: five numeric limits of [config] in
 // configuration\settings.ini, kept and saved as plain text.
 #include "editor/panelframe.h"
+#include "rules/settings.h"
 #include "ui/loadedvalues.h"
 
-#include <array>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -19,12 +20,14 @@ public:
 
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     // The row's value as a field of the save.
     LoadedValues::Field field(std::size_t row) const;
 
-    // One row a limit: its label and its box, in the order of the keys.
-    std::array<QLabel*, 5> labels_;
-    std::array<QLineEdit*, 5> boxes_;
+    // One row a limit: its key, its label and its box, in the order of the
+    // panel's values.
+    const std::vector<settings::Key> keys_ = settings::ofPanel("limits");
+    std::vector<QLabel*> labels_;
+    std::vector<QLineEdit*> boxes_;
     LoadedValues loaded_;
 };

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     store::history::open(folder, "Editor");
     // The start-up's own message box still says that the settings file is
     // missing; where it was looked for goes to the standard error.
-    if (!store::FileExists(store::SettingsPath(folder)))
+    if (!store::fileExists(store::settingsPath(folder)))
         print(stderr, QStringLiteral("Editor: Settings.ini Not found. It was looked for at %1\n")
                           .arg(treeroot::settingsFile(folder)));
 

@@ -6,6 +6,7 @@
 #include "ui/checkbox.h"
 #include "ui/textbox.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -13,31 +14,25 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kMainTab[] = {
-    {"mainLabel1", Kind::Label, {0, 240, 7575, 615}, "mainLabel1"},
-    {"mainLabel2", Kind::Label, {480, 840, 1935, 255}, "mainLabel2", 0, "mainText1"},
-    {"mainText1", Kind::TextBox, {2640, 840, 1935, 285}, nullptr, 1}, // [server] port
-    {"mainLabel3", Kind::Label, {480, 1200, 1935, 255}, "mainLabel3", 0, "mainText2"},
-    {"mainText2", Kind::TextBox, {2640, 1200, 1935, 285}, nullptr, 2}, // [server] connection_limit
-    {"mainCheck5",
-     Kind::CheckBox,
-     {720, 1800, 3735, 255},
-     "mainCheck5",
-     3}, // [config] freehcclothes
-    {"mainCheck1",
-     Kind::CheckBox,
-     {720, 2160, 3735, 255},
-     "mainCheck1",
-     4}, // [config] bobba_filter
-    {"mainCheck2", Kind::CheckBox, {720, 2520, 3735, 255}, "mainCheck2", 5}, // [config] console
-    {"mainCheck3", Kind::CheckBox, {720, 2880, 3735, 255}, "mainCheck3", 6}, // [server] ipscan
+    {.name = "mainLabel1", .kind = Kind::Label,    .at = {0, 240, 7575, 615},     .caption = "mainLabel1"},
+    {.name = "mainLabel2", .kind = Kind::Label,    .at = {480, 840, 1935, 255},   .caption = "mainLabel2",           .names = "mainText1"},
+    {.name = "mainText1",  .kind = Kind::TextBox,  .at = {2640, 840, 1935, 285},                           .tab = 1}, // [server] port
+    {.name = "mainLabel3", .kind = Kind::Label,    .at = {480, 1200, 1935, 255},  .caption = "mainLabel3",           .names = "mainText2"},
+    {.name = "mainText2",  .kind = Kind::TextBox,  .at = {2640, 1200, 1935, 285},                          .tab = 2}, // [server] connection_limit
+    {.name = "mainCheck5", .kind = Kind::CheckBox, .at = {720, 1800, 3735, 255},  .caption = "mainCheck5", .tab = 3}, // [config] freehcclothes
+    {.name = "mainCheck1", .kind = Kind::CheckBox, .at = {720, 2160, 3735, 255},  .caption = "mainCheck1", .tab = 4}, // [config] bobba_filter
+    {.name = "mainCheck2", .kind = Kind::CheckBox, .at = {720, 2520, 3735, 255},  .caption = "mainCheck2", .tab = 5}, // [config] console
+    {.name = "mainCheck3", .kind = Kind::CheckBox, .at = {720, 2880, 3735, 255},  .caption = "mainCheck3", .tab = 6}, // [server] ipscan
     // [config] welcome_message: its flag, and its text, which has no label:
     // the check box over it names it.
-    {"mainCheck4", Kind::CheckBox, {720, 3240, 3735, 255}, "mainCheck4", 7, "mainText3"},
-    {"mainText3", Kind::TextBox, {720, 3600, 6255, 285}, "mainText3", 8},
+    {.name = "mainCheck4", .kind = Kind::CheckBox, .at = {720, 3240, 3735, 255},  .caption = "mainCheck4", .tab = 7, .names = "mainText3"},
+    {.name = "mainText3",  .kind = Kind::TextBox,  .at = {720, 3600, 6255, 285},  .caption = "mainText3",  .tab = 8},
     PanelFrame::saveButtonRow("mainCommand1", 9),
     PanelFrame::restoreButtonRow("mainCommand2", 10),
 };
+// clang-format on
 
 } // namespace
 
@@ -82,9 +77,9 @@ MainTab::MainTab(TabContext context, QWidget* parent)
 
 void MainTab::loadFields()
 {
-    const QString settingsFile = context().SettingsPath;
+    const QString settingsFile = context().settingsPath;
     // The console switch is read through the database root.
-    const QString consoleFile = store::tree::at(context().DatabasePath, store::tree::kSettings);
+    const QString consoleFile = store::tree::at(context().databasePath, store::tree::kSettings);
     loaded_.clear();
     for (const Setting& setting : settings()) {
         if (!setting.field)
@@ -118,23 +113,50 @@ std::vector<MainTab::Setting> MainTab::settings()
             key, box->text(), [box] { return ui::checkDigit(box); },
             [box](const QString& value) { ui::setCheckStateFromText(box, value); }};
     };
-    const LoadedValues::Field welcome{
-        "welcome_message", welcomeBox_->text(),
-        [this] { return ui::checkDigit(welcomeBox_) + ',' + welcomeTextBox_->text(); },
-        [this](const QString& value) { showWelcomeMessage(value); }};
-    return {{"server", "port", text("port", portLabel_, portBox_)},
-            {"server", "connection_limit",
-             text("connection_limit", connectionLimitLabel_, connectionLimitBox_)},
-            {"config", "bobba_filter", check("bobba_filter", wordFilterBox_)},
-            {"config", "console", check("console", consoleBox_)},
-            {"server", "ipscan", std::nullopt},
-            {"config", "welcome_message", welcome},
-            {"config", "freehcclothes", check("freehcclothes", freeClubClothesBox_)}};
+    const QHash<QString, std::pair<QLabel*, QLineEdit*>> textBoxes{
+        {"port", {portLabel_, portBox_}},
+        {"connection_limit", {connectionLimitLabel_, connectionLimitBox_}}};
+    const QHash<QString, ui::CheckBox*> switches{{"bobba_filter", wordFilterBox_},
+                                                 {"console", consoleBox_},
+                                                 {"freehcclothes", freeClubClothesBox_}};
+    std::vector<Setting> made;
+    for (const settings::Key& key : settings::ofPanel("main")) {
+        switch (key.kind) {
+        case settings::Kind::Text:
+        case settings::Kind::ShownOnly: {
+            const auto [label, box] = textBoxes.value(key.name);
+            if (!box)
+                qFatal("The main panel shows no value %s", key.name);
+            made.push_back({key.section, key.key, text(key.key, label, box)});
+            break;
+        }
+        case settings::Kind::Switch: {
+            ui::CheckBox* box = switches.value(key.name);
+            if (!box)
+                qFatal("The main panel shows no value %s", key.name);
+            made.push_back({key.section, key.key, check(key.key, box)});
+            break;
+        }
+        case settings::Kind::WelcomeSwitch:
+            // The flag and the text are one value, "flag,text".
+            made.push_back(
+                {key.section, key.key,
+                 LoadedValues::Field{
+                     key.key, welcomeBox_->text(),
+                     [this] { return ui::checkDigit(welcomeBox_) + ',' + welcomeTextBox_->text(); },
+                     [this](const QString& value) { showWelcomeMessage(value); }}});
+            break;
+        default: break; // the welcome text: saved with its flag
+        }
+    }
+    // The IP scan is no value of the operator's: always written unticked.
+    made.push_back({"server", "ipscan", std::nullopt});
+    return made;
 }
 
-void MainTab::saveFields(SaveReport& report)
+void MainTab::saveFields(ui::SaveReport& report)
 {
-    const QString& file = context().SettingsPath;
+    const QString& file = context().settingsPath;
     for (const Setting& setting : settings()) {
         // A value another program stored since the load is not written
         // over unless the operator changed it too and chooses to; the rule
@@ -142,7 +164,7 @@ void MainTab::saveFields(SaveReport& report)
         const store::Written written =
             setting.field
                 ? loaded_.saveProfile(this, *setting.field, setting.section, setting.key, file)
-                : store::WriteIni(setting.section, setting.key, ui::checkDigit(ipScanBox_), file);
+                : store::writeIni(setting.section, setting.key, ui::checkDigit(ipScanBox_), file);
         report.note(written, store::tree::kSettings);
     }
 }

@@ -23,11 +23,12 @@ public:
 
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     void showWelcomeMessage(const QString& value);
 
-    // One key the tab saves, in the order it saves them; a key it writes
-    // without loading (ipscan) has no field.
+    // One key the tab saves: the main panel's values of settings::ofPanel
+    // in their order, then the one it writes without loading (ipscan), which
+    // has no field.
     struct Setting {
         const char* section;
         const char* key;

@@ -5,7 +5,6 @@
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
 #include "editor/rankstab.h"
-#include "editor/savereport.h"
 #include "editor/userstab.h"
 #include "editor/wordfiltertab.h"
 #include "store/files.h"
@@ -35,49 +34,47 @@ namespace {
 
 using ui::Kind;
 
-// The navigation labels' captions are the title keys of the tabs, in their
-// fixed order (Label9, the console, has no tab). Label6 (public rooms) and
-// Label9 lead nowhere: they keep the hand but are no stop of the Tab key.
-const ui::Declared kMainWindow[] = {
-    {"Label1", Kind::ClickableLabel, {360, 1080, 735, 240}, "tab_main", 1},
-    {"Label2", Kind::ClickableLabel, {300, 1440, 735, 240}, "tab_limits", 2},
-    {"Label3", Kind::ClickableLabel, {300, 1800, 735, 240}, "tab_filter", 3},
-    {"Label4", Kind::ClickableLabel, {300, 2160, 735, 240}, "tab_habbos", 4},
-    {"Label5", Kind::ClickableLabel, {300, 2520, 735, 240}, "tab_guestrooms", 5},
-    {"Label6", Kind::ClickableLabel, {300, 2880, 735, 240}, "tab_publicrooms"},
-    {"Label7", Kind::ClickableLabel, {300, 3240, 735, 240}, "tab_ranks", 6},
-    {"Label8", Kind::ClickableLabel, {300, 3600, 735, 240}, "tab_club", 7},
-    {"Label9", Kind::ClickableLabel, {300, 3960, 735, 240}, "tab_console"},
-    {"title", Kind::Label, {4830, 240, 1635, 435}, "tab_main"},
-    {"Image3", Kind::ClickableLabel, {120, 4560, 1095, 1065}, nullptr, 0, nullptr, "image3"},
-    // The public rooms panel has nothing but its two buttons.
-    {"Pictab_public", Kind::Panel, {10200, 1440, 7575, 5055}},
-    {"publicroomCommand1",
-     Kind::Button,
-     {1920, 4080, 1815, 615},
-     "publicroomCommand1",
-     0,
-     nullptr,
-     nullptr,
-     "Pictab_public"},
-    {"publicroomCommand2",
-     Kind::Button,
-     {3840, 4080, 1815, 615},
-     "publicroomCommand2",
-     0,
-     nullptr,
-     nullptr,
-     "Pictab_public"},
-};
-
-const char* const kNavigationLabels[] = {"Label1", "Label2", "Label3", "Label4", "Label5",
-                                         "Label6", "Label7", "Label8", "Label9"};
-
 // Where the panels wait out of view: right of the client area.
 constexpr int kOffViewLeft = 10200;
 // Where the panel of the tab in view stands, and its size.
 constexpr ui::TwipsRect kPanelAt{2160, 1440, 7575, 5055};
 constexpr ui::TwipsRect kClubPanelSize{2160, 1440, 7335, 4935};
+
+// The navigation labels' captions are the title keys of the tabs, in their
+// fixed order (Label9, the console, has no tab). Label6 (public rooms) and
+// Label9 lead nowhere: they keep the hand but are no stop of the Tab key.
+// Tab reads the navigation column, then the panel in view: one panel of its
+// own class a tab (a Part, made by the window), and the public rooms'.
+// clang-format off
+const ui::Declared kMainWindow[] = {
+    {.name = "Label1",             .kind = Kind::ClickableLabel, .at = {360, 1080, 735, 240},     .caption = "tab_main",           .tab = 1},
+    {.name = "Label2",             .kind = Kind::ClickableLabel, .at = {300, 1440, 735, 240},     .caption = "tab_limits",         .tab = 2},
+    {.name = "Label3",             .kind = Kind::ClickableLabel, .at = {300, 1800, 735, 240},     .caption = "tab_filter",         .tab = 3},
+    {.name = "Label4",             .kind = Kind::ClickableLabel, .at = {300, 2160, 735, 240},     .caption = "tab_habbos",         .tab = 4},
+    {.name = "Label5",             .kind = Kind::ClickableLabel, .at = {300, 2520, 735, 240},     .caption = "tab_guestrooms",     .tab = 5},
+    {.name = "Label6",             .kind = Kind::ClickableLabel, .at = {300, 2880, 735, 240},     .caption = "tab_publicrooms"},
+    {.name = "Label7",             .kind = Kind::ClickableLabel, .at = {300, 3240, 735, 240},     .caption = "tab_ranks",          .tab = 6},
+    {.name = "Label8",             .kind = Kind::ClickableLabel, .at = {300, 3600, 735, 240},     .caption = "tab_club",           .tab = 7},
+    {.name = "Label9",             .kind = Kind::ClickableLabel, .at = {300, 3960, 735, 240},     .caption = "tab_console"},
+    {.name = "title",              .kind = Kind::Label,          .at = {4830, 240, 1635, 435},    .caption = "tab_main"},
+    {.name = "Image3",             .kind = Kind::ClickableLabel, .at = {120, 4560, 1095, 1065},                                               .picture = "image3"},
+    {.name = "Pictab_main",        .kind = Kind::Part,           .at = kPanelAt,                                                   .tab = 8},
+    {.name = "Pictab_limits",      .kind = Kind::Part,           .at = kPanelAt,                                                   .tab = 9},
+    {.name = "Pictab_filter",      .kind = Kind::Part,           .at = kPanelAt,                                                   .tab = 10},
+    {.name = "Pictab_habbos",      .kind = Kind::Part,           .at = kPanelAt,                                                   .tab = 11},
+    {.name = "Pictab_guest",       .kind = Kind::Part,           .at = kPanelAt,                                                   .tab = 12},
+    // The public rooms panel has nothing but its two buttons.
+    {.name = "Pictab_public",      .kind = Kind::Panel,          .at = {10200, 1440, 7575, 5055},                                  .tab = 13},
+    {.name = "publicroomCommand1", .kind = Kind::Button,         .at = {1920, 4080, 1815, 615},   .caption = "publicroomCommand1", .tab = 1,                       .parent = "Pictab_public"},
+    {.name = "publicroomCommand2", .kind = Kind::Button,         .at = {3840, 4080, 1815, 615},   .caption = "publicroomCommand2", .tab = 2,                       .parent = "Pictab_public"},
+    {.name = "Pictab_ranks",       .kind = Kind::Part,           .at = kPanelAt,                                                   .tab = 14},
+    {.name = "Pictab_club",        .kind = Kind::Part,           .at = kPanelAt,                                                   .tab = 15},
+};
+// clang-format on
+
+const char* const kNavigationLabels[] = {"Label1", "Label2", "Label3", "Label4", "Label5",
+                                         "Label6", "Label7", "Label8", "Label9"};
+
 // The undo control, under the hotel picture and left of the panels.
 constexpr ui::TwipsRect kUndoAt{120, 5760, 1935, 345};
 // How long the note of a settings file that cannot be written stays: longer
@@ -103,8 +100,8 @@ ui::Declaration MainWindow::declaration()
 MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      programFolder_(programFolder), databasePath_(store::DatabasePath(programFolder)),
-      settingsPath_(store::SettingsPath(programFolder))
+      programFolder_(programFolder), databasePath_(store::databasePath(programFolder)),
+      settingsPath_(store::settingsPath(programFolder))
 {
     setObjectName("frmSettings");
     setWindowTitle("Zerrin Lorimen");
@@ -112,6 +109,19 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     setFont(designFont("MS Sans Serif", 8.25, false));
     setFixedSize(ui::twips(10035), ui::twips(6645));
 
+    // The panels are made first: the table gives their places in the Tab
+    // order.
+    auto context = [this](Tab tab) {
+        return TabContext{programFolder_, databasePath_, settingsPath_,
+                          [this, tab] { activateTab(tab); }};
+    };
+    mainTab_ = new MainTab(context(Tab::Main), this);
+    auto* limitsTab = new LimitsTab(context(Tab::Limits), this);
+    auto* wordFilterTab = new WordFilterTab(context(Tab::WordFilter), this);
+    usersTab_ = new UsersTab(context(Tab::Users), this);
+    guestRoomsTab_ = new GuestRoomsTab(context(Tab::GuestRooms), this);
+    auto* ranksTab = new RanksTab(context(Tab::Ranks), this);
+    auto* clubTab = new ClubTab(context(Tab::Club), this);
     const ui::Controls controls = ui::build(this, kMainWindow);
     for (std::size_t i = 0; i < navigationLabels_.size(); ++i) {
         ui::ClickableLabel* label = controls.get<ui::ClickableLabel>(kNavigationLabels[i]);
@@ -134,18 +144,7 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     connect(picture, &ui::ClickableLabel::pressed, this,
             [this](Qt::MouseButtons buttons, Qt::MouseButton button) { pressed(button, buttons); });
 
-    auto context = [this](Tab tab) {
-        return TabContext{programFolder_, databasePath_, settingsPath_,
-                          [this, tab] { activateTab(tab); }};
-    };
-    mainTab_ = new MainTab(context(Tab::Main), this);
-    auto* limitsTab = new LimitsTab(context(Tab::Limits), this);
-    auto* wordFilterTab = new WordFilterTab(context(Tab::WordFilter), this);
-    usersTab_ = new UsersTab(context(Tab::Users), this);
-    guestRoomsTab_ = new GuestRoomsTab(context(Tab::GuestRooms), this);
     auto* publicRoomsTab = controls.widget("Pictab_public");
-    auto* ranksTab = new RanksTab(context(Tab::Ranks), this);
-    auto* clubTab = new ClubTab(context(Tab::Club), this);
     panels_ = {mainTab_,       limitsTab,      wordFilterTab, usersTab_,
                guestRoomsTab_, publicRoomsTab, ranksTab,      clubTab};
 
@@ -174,10 +173,6 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     ui::place(undo, kUndoAt.left, kUndoAt.top, kUndoAt.width, kUndoAt.height);
     undo->setFocusPolicy(Qt::NoFocus); // the keys Ctrl+Alt+Z and Ctrl+Alt+H do the same
 
-    // Tab reads the navigation column first, then the panel in view.
-    QList<QWidget*> order(navigationLabels_.begin(), navigationLabels_.end());
-    order.append(QList<QWidget*>(panels_.begin(), panels_.end()));
-    ui::setTabUnits(this, order);
     ui::setUpKeyboard(this);
 
     if (QScreen* screen = this->screen())
@@ -189,7 +184,7 @@ bool MainWindow::load()
     QCoreApplication::processEvents();
     // The paths of the database were computed when the window was built.
     QCoreApplication::processEvents();
-    if (!store::FileExists(settingsPath_)) {
+    if (!store::fileExists(settingsPath_)) {
         ui::messageBox(nullptr, "Settings.ini Not found.", "Editor closed", ui::Icon::Critical,
                        ui::Buttons::Ok);
         return false;
@@ -202,10 +197,10 @@ bool MainWindow::load()
     // start-up goes on, and a quiet note says that the saves of the file will
     // fail, since every later save will meet the same file. The failing save
     // itself then tells it in its box.
-    if (store::ReadIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
-        SaveReport report;
+    if (store::readIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
+        ui::SaveReport report(PanelFrame::kReportTitle);
         const store::history::Save entry("Settings format mark");
-        const store::Written marked = store::WriteIni("server", "update", "3.2", settingsPath_);
+        const store::Written marked = store::writeIni("server", "update", "3.2", settingsPath_);
         if (report.note(marked, store::tree::kSettings))
             report.tell(nullptr);
         else
@@ -218,7 +213,7 @@ bool MainWindow::load()
 void MainWindow::loadTabCaptions()
 {
     for (std::size_t i = 0; i < navigationLabels_.size(); ++i) {
-        navigationLabels_[i]->setText(store::LocaleText(programFolder_, kMainWindow[i].caption));
+        navigationLabels_[i]->setText(store::localeText(programFolder_, kMainWindow[i].caption));
         autoSize(navigationLabels_[i]);
     }
 }
@@ -237,7 +232,7 @@ void MainWindow::activateTab(Tab tab)
         autoSize(navigationLabels_[i]);
     }
 
-    title_->setText(store::LocaleText(programFolder_, kMainWindow[index].caption));
+    title_->setText(store::localeText(programFolder_, kMainWindow[index].caption));
     autoSize(title_);
 }
 

@@ -10,11 +10,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
-// The kinds whose caption is an interface text the loader sets.
+// The kinds whose caption is an interface text the loader sets: the text
+// shown, or a list's name.
 bool captioned(ui::Kind kind)
 {
     switch (kind) {
@@ -22,7 +22,10 @@ bool captioned(ui::Kind kind)
     case ui::Kind::ClickableLabel:
     case ui::Kind::CheckBox:
     case ui::Kind::Button:
-    case ui::Kind::PictureButton: return true;
+    case ui::Kind::PictureButton:
+    case ui::Kind::ListBox:
+    case ui::Kind::EntryList:
+    case ui::Kind::ComboBox: return true;
     default: return false;
     }
 }
@@ -46,19 +49,14 @@ ui::Controls PanelFrame::build(ui::Declaration declaration, const char* save, co
     }
     // Ctrl+S is the Save button of the panel in view (a hidden panel's keys
     // do not answer); Ctrl+Alt+Z undoes its last save, Ctrl+Alt+H lists them.
-    auto* saveKey = new QShortcut(QKeySequence::Save, this);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (saveButton_ && saveButton_->isEnabled())
-            saveButton_->click();
-    });
-    ui::addSaveHistoryKeys(this, context_.programFolder,
-                           {QStringLiteral("Editor"), [this] { return saveName_; }});
+    ui::addSaveKeys(this, saveButton_, context_.programFolder,
+                    {QStringLiteral("Editor"), [this] { return saveName_; }});
     return controls_;
 }
 
 QString PanelFrame::text(const QString& key) const
 {
-    return store::LocaleText(context_.programFolder, key);
+    return store::localeText(context_.programFolder, key);
 }
 
 void PanelFrame::load()
@@ -74,13 +72,15 @@ void PanelFrame::load()
             label->setText(caption);
         else if (auto* button = qobject_cast<QAbstractButton*>(control))
             button->setText(caption);
+        else
+            control->setAccessibleName(caption);
     }
     loadFields();
 }
 
 void PanelFrame::save()
 {
-    SaveReport report;
+    ui::SaveReport report(PanelFrame::kReportTitle);
     {
         ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
         const store::history::Save entry(saveName_);

@@ -18,11 +18,12 @@
 //       static ui::Declaration declaration();   // its own rows and the buttons' rows
 //   private:
 //       void loadFields() override;             // read the files, fill the controls
-//       void saveFields(SaveReport& report) override;  // write, noting each file
+//       void saveFields(ui::SaveReport& report) override;  // write, noting each file
 //   };
 //
 //   const ui::Declared kLimitsTab[] = {
-//       {"limitsLabel1", ui::Kind::Label, {960, 480, 1935, 255}, "limitslabel1", 0, "limitsText1"},
+//       {.name = "limitsLabel1", .kind = ui::Kind::Label, .at = {960, 480, 1935, 255},
+//        .caption = "limitslabel1", .names = "limitsText1"},
 //       ...
 //       PanelFrame::saveButtonRow("limitsCommand1", 6),
 //       PanelFrame::restoreButtonRow("limitsCommand2", 7),
@@ -30,9 +31,9 @@
 //
 // The main window opens a panel with load() (its navigation label), and the
 // buttons run save() and restore().
-#include "editor/savereport.h"
 #include "editor/tabcontext.h"
 #include "ui/declaration.h"
+#include "ui/savereport.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -45,17 +46,28 @@ public:
     // Where the Save and Restore buttons of a panel stand, in twips.
     static constexpr ui::TwipsRect kSaveAt{1920, 4080, 1815, 615};
     static constexpr ui::TwipsRect kRestoreAt{3840, 4080, 1815, 615};
+    // The title of the box that tells the files a save could not write.
+    static constexpr const char* kReportTitle = "Server";
 
     // The declaration rows of the two buttons, at their place, with the
     // floppy and the restore pictures and their captions' keys.
     static constexpr ui::Declared saveButtonRow(const char* name, int tab)
     {
-        return {name, ui::Kind::PictureButton, kSaveAt, "savebutton", tab, nullptr, "floppy"};
+        return {.name = name,
+                .kind = ui::Kind::PictureButton,
+                .at = kSaveAt,
+                .caption = "savebutton",
+                .tab = tab,
+                .picture = "floppy"};
     }
     static constexpr ui::Declared restoreButtonRow(const char* name, int tab)
     {
-        return {name,     ui::Kind::PictureButton, kRestoreAt, "restorebutton", tab, nullptr,
-                "restore"};
+        return {.name = name,
+                .kind = ui::Kind::PictureButton,
+                .at = kRestoreAt,
+                .caption = "restorebutton",
+                .tab = tab,
+                .picture = "restore"};
     }
 
     // Brings the panel's tab into view, sets every declared caption from the
@@ -86,7 +98,7 @@ protected:
     // Fills the panel's controls from the files.
     virtual void loadFields() = 0;
     // Writes the panel's values, noting in report each file written.
-    virtual void saveFields(SaveReport& report) = 0;
+    virtual void saveFields(ui::SaveReport& report) = 0;
     // What Restore does: load() unless the panel says otherwise.
     virtual void restoreFields();
     // After a save, the busy guard gone and before the report is shown.

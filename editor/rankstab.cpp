@@ -24,25 +24,27 @@ using ui::Kind;
 
 const char* const kSection = "rank";
 
+// clang-format off
 const ui::Declared kRanksTab[] = {
     // The rank picker has no label of its own; the tab's title names it.
-    {"ranksCombo1", Kind::ComboBox, {2280, 120, 3135, 315}, nullptr, 1},
-    {"ranksLabel1", Kind::Label, {120, 600, 870, 195}, "ranksLabel1", 0, "ranksList1"},
-    {"ranksList1", Kind::ListBox, {120, 840, 2415, 2985}, nullptr, 2}, // speech_cmd
-    {"ranksLabel2", Kind::Label, {2880, 600, 870, 195}, "ranksLabel2", 0, "ranksText1"},
-    {"ranksText1", Kind::TextArea, {2880, 840, 2175, 1215}, nullptr, 3}, // badges
-    {"ranksLabel3", Kind::Label, {5280, 600, 870, 195}, "ranksLabel3", 0, "ranksList2"},
-    {"ranksList2", Kind::ListBox, {5280, 840, 2175, 1185}, nullptr, 4}, // mod_tool
-    {"ranksLabel4", Kind::Label, {2880, 2160, 4575, 255}, "ranksLabel4", 0, "ranksText2"},
-    {"ranksCheck1", Kind::CheckBox, {2880, 2400, 2055, 255}, "ranksCheck1", 5},
-    {"ranksCheck2", Kind::CheckBox, {2880, 2640, 2055, 255}, "ranksCheck2", 6},
-    {"ranksCheck3", Kind::CheckBox, {2880, 2880, 2055, 255}, "ranksCheck3", 7},
-    {"ranksCheck4", Kind::CheckBox, {2880, 3120, 2055, 255}, "ranksCheck4", 8},
-    {"ranksCheck5", Kind::CheckBox, {2880, 3360, 2055, 255}, "ranksCheck5", 9},
-    {"ranksText2", Kind::TextBox, {2880, 3600, 4335, 285}, nullptr, 10}, // fuse_rights
+    {.name = "ranksCombo1", .kind = Kind::ComboBox, .at = {2280, 120, 3135, 315},  .caption = "tab_ranks",   .tab = 1},
+    {.name = "ranksLabel1", .kind = Kind::Label,    .at = {120, 600, 870, 195},    .caption = "ranksLabel1",            .names = "ranksList1"},
+    {.name = "ranksList1",  .kind = Kind::ListBox,  .at = {120, 840, 2415, 2985},                            .tab = 2}, // speech_cmd
+    {.name = "ranksLabel2", .kind = Kind::Label,    .at = {2880, 600, 870, 195},   .caption = "ranksLabel2",            .names = "ranksText1"},
+    {.name = "ranksText1",  .kind = Kind::TextArea, .at = {2880, 840, 2175, 1215},                           .tab = 3}, // badges
+    {.name = "ranksLabel3", .kind = Kind::Label,    .at = {5280, 600, 870, 195},   .caption = "ranksLabel3",            .names = "ranksList2"},
+    {.name = "ranksList2",  .kind = Kind::ListBox,  .at = {5280, 840, 2175, 1185},                           .tab = 4}, // mod_tool
+    {.name = "ranksLabel4", .kind = Kind::Label,    .at = {2880, 2160, 4575, 255}, .caption = "ranksLabel4",            .names = "ranksText2"},
+    {.name = "ranksCheck1", .kind = Kind::CheckBox, .at = {2880, 2400, 2055, 255}, .caption = "ranksCheck1", .tab = 5},
+    {.name = "ranksCheck2", .kind = Kind::CheckBox, .at = {2880, 2640, 2055, 255}, .caption = "ranksCheck2", .tab = 6},
+    {.name = "ranksCheck3", .kind = Kind::CheckBox, .at = {2880, 2880, 2055, 255}, .caption = "ranksCheck3", .tab = 7},
+    {.name = "ranksCheck4", .kind = Kind::CheckBox, .at = {2880, 3120, 2055, 255}, .caption = "ranksCheck4", .tab = 8},
+    {.name = "ranksCheck5", .kind = Kind::CheckBox, .at = {2880, 3360, 2055, 255}, .caption = "ranksCheck5", .tab = 9},
+    {.name = "ranksText2",  .kind = Kind::TextBox,  .at = {2880, 3600, 4335, 285},                           .tab = 10}, // fuse_rights
     PanelFrame::saveButtonRow("ranksCommand1", 11),
     PanelFrame::restoreButtonRow("ranksCommand2", 12),
 };
+// clang-format on
 
 // The check box of each rights flag, in the order of ranks::flagKeys().
 const std::array<const char*, ranks::kFlagCount> kRightBoxes{
@@ -116,7 +118,6 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
     const ui::Controls controls = build(kRanksTab, "ranksCommand1", "ranksCommand2");
 
     rankPicker_ = controls.get<QComboBox>("ranksCombo1");
-    rankPicker_->setAccessibleName("tab_ranks");
     // The combo box holds the focus and hands its key and focus events to
     // its edit field itself, so both are watched.
     auto* typing = new TypingChoosesNothing(&leavingRankPicker_, rankPicker_);
@@ -146,7 +147,7 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
 
 std::optional<QString> RanksTab::rankFile() const
 {
-    return ranks::rankFilePath(context().DatabasePath, rankPicker_->currentText());
+    return ranks::rankFilePath(context().databasePath, rankPicker_->currentText());
 }
 
 void RanksTab::setEditorsEnabled(bool on)
@@ -163,7 +164,6 @@ void RanksTab::loadFields()
 {
     for (QLabel* label : {commandsLabel_, badgesLabel_, toolsLabel_})
         sizeToText(label);
-    rankPicker_->setAccessibleName(text("tab_ranks"));
 
     badgesBox_->clear();
     fuseRightsBox_->clear();
@@ -173,7 +173,7 @@ void RanksTab::loadFields()
 
     // A missing, empty or unreadable list gives no rank.
     QStringList names;
-    if (auto list = store::readAll(store::tree::at(context().DatabasePath, store::tree::kRankList)))
+    if (auto list = store::readAll(store::tree::at(context().databasePath, store::tree::kRankList)))
         names = ranks::rankNames(*list);
     rankPicker_->clear();
     rankPicker_->addItems(names);
@@ -202,7 +202,7 @@ void RanksTab::loadRank()
         return;
 
     loaded_.clear();
-    SaveReport report;
+    ui::SaveReport report(PanelFrame::kReportTitle);
     // What the choice writes is a save of this panel, undone by its key.
     const store::history::Save entry(saveName());
     for (const RankKey& key : keys(*file)) {
@@ -292,7 +292,7 @@ std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
     return all;
 }
 
-void RanksTab::saveFields(SaveReport& report)
+void RanksTab::saveFields(ui::SaveReport& report)
 {
     std::optional<QString> file = rankFile();
     if (!file || !store::isFile(*file)) {

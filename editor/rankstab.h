@@ -29,7 +29,7 @@ public:
 
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     // Fills the panel from the rank the picker chose.
     void loadRank();
     // The rank file of the picker's current text, formed anew each time.

@@ -7,7 +7,7 @@
 
 struct TabContext {
     QString programFolder;          // the folder that holds the program (host form)
-    QString DatabasePath;           // the database root, ending with a backslash
-    QString SettingsPath;           // configuration\settings.ini under the root
+    QString databasePath;           // the database root, ending with a backslash
+    QString settingsPath;           // configuration\settings.ini under the root
     std::function<void()> activate; // ActivateTab for this panel's tab
 };

@@ -1,6 +1,5 @@
 #include "editor/userstab.h"
 
-#include "editor/savereport.h"
 #include "rules/users.h"
 #include "store/parallel.h"
 #include "store/treelayout.h"
@@ -11,11 +10,9 @@
 #include "ui/twips.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <array>
 #include <limits>
 
@@ -28,33 +25,31 @@ using ui::Kind;
 // stands under the list, left of Save, where it hides nothing.
 // clang-format off
 const ui::Declared kUsersTab[] = {
-    {"habbosLabel9", Kind::Label, {360, 240, 1005, 195}, "habbosLabel9", 0, "habbosList1"},
-    {"habbosList1", Kind::EntryList, {360, 480, 2175, 3375}, nullptr, 2},
-    {"habbosSearch", Kind::SearchBox, {360, 3945, 1455, 285}, nullptr, 1, "habbosList1"},
-    {"habbosImage1", Kind::Picture, {4200, 360, 750, 240}, nullptr, 0, nullptr, "users_offline"},
-    {"habbosImage2", Kind::Picture, {4200, 360, 750, 240}, nullptr, 0, nullptr, "users_online_1"},
-    {"habbosLabel1", Kind::Label, {2520, 840, 1575, 255}, "habbosLabel1", 0, "habbosText1"},
-    {"habbosText1", Kind::TextBox, {4200, 840, 3255, 285}, nullptr, 3},   // name
-    {"habbosLabel2", Kind::Label, {2520, 1200, 1575, 255}, "habbosLabel2", 0, "habbosText2"},
-    {"habbosText2", Kind::TextBox, {4200, 1200, 3255, 285}, nullptr, 4},  // password
-    {"habbosLabel3", Kind::Label, {2520, 1560, 1575, 255}, "habbosLabel3", 0, "habbosText3"},
-    {"habbosText3", Kind::TextBox, {4200, 1560, 3255, 285}, nullptr, 5},  // mission
-    {"habbosLabel4", Kind::Label, {2520, 1920, 1575, 255}, "habbosLabel4", 0, "habbosText4"},
-    {"habbosText4", Kind::TextBox, {4200, 1920, 3255, 285}, nullptr, 6},  // console mission
-    {"habbosLabel5", Kind::Label, {2520, 2280, 1575, 255}, "habbosLabel5", 0, "habbosText5"},
-    {"habbosText5", Kind::TextBox, {4200, 2280, 3255, 285}, nullptr, 7},  // badges
-    {"habbosLabel6", Kind::Label, {2520, 2640, 1575, 255}, "habbosLabel6", 0, "habbosText6"},
-    {"habbosText6", Kind::TextBox, {4200, 2640, 3255, 285}, nullptr, 8},  // credits
-    {"habbosLabel7", Kind::Label, {2520, 3000, 1575, 255}, "habbosLabel7", 0, "habbosText7"},
-    {"habbosText7", Kind::TextBox, {4200, 3000, 3255, 285}, nullptr, 9},  // tickets
-    {"habbosLabel8", Kind::Label, {2520, 3360, 1575, 255}, "habbosLabel8", 0, "habbosCombo1"},
-    {"habbosCombo1", Kind::ComboBox, {4200, 3360, 3255, 315}, nullptr, 10}, // rank
+    {.name = "habbosLabel9", .kind = Kind::Label,     .at = {360, 240, 1005, 195},   .caption = "habbosLabel9",                .names = "habbosList1"},
+    {.name = "habbosList1",  .kind = Kind::EntryList, .at = {360, 480, 2175, 3375},                                 .tab = 2},
+    {.name = "habbosSearch", .kind = Kind::SearchBox, .at = {360, 3945, 1455, 285},  .caption = "Search the users", .tab = 1,  .names = "habbosList1"},
+    {.name = "habbosImage1", .kind = Kind::Picture,   .at = {4200, 360, 750, 240},                                                                      .picture = "users_offline"},
+    {.name = "habbosImage2", .kind = Kind::Picture,   .at = {4200, 360, 750, 240},                                                                      .picture = "users_online_1"},
+    {.name = "habbosLabel1", .kind = Kind::Label,     .at = {2520, 840, 1575, 255},  .caption = "habbosLabel1",                .names = "habbosText1"},
+    {.name = "habbosText1",  .kind = Kind::TextBox,   .at = {4200, 840, 3255, 285},                                 .tab = 3}, // name
+    {.name = "habbosLabel2", .kind = Kind::Label,     .at = {2520, 1200, 1575, 255}, .caption = "habbosLabel2",                .names = "habbosText2"},
+    {.name = "habbosText2",  .kind = Kind::TextBox,   .at = {4200, 1200, 3255, 285},                                .tab = 4}, // password
+    {.name = "habbosLabel3", .kind = Kind::Label,     .at = {2520, 1560, 1575, 255}, .caption = "habbosLabel3",                .names = "habbosText3"},
+    {.name = "habbosText3",  .kind = Kind::TextBox,   .at = {4200, 1560, 3255, 285},                                .tab = 5}, // mission
+    {.name = "habbosLabel4", .kind = Kind::Label,     .at = {2520, 1920, 1575, 255}, .caption = "habbosLabel4",                .names = "habbosText4"},
+    {.name = "habbosText4",  .kind = Kind::TextBox,   .at = {4200, 1920, 3255, 285},                                .tab = 6}, // console mission
+    {.name = "habbosLabel5", .kind = Kind::Label,     .at = {2520, 2280, 1575, 255}, .caption = "habbosLabel5",                .names = "habbosText5"},
+    {.name = "habbosText5",  .kind = Kind::TextBox,   .at = {4200, 2280, 3255, 285},                                .tab = 7}, // badges
+    {.name = "habbosLabel6", .kind = Kind::Label,     .at = {2520, 2640, 1575, 255}, .caption = "habbosLabel6",                .names = "habbosText6"},
+    {.name = "habbosText6",  .kind = Kind::TextBox,   .at = {4200, 2640, 3255, 285},                                .tab = 8}, // credits
+    {.name = "habbosLabel7", .kind = Kind::Label,     .at = {2520, 3000, 1575, 255}, .caption = "habbosLabel7",                .names = "habbosText7"},
+    {.name = "habbosText7",  .kind = Kind::TextBox,   .at = {4200, 3000, 3255, 285},                                .tab = 9}, // tickets
+    {.name = "habbosLabel8", .kind = Kind::Label,     .at = {2520, 3360, 1575, 255}, .caption = "habbosLabel8",                .names = "habbosCombo1"},
+    {.name = "habbosCombo1", .kind = Kind::ComboBox,  .at = {4200, 3360, 3255, 315},                                .tab = 10}, // rank
     PanelFrame::saveButtonRow("habbosCommand1", 11),
     PanelFrame::restoreButtonRow("habbosCommand2", 12),
 };
 // clang-format on
-
-constexpr int kOnlineFrames = 4;
 
 // A record box: the record's whole value (badges may be long), disabled
 // until the first user is loaded.
@@ -82,7 +77,6 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
 
     userList_ = controls_.get<ui::EntryListView>("habbosList1");
     searchBox_ = controls_.get<ui::SearchBox>("habbosSearch");
-    searchBox_->setAccessibleName("Search the users");
     for (const ui::Declared& row : kUsersTab)
         if (row.kind == Kind::Label && row.names && QString(row.names) != "habbosList1")
             controls_.get<QLabel>(row.name)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -102,15 +96,9 @@ UsersTab::UsersTab(TabContext context, QWidget* parent)
     rankBox_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     rankBox_->setEnabled(false);
 
-    onlineBadge_ = controls_.get<QLabel>("habbosImage2");
-    onlineBadge_->hide();
-    onlineAnimation_ = new QTimer(this);
-    onlineAnimation_->setInterval(250);
-    connect(onlineAnimation_, &QTimer::timeout, this, [this] {
-        onlineFrame_ = (onlineFrame_ + 1) % kOnlineFrames;
-        showOnlineFrame();
-    });
-    onlineBadge_->installEventFilter(this);
+    // The Editor knows no live connections, so every user shows offline:
+    // the ONLINE! badge over the OFFLINE one never shows.
+    controls_.get<QLabel>("habbosImage2")->hide();
 
     connect(userList_, &ui::EntryListView::chosen, this, &UsersTab::loadSelectedUser);
 }
@@ -138,7 +126,7 @@ void UsersTab::loadFields()
     ui::PackedEntries names;
     ui::runAlive(window(), {QStringLiteral("Reading the users"), &read, 0}, [&] {
         if (std::optional<QStringList> listed =
-                users::editorListNames(context().DatabasePath, &read))
+                users::editorListNames(context().databasePath, &read))
             names = ui::packEntries(
                 store::sortedShared(*listed, ui::sortedEntries, store::caseBlindLess));
     });
@@ -154,7 +142,7 @@ void UsersTab::loadSelectedUser()
 
     // Only a plain folder name names a user: a name holding a separator, or
     // "." or "..", would reach outside the user's own folder.
-    const std::optional<QString> folder = users::editorUserFolder(context().DatabasePath, name);
+    const std::optional<QString> folder = users::editorUserFolder(context().databasePath, name);
     if (!folder || !users::exists(*folder)) {
         ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
         return;
@@ -194,9 +182,6 @@ void UsersTab::loadSelectedUser()
 
     loadedUser_ = *folder;
     loadedUserName_ = folder->section('\\', -1);
-
-    // The Editor knows no live connections, so every user shows offline.
-    onlineBadge_->hide();
 }
 
 void UsersTab::showRank(const QString& rank)
@@ -237,7 +222,7 @@ std::vector<LoadedValues::Field> UsersTab::records()
     return fields;
 }
 
-void UsersTab::saveFields(SaveReport& report)
+void UsersTab::saveFields(ui::SaveReport& report)
 {
     if (loadedUser_.isEmpty())
         return;
@@ -255,22 +240,4 @@ void UsersTab::saveFields(SaveReport& report)
 void UsersTab::restoreFields()
 {
     loadSelectedUser();
-}
-
-void UsersTab::showOnlineFrame()
-{
-    onlineBadge_->setPixmap(ui::picturePixmap(QString("users_online_%1").arg(onlineFrame_ + 1),
-                                              QSize(50, 16), devicePixelRatioF()));
-}
-
-bool UsersTab::eventFilter(QObject* watched, QEvent* event)
-{
-    // The ONLINE! badge turns its frames only while it shows.
-    if (watched == onlineBadge_) {
-        if (event->type() == QEvent::Show)
-            onlineAnimation_->start();
-        else if (event->type() == QEvent::Hide)
-            onlineAnimation_->stop();
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -10,7 +10,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTimer;
 namespace ui {
 class EntryListView;
 class SearchBox;
@@ -32,16 +31,12 @@ public:
     // The panel's controls: name, kind, place, caption key, Tab position.
     static ui::Declaration declaration();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     void restoreFields() override;
     // Loads the user whose entry is selected (a double click, Restore).
     void loadSelectedUser();
-    void showOnlineFrame();
     // Shows a rank in the combo box, its choice chosen when it is one.
     void showRank(const QString& rank);
     // The record files the panel saves, each as a field, in the order saved.
@@ -51,7 +46,6 @@ private:
 
     ui::EntryListView* userList_; // a double click or Enter loads the user
     ui::SearchBox* searchBox_;    // shows the users whose name holds its text
-    QLabel* onlineBadge_;         // ONLINE!, lying over the OFFLINE badge
     QLineEdit* nameBox_;          // never editable
     QLineEdit* passwordBox_;
     QLineEdit* missionBox_;
@@ -61,9 +55,7 @@ private:
     QLineEdit* ticketsBox_;
     QComboBox* rankBox_;
 
-    LoadedValues loaded_;     // the records as loaded from loadedUser_
-    QString loadedUser_;      // e.g. "...\database\habbos\alice"
-    QString loadedUserName_;  // the folder's name as derived, for messages
-    QTimer* onlineAnimation_; // turns the ONLINE! badge's frames while it shows
-    int onlineFrame_ = 0;
+    LoadedValues loaded_;    // the records as loaded from loadedUser_
+    QString loadedUser_;     // e.g. "...\database\habbos\alice"
+    QString loadedUserName_; // the folder's name as derived, for messages
 };

@@ -23,10 +23,12 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kWelcomeWindow[] = {
-    {"loading(1)", Kind::Label, {120, 232, 4755, 247}, "Welcome to Zerrin v0.5!"},
-    {"Command1", Kind::Button, {120, 813, 4335, 363}, "Check Out For Lastest Version!", 1},
+    {.name = "loading(1)", .kind = Kind::Label,  .at = {120, 232, 4755, 247}, .caption = "Welcome to Zerrin v0.5!"},
+    {.name = "Command1",   .kind = Kind::Button, .at = {120, 813, 4335, 363}, .caption = "Check Out For Lastest Version!", .tab = 1},
 };
+// clang-format on
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "editor/wordlist.h"
 #include "rules/filterwords.h"
+#include "rules/textlines.h"
 #include "store/codepage.h"
 #include "store/files.h"
 #include "store/history.h"
@@ -33,38 +34,22 @@ const QString kTitle = QStringLiteral("Server");
 // search box over the list stands in the right-hand column, between the
 // remove caption and the replacement's heading, where it hides nothing (the
 // list fills the panel's height).
+// clang-format off
 const ui::Declared kWordFilterTab[] = {
-    {"filterList1", Kind::EntryList, {600, 120, 3375, 4740}, nullptr, 2},
-    {"filterSearch", Kind::SearchBox, {4560, 3000, 2535, 285}, nullptr, 1, "filterList1"},
-    {"filterImage3", Kind::Picture, {4560, 120, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
-    {"filterImage1",
-     Kind::ClickableLabel,
-     {5400, 240, 930, 885},
-     nullptr,
-     0,
-     nullptr,
-     "filter_add"},
-    {"filterLabel1", Kind::ClickableLabel, {5475, 1200, 765, 195}, "filterLabel1", 3},
-    {"filterImage4", Kind::Picture, {4560, 1560, 1080, 900}, nullptr, 0, nullptr, "filter_sign"},
-    {"filterImage2",
-     Kind::ClickableLabel,
-     {5400, 1680, 930, 885},
-     nullptr,
-     0,
-     nullptr,
-     "filter_remove"},
-    {"filterLabel2", Kind::ClickableLabel, {5460, 2640, 795, 195}, "filterLabel2", 4},
-    {"filterLabel3", Kind::Label, {5430, 3480, 795, 195}, "filterLabel3", 0, "filterText1"},
+    {.name = "filterList1",    .kind = Kind::EntryList,      .at = {600, 120, 3375, 4740},  .caption = "tab_filter",       .tab = 2}, // no label of its own: the tab's title names it
+    {.name = "filterSearch",   .kind = Kind::SearchBox,      .at = {4560, 3000, 2535, 285}, .caption = "Search the words", .tab = 1, .names = "filterList1"},
+    {.name = "filterImage3",   .kind = Kind::Picture,        .at = {4560, 120, 1080, 900},                                                                   .picture = "filter_sign"},
+    {.name = "filterImage1",   .kind = Kind::ClickableLabel, .at = {5400, 240, 930, 885},                                                                    .picture = "filter_add"},
+    {.name = "filterLabel1",   .kind = Kind::ClickableLabel, .at = {5475, 1200, 765, 195},  .caption = "filterLabel1",     .tab = 3},
+    {.name = "filterImage4",   .kind = Kind::Picture,        .at = {4560, 1560, 1080, 900},                                                                  .picture = "filter_sign"},
+    {.name = "filterImage2",   .kind = Kind::ClickableLabel, .at = {5400, 1680, 930, 885},                                                                   .picture = "filter_remove"},
+    {.name = "filterLabel2",   .kind = Kind::ClickableLabel, .at = {5460, 2640, 795, 195},  .caption = "filterLabel2",     .tab = 4},
+    {.name = "filterLabel3",   .kind = Kind::Label,          .at = {5430, 3480, 795, 195},  .caption = "filterLabel3",               .names = "filterText1"},
     // [config] replacement
-    {"filterText1", Kind::TextBox, {4560, 3840, 2535, 285}, "filterText1", 5},
-    {"filterCommand1",
-     Kind::PictureButton,
-     {4920, 4200, 1815, 615},
-     "filterCommand1",
-     6,
-     nullptr,
-     "floppy"},
+    {.name = "filterText1",    .kind = Kind::TextBox,        .at = {4560, 3840, 2535, 285}, .caption = "filterText1",      .tab = 5},
+    {.name = "filterCommand1", .kind = Kind::PictureButton,  .at = {4920, 4200, 1815, 615}, .caption = "filterCommand1",   .tab = 6,                         .picture = "floppy"},
 };
+// clang-format on
 
 // The centred captions size themselves to their text about the centre of
 // their declared rectangle.
@@ -99,10 +84,7 @@ WordFilterTab::WordFilterTab(TabContext context, QWidget* parent)
     // on painting between them (a list of some thousands in one).
     wordList_->setLayoutMode(QListView::Batched);
     wordList_->setBatchSize(50000);
-    // The word list has no label of its own; the tab's title names it.
-    wordList_->setAccessibleName("tab_filter");
     searchBox_ = controls.get<ui::SearchBox>("filterSearch");
-    searchBox_->setAccessibleName("Search the words");
 
     // Drawn for the sharpest screen, and at least at twice the size, so the
     // pictures stay sharp on a high-dpi screen they are moved to.
@@ -152,20 +134,19 @@ WordFilterTab::WordFilterTab(TabContext context, QWidget* parent)
 
 QString WordFilterTab::wordFile() const
 {
-    return store::tree::at(context().DatabasePath, store::tree::kWordList);
+    return store::tree::at(context().databasePath, store::tree::kWordList);
 }
 
 void WordFilterTab::loadFields()
 {
     for (QLabel* caption : {addCaption_, removeCaption_, replacementLabel_})
         fitCaption(caption);
-    wordList_->setAccessibleName(text("tab_filter"));
 
     refreshList();
 
     loaded_.clear();
     loaded_.load(replacementField(),
-                 LoadedValues::storedProfile("config", "replacement", context().SettingsPath));
+                 LoadedValues::storedProfile("config", "replacement", context().settingsPath));
     saveButton()->setEnabled(false);
 }
 
@@ -222,12 +203,12 @@ void WordFilterTab::addWord()
     // No word is asked for when there is no list to put it in.
     if (!listExists())
         return;
-    const QString word = filterwords::oneLine(
+    const QString word = textlines::oneLine(
         ui::inputBox(this, text("enter_bobba_word"), text("title_bobba_word_win")));
     std::optional<QString> list = normalizedList();
     if (!list)
         return;
-    const QString lowered = store::LowerCase(word);
+    const QString lowered = store::lowerCase(word);
     if (filterwords::holdsLine(*list, lowered)) {
         ui::messageBox(this, text("word_already_on_list_msg"), kTitle, ui::Icon::Critical);
         return;
@@ -296,11 +277,11 @@ void WordFilterTab::writeChange(const Change& change, const std::function<void()
     wordList_->showFromStart();
 }
 
-void WordFilterTab::saveFields(SaveReport& report)
+void WordFilterTab::saveFields(ui::SaveReport& report)
 {
     // A replacement another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.
-    const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
+    const QString file = store::tree::at(context().databasePath, store::tree::kSettings);
     report.note(loaded_.saveProfile(this, replacementField(), "config", "replacement", file),
                 store::tree::kSettings);
 }

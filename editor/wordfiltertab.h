@@ -28,7 +28,7 @@ public:
 
 private:
     void loadFields() override;
-    void saveFields(SaveReport& report) override;
+    void saveFields(ui::SaveReport& report) override;
     void afterSave() override;
 
     void addWord();

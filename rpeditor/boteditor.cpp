@@ -26,32 +26,30 @@ using ui::Kind;
 
 // clang-format off
 const ui::Declared kBotEditor[] = {
-    {"Picture1", Kind::Picture, {1440, 480, 2295, 375}, nullptr, 0, nullptr,
-     "lorimen_banner_boteditor"},
+    {.name = "Picture1", .kind = Kind::Picture,     .at = {1440, 480, 2295, 375},                                                         .picture = "lorimen_banner_boteditor"},
     // The room number: typing it loads the room's bot.
-    {"Label2", Kind::Label, {840, 1200, 975, 255}, "ID:", 0, "Text5"},
-    {"Text5", Kind::TextBox, {2520, 1200, 855, 285}, nullptr, 1},
-    {"Label3", Kind::Label, {840, 1800, 615, 375}, "Name:", 0, "Text1"},
-    {"Text1", Kind::TextBox, {2520, 1800, 1575, 285}, nullptr, 2},
-    {"Label4", Kind::Label, {840, 2280, 1215, 255}, "Mission:", 0, "Text2"},
-    {"Text2", Kind::TextBox, {2520, 2280, 1815, 285}, nullptr, 3},
-    {"Label5", Kind::Label, {840, 2760, 855, 255}, "Figure:", 0, "Text3"},
-    {"Text3", Kind::TextBox, {2520, 2760, 1815, 285}, nullptr, 4},
-    {"Label6", Kind::Label, {840, 3240, 1095, 255}, "Enabled", 0, "Combo1"},
-    {"Combo1", Kind::ComboBox, {2520, 3240, 1455, 315}, nullptr, 5},
+    {.name = "Label2",   .kind = Kind::Label,       .at = {840, 1200, 975, 255},   .caption = "ID:",                   .names = "Text5"},
+    {.name = "Text5",    .kind = Kind::TextBox,     .at = {2520, 1200, 855, 285},                           .tab = 1},
+    {.name = "Label3",   .kind = Kind::Label,       .at = {840, 1800, 615, 375},   .caption = "Name:",                 .names = "Text1"},
+    {.name = "Text1",    .kind = Kind::TextBox,     .at = {2520, 1800, 1575, 285},                          .tab = 2},
+    {.name = "Label4",   .kind = Kind::Label,       .at = {840, 2280, 1215, 255},  .caption = "Mission:",              .names = "Text2"},
+    {.name = "Text2",    .kind = Kind::TextBox,     .at = {2520, 2280, 1815, 285},                          .tab = 3},
+    {.name = "Label5",   .kind = Kind::Label,       .at = {840, 2760, 855, 255},   .caption = "Figure:",               .names = "Text3"},
+    {.name = "Text3",    .kind = Kind::TextBox,     .at = {2520, 2760, 1815, 285},                          .tab = 4},
+    {.name = "Label6",   .kind = Kind::Label,       .at = {840, 3240, 1095, 255},  .caption = "Enabled",               .names = "Combo1"},
+    {.name = "Combo1",   .kind = Kind::ComboBox,    .at = {2520, 3240, 1455, 315},                          .tab = 5},
     // The position: X and Y on one row under one heading.
-    {"Label7", Kind::Label, {840, 3720, 1215, 375}, "Position:"},
-    {"Label1", Kind::Label, {2280, 3720, 255, 255}, "X", 0, "Text4"},
-    {"Text4", Kind::TextBox, {2520, 3720, 495, 285}, nullptr, 6},
-    {"Label8", Kind::Label, {3120, 3720, 255, 255}, "Y", 0, "Text7"},
-    {"Text7", Kind::TextBox, {3360, 3720, 375, 285}, nullptr, 7},
-    {"Label10", Kind::Label, {840, 4320, 1575, 375}, "Speech 1:", 0, "Text6"},
-    {"Text6", Kind::TextBox, {2520, 4320, 1815, 285}, nullptr, 8},
-    {"Label9", Kind::Label, {840, 4800, 1575, 375}, "Speech 2:", 0, "Text8"},
-    {"Text8", Kind::TextBox, {2520, 4800, 1815, 285}, nullptr, 9},
+    {.name = "Label7",   .kind = Kind::Label,       .at = {840, 3720, 1215, 375},  .caption = "Position:"},
+    {.name = "Label1",   .kind = Kind::Label,       .at = {2280, 3720, 255, 255},  .caption = "X",                     .names = "Text4"},
+    {.name = "Text4",    .kind = Kind::TextBox,     .at = {2520, 3720, 495, 285},                           .tab = 6},
+    {.name = "Label8",   .kind = Kind::Label,       .at = {3120, 3720, 255, 255},  .caption = "Y",                     .names = "Text7"},
+    {.name = "Text7",    .kind = Kind::TextBox,     .at = {3360, 3720, 375, 285},                           .tab = 7},
+    {.name = "Label10",  .kind = Kind::Label,       .at = {840, 4320, 1575, 375},  .caption = "Speech 1:",             .names = "Text6"},
+    {.name = "Text6",    .kind = Kind::TextBox,     .at = {2520, 4320, 1815, 285},                          .tab = 8},
+    {.name = "Label9",   .kind = Kind::Label,       .at = {840, 4800, 1575, 375},  .caption = "Speech 2:",             .names = "Text8"},
+    {.name = "Text8",    .kind = Kind::TextBox,     .at = {2520, 4800, 1815, 285},                          .tab = 9},
     // The save button.
-    {"Command1", Kind::DrawnButton, {1440, 5280, 2535, 615}, "CREATE BOT", 10, nullptr,
-     "lorimen_button_createbot"},
+    {.name = "Command1", .kind = Kind::DrawnButton, .at = {1440, 5280, 2535, 615}, .caption = "CREATE BOT", .tab = 10,                    .picture = "lorimen_button_createbot"},
 };
 // clang-format on
 
@@ -154,7 +152,7 @@ void BotEditor::setIdleLook()
 
 void BotEditor::load()
 {
-    databasePath_ = store::DatabasePath(programFolder_);
+    databasePath_ = store::databasePath(programFolder_);
     enabledBox_->clear();
     enabledBox_->addItems(bots::enabledChoices());
     enabledBox_->setCurrentIndex(-1);

@@ -23,35 +23,33 @@ using ui::Kind;
 
 // clang-format off
 const ui::Declared kJobCreator[] = {
-    {"Picture1", Kind::Picture, {1200, 480, 2535, 375}, nullptr, 0, nullptr,
-     "lorimen_banner_jobcreator"},
+    {.name = "Picture1", .kind = Kind::Picture,     .at = {1200, 480, 2535, 375},                                                            .picture = "lorimen_banner_jobcreator"},
     // The id the next job gets.
-    {"Label2", Kind::Label, {480, 1200, 975, 255}, "ID:"},
-    {"Label1", Kind::Label, {2160, 1200, 1095, 495}},
-    {"Label3", Kind::Label, {480, 1800, 615, 375}, "Name:", 0, "Text1"},
-    {"Text1", Kind::TextBox, {2160, 1800, 1575, 285}, nullptr, 1},
-    {"Label4", Kind::Label, {480, 2280, 1215, 255}, "Description:", 0, "Text2"},
-    {"Text2", Kind::TextBox, {2160, 2280, 1815, 285}, nullptr, 2},
-    {"Label5", Kind::Label, {480, 2760, 855, 255}, "Wage:", 0, "Text3"},
-    {"Text3", Kind::TextBox, {2160, 2760, 495, 285}, nullptr, 3},
-    {"Label6", Kind::Label, {480, 3240, 1095, 255}, "Positions", 0, "Combo1"},
-    {"Combo1", Kind::ComboBox, {2160, 3240, 735, 315}, nullptr, 4},
-    {"Label7", Kind::Label, {480, 3720, 1215, 375}, "RoomID:", 0, "Text4"},
-    {"Text4", Kind::TextBox, {2160, 3720, 495, 285}, nullptr, 5},
+    {.name = "Label2",   .kind = Kind::Label,       .at = {480, 1200, 975, 255},   .caption = "ID:"},
+    {.name = "Label1",   .kind = Kind::Label,       .at = {2160, 1200, 1095, 495}},
+    {.name = "Label3",   .kind = Kind::Label,       .at = {480, 1800, 615, 375},   .caption = "Name:",                    .names = "Text1"},
+    {.name = "Text1",    .kind = Kind::TextBox,     .at = {2160, 1800, 1575, 285},                             .tab = 1},
+    {.name = "Label4",   .kind = Kind::Label,       .at = {480, 2280, 1215, 255},  .caption = "Description:",             .names = "Text2"},
+    {.name = "Text2",    .kind = Kind::TextBox,     .at = {2160, 2280, 1815, 285},                             .tab = 2},
+    {.name = "Label5",   .kind = Kind::Label,       .at = {480, 2760, 855, 255},   .caption = "Wage:",                    .names = "Text3"},
+    {.name = "Text3",    .kind = Kind::TextBox,     .at = {2160, 2760, 495, 285},                              .tab = 3},
+    {.name = "Label6",   .kind = Kind::Label,       .at = {480, 3240, 1095, 255},  .caption = "Positions",                .names = "Combo1"},
+    {.name = "Combo1",   .kind = Kind::ComboBox,    .at = {2160, 3240, 735, 315},                              .tab = 4},
+    {.name = "Label7",   .kind = Kind::Label,       .at = {480, 3720, 1215, 375},  .caption = "RoomID:",                  .names = "Text4"},
+    {.name = "Text4",    .kind = Kind::TextBox,     .at = {2160, 3720, 495, 285},                              .tab = 5},
     // The roleplay commands the job allows, two to a row.
-    {"Label9", Kind::Label, {480, 4200, 1335, 255}, "Commands:"},
-    {"Check1", Kind::CheckBox, {2160, 4200, 1095, 255}, "Arrest", 6},
-    {"Check2", Kind::CheckBox, {3360, 4200, 1215, 255}, "Release", 7},
-    {"Check4", Kind::CheckBox, {2160, 4560, 1215, 255}, "backup", 8},
-    {"Check3", Kind::CheckBox, {3360, 4560, 2415, 255}, "Get 911 calls", 9},
-    {"Check5", Kind::CheckBox, {2160, 4920, 1335, 255}, "Stun", 10},
-    {"Check6", Kind::CheckBox, {3360, 4920, 1335, 255}, "Unstun", 11},
-    {"Check7", Kind::CheckBox, {2160, 5280, 1455, 255}, "Healuser", 12},
-    {"Label10", Kind::Label, {600, 5640, 855, 375}, "Badge:", 0, "Text6"},
-    {"Text6", Kind::TextBox, {2160, 5640, 735, 285}, nullptr, 13},
+    {.name = "Label9",   .kind = Kind::Label,       .at = {480, 4200, 1335, 255},  .caption = "Commands:"},
+    {.name = "Check1",   .kind = Kind::CheckBox,    .at = {2160, 4200, 1095, 255}, .caption = "Arrest",        .tab = 6},
+    {.name = "Check2",   .kind = Kind::CheckBox,    .at = {3360, 4200, 1215, 255}, .caption = "Release",       .tab = 7},
+    {.name = "Check4",   .kind = Kind::CheckBox,    .at = {2160, 4560, 1215, 255}, .caption = "backup",        .tab = 8},
+    {.name = "Check3",   .kind = Kind::CheckBox,    .at = {3360, 4560, 2415, 255}, .caption = "Get 911 calls", .tab = 9},
+    {.name = "Check5",   .kind = Kind::CheckBox,    .at = {2160, 4920, 1335, 255}, .caption = "Stun",          .tab = 10},
+    {.name = "Check6",   .kind = Kind::CheckBox,    .at = {3360, 4920, 1335, 255}, .caption = "Unstun",        .tab = 11},
+    {.name = "Check7",   .kind = Kind::CheckBox,    .at = {2160, 5280, 1455, 255}, .caption = "Healuser",      .tab = 12},
+    {.name = "Label10",  .kind = Kind::Label,       .at = {600, 5640, 855, 375},   .caption = "Badge:",                   .names = "Text6"},
+    {.name = "Text6",    .kind = Kind::TextBox,     .at = {2160, 5640, 735, 285},                              .tab = 13},
     // The create button.
-    {"Command1", Kind::DrawnButton, {1320, 6240, 2535, 615}, "CREATE JOB", 14, nullptr,
-     "lorimen_button_createjob"},
+    {.name = "Command1", .kind = Kind::DrawnButton, .at = {1320, 6240, 2535, 615}, .caption = "CREATE JOB",    .tab = 14,                    .picture = "lorimen_button_createjob"},
 };
 // clang-format on
 
@@ -113,13 +111,13 @@ void JobCreator::paintEvent(QPaintEvent*)
 void JobCreator::showNextId()
 {
     loadedCounter_ =
-        store::ReadIni("server", "jobs", store::tree::at(databasePath_, store::tree::kSettings));
+        store::readIni("server", "jobs", store::tree::at(databasePath_, store::tree::kSettings));
     idLabel_->setText(jobs::nextJobId(loadedCounter_));
 }
 
 void JobCreator::load()
 {
-    databasePath_ = store::DatabasePath(programFolder_);
+    databasePath_ = store::databasePath(programFolder_);
     showNextId();
     positionsBox_->clear();
     for (const char* positions : jobs::kPositionChoices)

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     store::history::open(folder, "Lorimen");
     // Each editor window still tells what it misses when it opens; where
     // the tree was looked for goes to the standard error.
-    if (!store::isFolder(store::DatabasePath(folder)))
+    if (!store::isFolder(store::databasePath(folder)))
         print(stderr, QStringLiteral("Lorimen: no database folder was found at %1\n")
                           .arg(treeroot::databaseFolder(folder)));
 

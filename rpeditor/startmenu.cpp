@@ -16,15 +16,11 @@ using ui::Kind;
 // window itself. Their captions are the words their pictures show.
 // clang-format off
 const ui::Declared kStartMenu[] = {
-    {"Picture1", Kind::Picture, {0, 0, 4710, 4095}, nullptr, 0, nullptr, "lorimen_menu_background"},
-    {"Picture2", Kind::Picture, {720, 480, 3495, 495}, nullptr, 0, nullptr,
-     "lorimen_banner_editor", "Picture1"},
-    {"Command2", Kind::DrawnButton, {1080, 1440, 2775, 735}, "USER EDITOR", 1, nullptr,
-     "lorimen_button_usereditor", "Picture1"},
-    {"Command1", Kind::DrawnButton, {1080, 2280, 2775, 735}, "JOB CREATOR", 2, nullptr,
-     "lorimen_button_jobcreator"},
-    {"Command3", Kind::DrawnButton, {1080, 3120, 2775, 735}, "BOT EDITOR", 3, nullptr,
-     "lorimen_button_boteditor", "Picture1"},
+    {.name = "Picture1", .kind = Kind::Picture,     .at = {0, 0, 4710, 4095},                                          .picture = "lorimen_menu_background"},
+    {.name = "Picture2", .kind = Kind::Picture,     .at = {720, 480, 3495, 495},                                       .picture = "lorimen_banner_editor",     .parent = "Picture1"},
+    {.name = "Command2", .kind = Kind::DrawnButton, .at = {1080, 1440, 2775, 735}, .caption = "USER EDITOR", .tab = 1, .picture = "lorimen_button_usereditor", .parent = "Picture1"},
+    {.name = "Command1", .kind = Kind::DrawnButton, .at = {1080, 2280, 2775, 735}, .caption = "JOB CREATOR", .tab = 2, .picture = "lorimen_button_jobcreator"},
+    {.name = "Command3", .kind = Kind::DrawnButton, .at = {1080, 3120, 2775, 735}, .caption = "BOT EDITOR",  .tab = 3, .picture = "lorimen_button_boteditor",  .parent = "Picture1"},
 };
 // clang-format on
 

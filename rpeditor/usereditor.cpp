@@ -28,32 +28,30 @@ using ui::Kind;
 
 // clang-format off
 const ui::Declared kUserEditor[] = {
-    {"Picture1", Kind::Picture, {1080, 360, 2535, 480}, nullptr, 0, nullptr,
-     "lorimen_banner_usereditor"},
+    {.name = "Picture1", .kind = Kind::Picture,     .at = {1080, 360, 2535, 480},                                                            .picture = "lorimen_banner_usereditor"},
     // The user list; typing into it shows the entries holding the text.
-    {"Label9", Kind::Label, {240, 960, 2055, 375}, "Select a name:", 0, "Combo1"},
-    {"Combo1", Kind::ComboBox, {1920, 960, 2175, 315}, nullptr, 1},
+    {.name = "Label9",   .kind = Kind::Label,       .at = {240, 960, 2055, 375},   .caption = "Select a name:",           .names = "Combo1"},
+    {.name = "Combo1",   .kind = Kind::ComboBox,    .at = {1920, 960, 2175, 315},                               .tab = 1},
     // The name box: the folder a save writes to.
-    {"Label2", Kind::Label, {480, 1680, 855, 255}, "Name:", 0, "Text1"},
-    {"Text1", Kind::TextBox, {1680, 1680, 1335, 285}, nullptr, 2},
+    {.name = "Label2",   .kind = Kind::Label,       .at = {480, 1680, 855, 255},   .caption = "Name:",                    .names = "Text1"},
+    {.name = "Text1",    .kind = Kind::TextBox,     .at = {1680, 1680, 1335, 285},                              .tab = 2},
     // The six fields, one record file each.
-    {"Label6", Kind::Label, {480, 2040, 855, 255}, "Pass:", 0, "Text2"},
-    {"Text2", Kind::TextBox, {1680, 2040, 1335, 285}, nullptr, 3},
-    {"Label5", Kind::Label, {480, 2400, 855, 255}, "Mission:", 0, "Text3"},
-    {"Text3", Kind::TextBox, {1680, 2400, 1335, 285}, nullptr, 4},
-    {"Label4", Kind::Label, {480, 2760, 855, 255}, "Job:", 0, "Text4"},
-    {"Text4", Kind::TextBox, {1680, 2760, 495, 285}, nullptr, 5},
+    {.name = "Label6",   .kind = Kind::Label,       .at = {480, 2040, 855, 255},   .caption = "Pass:",                    .names = "Text2"},
+    {.name = "Text2",    .kind = Kind::TextBox,     .at = {1680, 2040, 1335, 285},                              .tab = 3},
+    {.name = "Label5",   .kind = Kind::Label,       .at = {480, 2400, 855, 255},   .caption = "Mission:",                 .names = "Text3"},
+    {.name = "Text3",    .kind = Kind::TextBox,     .at = {1680, 2400, 1335, 285},                              .tab = 4},
+    {.name = "Label4",   .kind = Kind::Label,       .at = {480, 2760, 855, 255},   .caption = "Job:",                     .names = "Text4"},
+    {.name = "Text4",    .kind = Kind::TextBox,     .at = {1680, 2760, 495, 285},                               .tab = 5},
     // The name of the job whose id the job box holds.
-    {"Label1", Kind::Label, {2280, 2760, 1455, 255}, "User Editor"},
-    {"Label3", Kind::Label, {480, 3120, 855, 255}, "Credits:", 0, "Text5"},
-    {"Text5", Kind::TextBox, {1680, 3120, 1335, 285}, nullptr, 6},
-    {"Label7", Kind::Label, {480, 3480, 735, 255}, "Rank:", 0, "Combo2"},
-    {"Combo2", Kind::ComboBox, {1680, 3480, 1335, 315}, nullptr, 7},
-    {"Label8", Kind::Label, {480, 3840, 1095, 495}, "Strength:", 0, "Text7"},
-    {"Text7", Kind::TextBox, {1680, 3840, 1335, 285}, nullptr, 8},
+    {.name = "Label1",   .kind = Kind::Label,       .at = {2280, 2760, 1455, 255}, .caption = "User Editor"},
+    {.name = "Label3",   .kind = Kind::Label,       .at = {480, 3120, 855, 255},   .caption = "Credits:",                 .names = "Text5"},
+    {.name = "Text5",    .kind = Kind::TextBox,     .at = {1680, 3120, 1335, 285},                              .tab = 6},
+    {.name = "Label7",   .kind = Kind::Label,       .at = {480, 3480, 735, 255},   .caption = "Rank:",                    .names = "Combo2"},
+    {.name = "Combo2",   .kind = Kind::ComboBox,    .at = {1680, 3480, 1335, 315},                              .tab = 7},
+    {.name = "Label8",   .kind = Kind::Label,       .at = {480, 3840, 1095, 495},  .caption = "Strength:",                .names = "Text7"},
+    {.name = "Text7",    .kind = Kind::TextBox,     .at = {1680, 3840, 1335, 285},                              .tab = 8},
     // The save button.
-    {"Command1", Kind::DrawnButton, {1560, 4200, 2175, 495}, "EDIT USER", 9, nullptr,
-     "lorimen_button_edituser"},
+    {.name = "Command1", .kind = Kind::DrawnButton, .at = {1560, 4200, 2175, 495}, .caption = "EDIT USER",      .tab = 9,                    .picture = "lorimen_button_edituser"},
 };
 // clang-format on
 
@@ -150,7 +148,7 @@ std::vector<LoadedValues::Field> UserEditor::records() const
 
 void UserEditor::load()
 {
-    databasePath_ = store::DatabasePath(programFolder_);
+    databasePath_ = store::databasePath(programFolder_);
     loadedFolder_.clear();
     loaded_.clear();
 
@@ -219,7 +217,7 @@ void UserEditor::showUser(int entry)
         if (!read[i].there)
             missing << users::lorimenRecords()[i].file;
     }
-    jobNameLabel_->setText("(" + JobName(databasePath_, jobBox_->text()) + ")");
+    jobNameLabel_->setText("(" + jobName(databasePath_, jobBox_->text()) + ")");
     loadedFolder_ = folderFound ? store::hostPath(*folder) : QString();
 
     if (!folderFound)
@@ -230,7 +228,7 @@ void UserEditor::showUser(int entry)
 
 void UserEditor::showJobName()
 {
-    jobNameLabel_->setText(JobName(databasePath_, jobBox_->text()));
+    jobNameLabel_->setText(jobName(databasePath_, jobBox_->text()));
 }
 
 void UserEditor::save()

@@ -43,7 +43,7 @@ struct KeyWrite {
 };
 
 // Writes the keys into the section bot of the file in one replacement, in
-// their order, each as a WriteIni of its own would write it: a file that
+// their order, each as a writeIni of its own would write it: a file that
 // cannot take them all keeps every byte. When another writer changes the
 // file in between, the change is made again on its content.
 store::Written writeKeys(const QString& botFile, const std::vector<KeyWrite>& keys);

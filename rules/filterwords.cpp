@@ -28,22 +28,6 @@ QStringList words(const QString& list)
     return result;
 }
 
-QString oneLine(const QString& word)
-{
-    QString line;
-    line.reserve(word.size());
-    bool inBreak = false;
-    for (const QChar c : word) {
-        const bool lineBreak = c == '\r' || c == '\n';
-        if (!lineBreak)
-            line += c;
-        else if (!inBreak)
-            line += ' ';
-        inBreak = lineBreak;
-    }
-    return line;
-}
-
 bool holdsLine(const QString& normalizedList, const QString& word)
 {
     return normalizedList.startsWith(word + kLineEnd) ||

@@ -15,10 +15,6 @@ QString normalizeWordList(QString list);
 // at CR LF only.
 QStringList words(const QString& list);
 
-// A word as one line of the list: every run of CR and LF that a paste
-// brought into it becomes one blank, so one add never writes several lines.
-QString oneLine(const QString& word);
-
 // True when a normalized list holds word as a whole line (case counting).
 bool holdsLine(const QString& normalizedList, const QString& word);
 

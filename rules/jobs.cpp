@@ -12,9 +12,9 @@
 #include <atomic>
 #include <vector>
 
-QString JobName(const QString& databasePath, const QString& jobId)
+QString jobName(const QString& databasePath, const QString& jobId)
 {
-    const QString wanted = store::LowerCase(jobId);
+    const QString wanted = store::lowerCase(jobId);
     const store::Listing files(databasePath + "jobs", store::Listing::Kind::Files);
     if (!files)
         return {};
@@ -46,7 +46,7 @@ namespace jobs {
 
 QString nextJobId(const QString& counter)
 {
-    return NumberText(LeadingNumber(counter) + 1);
+    return numberText(leadingNumber(counter) + 1);
 }
 
 QString nameProblem(const QString& name)
@@ -90,7 +90,7 @@ QString commandsValue(const std::array<bool, kCommandCount>& allowed)
 QString fileText(const Job& job)
 {
     return "[job]\r\nid=" + job.id + "\r\nname=" + job.name + "\r\ndescription=" + job.description +
-           "\r\nwage=" + job.wage + "\r\npositions=" + NumberText(LeadingNumber(job.positions)) +
+           "\r\nwage=" + job.wage + "\r\npositions=" + numberText(leadingNumber(job.positions)) +
            "\r\nroomid=" + job.roomId + "\r\ncommands=" + commandsValue(job.commands) +
            "\r\nbadge=" + job.badge;
 }

@@ -14,7 +14,7 @@
 // whatever its extension; the first match wins). The comparison is exact and
 // case-sensitive after lowering the text. Empty when no job has that id or
 // the folder cannot be listed.
-QString JobName(const QString& databasePath, const QString& jobId);
+QString jobName(const QString& databasePath, const QString& jobId);
 
 namespace jobs {
 

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
-double LeadingNumber(const QString& text)
+double leadingNumber(const QString& text)
 {
     int at = 0;
     const int size = int(text.size());
@@ -35,7 +35,7 @@ double LeadingNumber(const QString& text)
     return ok && std::isfinite(value) ? value : 0;
 }
 
-QString NumberText(double number)
+QString numberText(double number)
 {
     if (number == 0)
         return "0"; // also for -0

@@ -7,8 +7,8 @@
 // The number a text begins with, after leading blanks: an optional sign,
 // digits and an optional fraction after a point. 0 when the text does not
 // begin with a number ("12abc" gives 12, "abc" and "" give 0).
-double LeadingNumber(const QString& text);
+double leadingNumber(const QString& text);
 
 // The shortest decimal writing of a number, with no leading blank, no plus
 // sign and no point for a whole number ("5", "10", "0", "2.5").
-QString NumberText(double number);
+QString numberText(double number);

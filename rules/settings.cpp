@@ -32,6 +32,15 @@ const std::vector<Key>& keys()
     return list;
 }
 
+std::vector<Key> ofPanel(const char* panel)
+{
+    std::vector<Key> found;
+    for (const Key& key : keys())
+        if (qstrcmp(key.panel, panel) == 0)
+            found.push_back(key);
+    return found;
+}
+
 std::optional<Key> find(const QString& name)
 {
     for (const Key& key : keys())

@@ -31,6 +31,10 @@ struct Key {
 // Every value, panel by panel in the order the panels save them.
 const std::vector<Key>& keys();
 
+// The values of one panel ("main", "limits", "filter", "club"), in the
+// order it saves them: what the Editor's panel writes, and hoteldb with it.
+std::vector<Key> ofPanel(const char* panel);
+
 // The value of a name, letter case aside.
 std::optional<Key> find(const QString& name);
 

@@ -1,11 +1,15 @@
 #pragma once
-// Values that must stay on one line of a file: a profile value whose line
-// break would start new lines (or sections) of its own.
+// Values that must stay on one line of a file: a profile value or a filter
+// word whose line break would start new lines (or sections) of its own.
 #include <QString>
 #include <utility>
 #include <vector>
 
 namespace textlines {
+
+// The text on one line: every run of CR and LF (a paste, a drop, a typed
+// operand) becomes one blank, so a saved value never splits its line.
+QString oneLine(const QString& text);
 
 // True when the text holds a CR or an LF.
 bool holdsLineBreak(const QString& text);

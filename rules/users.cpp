@@ -62,7 +62,7 @@ std::optional<QString> editorUserFolder(const QString& databasePath, const QStri
 {
     // Only a plain folder name names a user: a name holding a separator, or
     // "." or "..", would reach outside the user's own folder.
-    const QString folder = store::LowerCase(name);
+    const QString folder = store::lowerCase(name);
     if (!store::isPlainName(folder))
         return std::nullopt;
     return store::tree::userFolder(databasePath, folder);

@@ -113,7 +113,7 @@ bool isFolder(const QString& path)
     return kindOf(path) == detail::HostKind::Folder;
 }
 
-bool FileExists(const QString& path)
+bool fileExists(const QString& path)
 {
     const QString host = hostPath(path);
     const QFileInfo info(host);

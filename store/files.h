@@ -40,7 +40,7 @@ bool isFolder(const QString& path);
 
 // The start-up test of the settings file: an ordinary file only (not hidden,
 // not a folder). Any error answers false.
-bool FileExists(const QString& path);
+bool fileExists(const QString& path);
 
 // The names of the subfolders, in the order the file system gives them.
 // Fails on a missing folder.

@@ -4,10 +4,10 @@
 
 namespace store {
 
-QString LocaleText(const QString& programFolder, const QString& key)
+QString localeText(const QString& programFolder, const QString& key)
 {
     const QString value =
-        ReadIni(QStringLiteral("locale"), key,
+        readIni(QStringLiteral("locale"), key,
                 programFolder + QStringLiteral("\\database\\configuration\\locale.ini"));
     return value.isEmpty() ? key : value;
 }

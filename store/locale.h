@@ -8,6 +8,6 @@ namespace store {
 // "\database\configuration\locale.ini" (that path is not collapsed); the key
 // itself, exactly as passed, when the file has no text for it. Read afresh
 // on every call.
-QString LocaleText(const QString& programFolder, const QString& key);
+QString localeText(const QString& programFolder, const QString& key);
 
 } // namespace store

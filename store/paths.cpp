@@ -20,18 +20,18 @@ QString collapseDoubledBackslashes(const QString& path)
     return result;
 }
 
-QString DatabasePath(const QString& programFolder)
+QString databasePath(const QString& programFolder)
 {
     return collapseDoubledBackslashes(programFolder + QStringLiteral("\\database\\"));
 }
 
-QString SettingsPath(const QString& programFolder)
+QString settingsPath(const QString& programFolder)
 {
     return collapseDoubledBackslashes(programFolder +
                                       QStringLiteral("\\database\\configuration\\settings.ini"));
 }
 
-QString LowerCase(const QString& text)
+QString lowerCase(const QString& text)
 {
     return text.toLower();
 }

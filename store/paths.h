@@ -11,13 +11,13 @@ namespace store {
 QString collapseDoubledBackslashes(const QString& path);
 
 // The database root: the program folder, "\database\", collapsed. Ends with a backslash.
-QString DatabasePath(const QString& programFolder);
+QString databasePath(const QString& programFolder);
 
 // The settings file: the program folder, "\database\configuration\settings.ini", collapsed.
-QString SettingsPath(const QString& programFolder);
+QString settingsPath(const QString& programFolder);
 
 // Lowers every letter; other characters stay.
-QString LowerCase(const QString& text);
+QString lowerCase(const QString& text);
 
 // True when the text can stand as one component of a path: not empty,
 // no separator (slash or backslash), no NUL, and not "." or "..".

@@ -224,7 +224,7 @@ QByteArray withProfileValue(QByteArray bytes, const QString& section, const QStr
     return updated;
 }
 
-QString ReadIni(const QString& section, const QString& key, const QString& file)
+QString readIni(const QString& section, const QString& key, const QString& file)
 {
     const std::optional<QByteArray> bytes = diskio::readBytes(file);
     return bytes ? profileValue(*bytes, section, key) : QString();
@@ -240,7 +240,7 @@ std::optional<QString> readIniValue(const QString& section, const QString& key, 
     return QString();
 }
 
-Written WriteIni(const QString& section, const QString& key, const QString& value,
+Written writeIni(const QString& section, const QString& key, const QString& value,
                  const QString& file)
 {
     // Made again on the fresh content when another writer changes the file

@@ -24,7 +24,7 @@ inline constexpr int kMaxProfileValue = 99999;
 QString profileValue(const QByteArray& bytes, const QString& section, const QString& key);
 
 // The bytes of a profile file with key in section set to value, changed as
-// WriteIni changes the file: the key's line replaced in place, or one key
+// writeIni changes the file: the key's line replaced in place, or one key
 // line added at the end of its section, or the section and its key line
 // added at the end; every other byte as it was.
 QByteArray withProfileValue(QByteArray bytes, const QString& section, const QString& key,
@@ -32,9 +32,9 @@ QByteArray withProfileValue(QByteArray bytes, const QString& section, const QStr
 
 // The value of key in section of file; empty when the file, the section or
 // the key is missing. Never creates anything.
-QString ReadIni(const QString& section, const QString& key, const QString& file);
+QString readIni(const QString& section, const QString& key, const QString& file);
 
-// The value of key in section of file as ReadIni gives it, but nothing
+// The value of key in section of file as readIni gives it, but nothing
 // when the file is there and cannot be read (it kept changing, or it is not
 // readable): a value not read is not an empty one.
 std::optional<QString> readIniValue(const QString& section, const QString& key,
@@ -46,7 +46,7 @@ std::optional<QString> readIniValue(const QString& section, const QString& key,
 // and says why, when the folder is missing, the file is read-only or the
 // new content cannot be stored whole. A change another writer makes to the
 // file meanwhile is kept: the write is made again on the fresh content.
-Written WriteIni(const QString& section, const QString& key, const QString& value,
+Written writeIni(const QString& section, const QString& key, const QString& value,
                  const QString& file);
 
 // A value decided on what a key holds when the swap reads the file (empty
@@ -55,7 +55,7 @@ Written WriteIni(const QString& section, const QString& key, const QString& valu
 // bytes of another writer, so it only looks at what it is given.
 using ValueDecision = std::function<std::optional<QString>(const QString& stored)>;
 
-// Sets key in section of file, as WriteIni does, to the value decide makes
+// Sets key in section of file, as writeIni does, to the value decide makes
 // of what the key holds in the very bytes the write replaces: no other
 // writer's change comes between the value decide saw and the write. Bytes
 // the file already holds are not written again; a read-only file fails
@@ -69,7 +69,7 @@ Written updateIni(const QString& section, const QString& key, const QString& fil
 using ValuesDecision =
     std::function<std::optional<std::vector<std::optional<QString>>>(const QStringList& stored)>;
 
-// Sets the keys of section of file in one replacement, each as WriteIni
+// Sets the keys of section of file in one replacement, each as writeIni
 // would set it, in their order, to what decide makes of what they hold in
 // the bytes the write replaces. A file that cannot take them all keeps
 // every byte.

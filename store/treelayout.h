@@ -1,8 +1,7 @@
 #pragma once
 // Where each file and folder of the hotel's tree lies, in the data's form
-// (backslashes, relative to the database root unless said otherwise). Every
-// window and the command-line tool find their files through these names;
-// none joins a path of the tree by hand.
+// (backslashes, relative to the database root unless said otherwise), and
+// the full paths made from them.
 //
 //   configuration\settings.ini        the server's settings (also the job counter)
 //   configuration\locale.ini          the Editor's interface texts
@@ -63,7 +62,7 @@ inline const QString kBot = QStringLiteral("data.ini");
 } // namespace room
 
 // Full paths, from the database root (which ends with a backslash, as
-// store::DatabasePath gives it) or from the program folder.
+// store::databasePath gives it) or from the program folder.
 inline QString at(const QString& databasePath, const QString& relative)
 {
     return databasePath + relative;

@@ -1,7 +1,7 @@
 #pragma once
 // What a write to the tree gives back: whether every byte was stored and,
 // when not, why, in the system's words ("No space left on device") or ours
-// ("The file is read-only."). Converts to bool, so "if (!WriteIni(...))"
+// ("The file is read-only."). Converts to bool, so "if (!writeIni(...))"
 // reads as before; a caller that tells the operator has the reason in hand.
 #include <QString>
 

@@ -154,8 +154,8 @@ void editorPictures(const QString& programFolder)
 
     // The input box of the word filter, as ui::inputBox shows it.
     QInputDialog ask(&window);
-    ask.setWindowTitle(store::LocaleText(programFolder, "title_bobba_word_win"));
-    ask.setLabelText(store::LocaleText(programFolder, "enter_bobba_word"));
+    ask.setWindowTitle(store::localeText(programFolder, "title_bobba_word_win"));
+    ask.setLabelText(store::localeText(programFolder, "enter_bobba_word"));
     ask.setTextValue("bobba");
     shoot(&ask, "editor-inputbox");
 }

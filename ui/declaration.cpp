@@ -66,11 +66,43 @@ QWidget* make(QWidget* parent, const Declared& row)
     case Kind::DrawnButton: return new DrawnButton(text(row.picture), text(row.caption), parent);
     case Kind::Frame: return new QFrame(parent);
     case Kind::Panel: return new QWidget(parent);
+    case Kind::Part: break; // made by the window, found by build()
     }
     return new QWidget(parent);
 }
 
+// The controls a label's names gives: one, or with "(*)" every control of
+// the array, each with its number (from 1) to follow the caption.
+QList<std::pair<QWidget*, QString>> namedBy(const Controls& controls, const char* names)
+{
+    const QString given = QString::fromUtf8(names);
+    if (!given.endsWith(QLatin1String("(*)")))
+        return {{controls.required(given), QString()}};
+    const QString array = given.chopped(2);
+    QList<std::pair<QWidget*, QString>> found;
+    for (int i = 0; QWidget* control = controls.widget(array + QString::number(i) + ')'); ++i)
+        found.append({control, QStringLiteral(" %1").arg(i + 1)});
+    if (found.isEmpty())
+        controls.required(array + "0)");
+    return found;
+}
+
 } // namespace
+
+QWidget* Controls::required(const QString& name) const
+{
+    QWidget* found = widget(name);
+    if (!found)
+        qFatal("A window names the control \"%s\", which its table does not declare",
+               qPrintable(name));
+    return found;
+}
+
+void Controls::wrongKind(const QString& name)
+{
+    qFatal("A window takes the control \"%s\" for another kind than its table declares",
+           qPrintable(name));
+}
 
 Controls build(QWidget* root, Declaration declaration)
 {
@@ -79,25 +111,36 @@ Controls build(QWidget* root, Declaration declaration)
     QMap<QWidget*, QMap<int, QWidget*>> stops;
     QList<QWidget*> backgrounds; // the pictures built
     for (const Declared& row : declaration) {
-        QWidget* parent = row.parent ? controls.widget(QString::fromUtf8(row.parent)) : root;
-        Q_ASSERT_X(parent, "ui::build", row.name);
+        const QString name = QString::fromUtf8(row.name);
+        QWidget* parent = row.parent ? controls.required(QString::fromUtf8(row.parent)) : root;
         QWidget* widget = nullptr;
         if (row.kind == Kind::SearchBox) {
-            auto* list =
-                qobject_cast<EntryListView*>(controls.widget(QString::fromUtf8(row.names)));
-            Q_ASSERT_X(list, "ui::build", row.name);
-            widget = new SearchBox(list, parent);
+            widget =
+                new SearchBox(controls.get<EntryListView>(QString::fromUtf8(row.names)), parent);
+        } else if (row.kind == Kind::Part) {
+            widget = parent->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+            if (!widget)
+                qFatal("The part \"%s\" of a window is not made before its table is built",
+                       row.name);
         } else {
             widget = make(parent, row);
         }
-        widget->setObjectName(QString::fromUtf8(row.name));
+        widget->setObjectName(name);
         place(widget, row.at.left, row.at.top, row.at.width, row.at.height);
+        // A list, a combo box or a search box shows no caption of its own:
+        // the row's names it.
+        if (row.caption && (row.kind == Kind::EntryList || row.kind == Kind::ListBox ||
+                            row.kind == Kind::ComboBox || row.kind == Kind::SearchBox))
+            widget->setAccessibleName(text(row.caption));
         controls.byName_.insert(widget->objectName(), widget);
         if (row.kind == Kind::Picture)
             backgrounds.append(widget);
         QWidget* container = parent;
         while (container != root && backgrounds.contains(container))
             container = container->parentWidget();
+        if (row.tab > 0 && stops[container].contains(row.tab))
+            qFatal("The controls \"%s\" and \"%s\" of a window's table hold one Tab position",
+                   qPrintable(stops[container].value(row.tab)->objectName()), row.name);
         if (row.tab > 0)
             stops[container].insert(row.tab, widget);
     }
@@ -106,12 +149,14 @@ Controls build(QWidget* root, Declaration declaration)
     for (const Declared& row : declaration) {
         if (!row.names || row.kind == Kind::SearchBox)
             continue;
-        QWidget* named = controls.widget(QString::fromUtf8(row.names));
-        Q_ASSERT_X(named, "ui::build", row.names);
         QWidget* label = controls.widget(QString::fromUtf8(row.name));
-        nameAfter(named, label);
-        if (auto* caption = qobject_cast<QLabel*>(label))
-            caption->setBuddy(named);
+        const QList<std::pair<QWidget*, QString>> named = namedBy(controls, row.names);
+        for (const auto& [control, number] : named)
+            nameAfter(control, label, number);
+        // A label that names one box is its buddy: its mnemonic moves there.
+        const bool oneBox = !QByteArray(row.names).endsWith("(*)");
+        if (auto* caption = qobject_cast<QLabel*>(label); caption && oneBox)
+            caption->setBuddy(named.front().first);
     }
     return controls;
 }

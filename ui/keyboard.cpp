@@ -1,11 +1,7 @@
 #include "ui/keyboard.h"
 
-#include "ui/clickable.h"
-
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAccessible>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -15,7 +11,6 @@
 #include <QTextEdit>
 #include <QVariant>
 #include <QWidget>
-#include <algorithm>
 
 namespace ui {
 namespace {
@@ -69,91 +64,19 @@ QList<QWidget*> units(QWidget* container)
     return found;
 }
 
-// A control, or a block of controls read whole, with its place in the
-// container being ordered.
-struct Unit {
-    QWidget* widget;
-    QRect place;
-};
-
-// Reading order of units: rows from the top, each row from the left. A
-// unit belongs to the row of the first unit of the row when their tops
-// differ by less than half the lower of their heights.
-QList<Unit> geometricOrder(QList<Unit> list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Unit& a, const Unit& b) { return a.place.top() < b.place.top(); });
-    QList<Unit> ordered;
-    qsizetype rowStart = 0;
-    while (rowStart < list.size()) {
-        const QRect first = list[rowStart].place;
-        qsizetype rowEnd = rowStart + 1;
-        while (rowEnd < list.size()) {
-            const QRect next = list[rowEnd].place;
-            if (next.top() - first.top() >=
-                std::max(1, std::min(first.height(), next.height()) / 2))
-                break;
-            ++rowEnd;
-        }
-        QList<Unit> row = list.mid(rowStart, rowEnd - rowStart);
-        std::stable_sort(row.begin(), row.end(), [](const Unit& a, const Unit& b) {
-            return a.place.left() < b.place.left();
-        });
-        ordered += row;
-        rowStart = rowEnd;
-    }
-    return ordered;
-}
-
-bool hasGivenOrder(const QWidget* container)
-{
-    return container->property(kTabUnits).isValid();
-}
-
-// The units of a container, placed in it. A sub-panel is a block of its
-// own; a background that controls of the container stand on (a picture
-// box holding some of the buttons) is no block: its controls are read
-// among the others at their places.
-void gatherUnits(QWidget* container, QWidget* within, const QList<QWidget*>& skip,
-                 QList<Unit>& found)
-{
-    const QList<QWidget*> children = units(container);
-    for (QWidget* child : children) {
-        if (skip.contains(child))
-            continue;
-        const QRect place(child->mapTo(within, QPoint(0, 0)), child->size());
-        if (isControl(child) || hasGivenOrder(child)) {
-            found.append({child, place});
-            continue;
-        }
-        const bool background =
-            std::any_of(children.begin(), children.end(), [child](QWidget* other) {
-                return other != child && isControl(other) &&
-                       other->geometry().intersects(child->geometry());
-            });
-        if (background)
-            gatherUnits(child, within, skip, found);
-        else
-            found.append({child, place});
-    }
-}
-
+// The units of a container in the order its table gives them: its Tab
+// stops, each a control or a block of controls read whole. A unit is a child
+// of the container, or a control standing on a background picture of it.
 QList<QWidget*> orderedUnits(QWidget* container)
 {
     QList<QWidget*> ordered;
     const QVariant given = container->property(kTabUnits);
-    // A given unit is a child of the container, or a control standing on a
-    // background picture of it.
     for (QObject* object : given.value<QList<QObject*>>()) {
         auto* widget = qobject_cast<QWidget*>(object);
         if (widget && container->isAncestorOf(widget) && holdsControls(widget) &&
             !ordered.contains(widget))
             ordered.append(widget);
     }
-    QList<Unit> rest;
-    gatherUnits(container, container, ordered, rest);
-    for (const Unit& unit : geometricOrder(rest))
-        ordered.append(unit.widget);
     return ordered;
 }
 
@@ -167,68 +90,6 @@ void collect(QWidget* container, QList<QWidget*>& controls)
     }
 }
 
-// Whether a label's text names things (it shows no picture and no other
-// control uses it yet).
-bool isCaptionLabel(const QLabel* label)
-{
-    // A clickable label is a control of its own, never another's caption.
-    return !qobject_cast<const ClickableLabel*>(label) && !label->isWindow() &&
-           (label->focusPolicy() & Qt::TabFocus) == 0 && label->pixmap().isNull() &&
-           label->buddy() == nullptr;
-}
-
-int verticalCentre(const QRect& r)
-{
-    return r.top() + r.height() / 2;
-}
-
-// Where a label's text ends on the right: a label's box may reach under the
-// control beside it while its text stops short of it.
-int textRight(const QLabel* label)
-{
-    const QRect r = label->geometry();
-    const int width = label->fontMetrics().horizontalAdvance(label->text());
-    if (width >= r.width() || (label->alignment() & Qt::AlignRight))
-        return r.right();
-    if (label->alignment() & Qt::AlignHCenter)
-        return r.left() + (r.width() + width) / 2;
-    return r.left() + width;
-}
-
-// The caption label to the left of a control on its row, the nearest.
-QLabel* labelBeside(QWidget* control)
-{
-    const QRect box = control->geometry();
-    QLabel* found = nullptr;
-    for (QLabel* label :
-         control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = label->geometry();
-        const bool onRow =
-            verticalCentre(r) >= box.top() - 2 && verticalCentre(r) <= box.bottom() + 2;
-        if (isCaptionLabel(label) && onRow && r.left() < box.left() &&
-            textRight(label) <= box.left() + 2 && (!found || r.left() > found->geometry().left()))
-            found = label;
-    }
-    return found;
-}
-
-// The caption label over a control's column: the nearest label above it
-// that overlaps it across.
-QLabel* labelAbove(QWidget* control)
-{
-    const QRect box = control->geometry();
-    QLabel* found = nullptr;
-    for (QLabel* label :
-         control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = label->geometry();
-        const bool across = r.left() < box.right() && r.right() > box.left();
-        if (isCaptionLabel(label) && across && r.bottom() <= box.top() + 2 &&
-            (!found || r.bottom() > found->geometry().bottom()))
-            found = label;
-    }
-    return found;
-}
-
 // The caption of a label or a button, as announced.
 QString captionOf(const QWidget* widget)
 {
@@ -240,8 +101,8 @@ QString captionOf(const QWidget* widget)
 }
 
 // Keeps a control's name equal to another widget's caption (followed by a
-// row number in a column of like controls), for controls that cannot take
-// the caption from a buddy label: lists, and the rows under one heading.
+// row number in a column of like controls): lists and buttons, which read
+// no buddy label, and the rows under one heading.
 // Refreshed when the control is shown or focused and when the caption is
 // painted, which covers every change of a loader before a tool reads it.
 class NameFollower : public QObject {
@@ -281,82 +142,6 @@ private:
     QPointer<QWidget> caption_;
     QString suffix_;
 };
-
-bool isFollowing(const QWidget* control)
-{
-    return control->findChild<QObject*>(kNameFollower, Qt::FindDirectChildrenOnly) != nullptr;
-}
-
-// Whether a control still needs a name from a label.
-bool needsName(QWidget* control)
-{
-    if (!control->accessibleName().isEmpty() || isFollowing(control) || !control->parentWidget())
-        return false;
-    if (qobject_cast<ClickableLabel*>(control))
-        return false; // named by its own caption, or by its accessible name
-    // A button is named by its caption (a command button gets it when its
-    // panel loads); only a check box that shows just its box needs a label.
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
-        return qobject_cast<QCheckBox*>(control) && button->text().isEmpty();
-    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (label->buddy() == control)
-            return false;
-    return true;
-}
-
-// Lists read their name from their accessible name alone; every other
-// control also from a buddy label.
-bool readsBuddy(const QWidget* control)
-{
-    return !qobject_cast<const QAbstractItemView*>(control) &&
-           !qobject_cast<const QAbstractButton*>(control);
-}
-
-void nameControls(const QList<QWidget*>& controls)
-{
-    // A label beside a control names it.
-    QList<QWidget*> rest;
-    for (QWidget* control : controls) {
-        if (!needsName(control))
-            continue;
-        if (QLabel* label = labelBeside(control)) {
-            if (readsBuddy(control))
-                label->setBuddy(control);
-            else
-                new NameFollower(control, label, {});
-        } else {
-            rest.append(control);
-        }
-    }
-    // A heading names the controls under it; several under one heading are
-    // told apart by their row number.
-    QList<QPair<QLabel*, QList<QWidget*>>> columns;
-    for (QWidget* control : rest) {
-        QLabel* heading = labelAbove(control);
-        if (!heading)
-            continue;
-        auto column = std::find_if(columns.begin(), columns.end(),
-                                   [heading](const auto& c) { return c.first == heading; });
-        if (column == columns.end())
-            columns.append({heading, {control}});
-        else
-            column->second.append(control);
-    }
-    for (auto& [heading, under] : columns) {
-        if (under.size() == 1) {
-            if (readsBuddy(under.front()))
-                heading->setBuddy(under.front());
-            else
-                new NameFollower(under.front(), heading, {});
-            continue;
-        }
-        std::stable_sort(under.begin(), under.end(), [](const QWidget* a, const QWidget* b) {
-            return a->geometry().top() < b->geometry().top();
-        });
-        for (qsizetype row = 0; row < under.size(); ++row)
-            new NameFollower(under[row], heading, QStringLiteral(" %1").arg(row + 1));
-    }
-}
 
 } // namespace
 
@@ -398,7 +183,6 @@ void setUpKeyboard(QWidget* root)
         if (auto* box = qobject_cast<QTextEdit*>(control))
             box->setTabChangesFocus(true);
     }
-    nameControls(controls);
 }
 
 QString accessibleNameOf(QWidget* control)

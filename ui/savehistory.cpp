@@ -1,5 +1,6 @@
 #include "ui/savehistory.h"
 
+#include "rules/saves.h"
 #include "store/history.h"
 #include "store/treelayout.h"
 #include "ui/dialogs.h"
@@ -20,11 +21,6 @@ namespace {
 
 namespace history = store::history;
 
-QString shownTime(const history::Entry& entry)
-{
-    return entry.time.toLocalTime().toString("yyyy-MM-dd HH:mm:ss");
-}
-
 // The files of a save, by name; a password file is said to be one, so
 // that nothing is shown of it but that it changed.
 QString filesOf(const history::Entry& entry)
@@ -41,9 +37,10 @@ QString filesOf(const history::Entry& entry)
 // operator may put the save's files back anyway.
 void undoEntry(QWidget* parent, const QString& programFolder, const history::Entry& entry)
 {
-    const QString question = QString("Undo the save \"%1\" of %2 (%3)?\n\nThese files get back "
-                                     "what they held before it: %4")
-                                 .arg(entry.what, shownTime(entry), entry.program, filesOf(entry));
+    const QString question =
+        QString("Undo the save \"%1\" of %2 (%3)?\n\nThese files get back "
+                "what they held before it: %4")
+            .arg(entry.what, saves::shownTime(entry.time), entry.program, filesOf(entry));
     if (messageBox(parent, question, {}, Icon::Question, Buttons::YesNo) != Answer::Yes)
         return;
     store::Written undone = history::undo(programFolder, entry, false);
@@ -109,7 +106,7 @@ void SaveHistoryDialog::refresh()
     for (const history::Entry& entry : history::entries(programFolder_)) {
         auto* row = new QTreeWidgetItem(
             list_,
-            {shownTime(entry), entry.program,
+            {saves::shownTime(entry.time), entry.program,
              entry.damage.isEmpty() ? entry.what : "damaged: " + entry.damage, filesOf(entry)});
         row->setData(0, Qt::UserRole, entry.id);
     }

@@ -1,5 +1,6 @@
 #include "ui/textbox.h"
 
+#include "rules/textlines.h"
 #include "store/profile.h"
 
 #include <QValidator>
@@ -14,25 +15,11 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        if (!input.contains('\r') && !input.contains('\n'))
+        if (!textlines::holdsLineBreak(input))
             return Acceptable;
-        QString joined;
-        joined.reserve(input.size());
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            const bool lineBreak = input[i] == '\r' || input[i] == '\n';
-            if (!lineBreak) {
-                joined += input[i];
-                continue;
-            }
-            const bool startsRun = i == 0 || (input[i - 1] != '\r' && input[i - 1] != '\n');
-            if (startsRun)
-                joined += ' ';
-            else if (i < pos)
-                --newPos; // a dropped character before the cursor
-        }
-        input = joined;
-        pos = std::min<int>(newPos, joined.size());
+        // The cursor stays after what stood before it.
+        pos = int(textlines::oneLine(input.left(pos)).size());
+        input = textlines::oneLine(input);
         return Acceptable;
     }
 };

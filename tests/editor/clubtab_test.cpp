@@ -1,7 +1,7 @@
 // The club panel against small fixture trees: presents checked against the
 // club furniture folders, the normalization of the boxes and the badges.
 #include "editor/clubtab.h"
-#include "editor/clubtexts.h"
+#include "rules/clubtexts.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"

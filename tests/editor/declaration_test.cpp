@@ -16,16 +16,18 @@ namespace {
 
 using ui::Kind;
 
+// clang-format off
 const ui::Declared kSample[] = {
-    {"nameLabel", Kind::Label, {120, 120, 1000, 255}, "Name:", 0, "nameBox"},
-    {"nameBox", Kind::TextBox, {1200, 120, 2000, 285}, nullptr, 2},
-    {"passLabel", Kind::Label, {120, 480, 1000, 255}, "Password:", 0, "passBox"},
-    {"passBox", Kind::TextBox, {1200, 480, 2000, 285}, nullptr, 1},
-    {"switches", Kind::Panel, {120, 900, 3000, 900}, nullptr, 3},
-    {"switch(0)", Kind::CheckBox, {0, 0, 1500, 255}, "On", 2, nullptr, nullptr, "switches"},
-    {"switch(1)", Kind::CheckBox, {0, 360, 1500, 255}, "Off", 1, nullptr, nullptr, "switches"},
-    {"saveButton", Kind::PictureButton, {120, 2000, 1815, 615}, "Save", 4, nullptr, "floppy"},
+    {.name = "nameLabel",  .kind = Kind::Label,         .at = {120, 120, 1000, 255},  .caption = "Name:",               .names = "nameBox"},
+    {.name = "nameBox",    .kind = Kind::TextBox,       .at = {1200, 120, 2000, 285},                         .tab = 2},
+    {.name = "passLabel",  .kind = Kind::Label,         .at = {120, 480, 1000, 255},  .caption = "Password:",           .names = "passBox"},
+    {.name = "passBox",    .kind = Kind::TextBox,       .at = {1200, 480, 2000, 285},                         .tab = 1},
+    {.name = "switches",   .kind = Kind::Panel,         .at = {120, 900, 3000, 900},                          .tab = 3},
+    {.name = "switch(0)",  .kind = Kind::CheckBox,      .at = {0, 0, 1500, 255},      .caption = "On",        .tab = 2,                                          .parent = "switches"},
+    {.name = "switch(1)",  .kind = Kind::CheckBox,      .at = {0, 360, 1500, 255},    .caption = "Off",       .tab = 1,                                          .parent = "switches"},
+    {.name = "saveButton", .kind = Kind::PictureButton, .at = {120, 2000, 1815, 615}, .caption = "Save",      .tab = 4,                     .picture = "floppy"},
 };
+// clang-format on
 
 TEST(Declaration, BuildsTheTableOnceAndEverythingFollowsFromIt)
 {
@@ -59,6 +61,93 @@ TEST(Declaration, BuildsTheTableOnceAndEverythingFollowsFromIt)
     controls.get<QLabel>("passLabel")->setText("Secret:");
     controls.get<QLabel>("passLabel")->repaint();
     EXPECT_EQ(ui::accessibleNameOf(controls.widget("passBox")), "Secret:");
+}
+
+// A heading over a column names each control of its array, with its row's
+// number; it is the buddy of none of them.
+TEST(Declaration, AHeadingNamesEveryControlOfItsArrayWithItsNumber)
+{
+    // clang-format off
+    const ui::Declared column[] = {
+        {.name = "tradeHeading", .kind = Kind::Label,    .at = {0, 0, 1000, 255},   .caption = "Trade", .names = "trade(*)"},
+        {.name = "trade(0)",     .kind = Kind::CheckBox, .at = {0, 300, 255, 255},  .tab = 1},
+        {.name = "trade(1)",     .kind = Kind::CheckBox, .at = {0, 600, 255, 255},  .tab = 2},
+        {.name = "trade(2)",     .kind = Kind::CheckBox, .at = {0, 900, 255, 255},  .tab = 3},
+    };
+    // clang-format on
+    QWidget window;
+    const ui::Controls controls = ui::build(&window, column);
+    EXPECT_EQ(ui::accessibleNameOf(controls.widget("trade(0)")), "Trade 1");
+    EXPECT_EQ(ui::accessibleNameOf(controls.widget("trade(2)")), "Trade 3");
+    EXPECT_EQ(controls.get<QLabel>("tradeHeading")->buddy(), nullptr);
+}
+
+// A control the window names and its table does not hold (a misspelt name),
+// or two controls at one Tab position, end the program with a message naming
+// them, in every build type: no window is ever built half, or with a box its
+// code cannot reach.
+TEST(DeclarationDeathTest, AMisspeltNameEndsTheProgramNamingIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ui::Declared namesAMisspeltBox[] = {
+        {.name = "nameLabel",
+         .kind = Kind::Label,
+         .at = {0, 0, 1000, 255},
+         .caption = "Name:",
+         .names = "nameBx"},
+        {.name = "nameBox", .kind = Kind::TextBox, .at = {1200, 0, 2000, 285}, .tab = 1},
+    };
+    const ui::Declared standsInAMisspeltPanel[] = {
+        {.name = "switches", .kind = Kind::Panel, .at = {0, 0, 3000, 900}, .tab = 1},
+        {.name = "switch(0)",
+         .kind = Kind::CheckBox,
+         .at = {0, 0, 1500, 255},
+         .tab = 1,
+         .parent = "switchs"},
+    };
+    const ui::Declared twoAtOnePosition[] = {
+        {.name = "nameBox", .kind = Kind::TextBox, .at = {0, 0, 2000, 285}, .tab = 1},
+        {.name = "passBox", .kind = Kind::TextBox, .at = {0, 300, 2000, 285}, .tab = 1},
+    };
+    const ui::Declared aMissingPart[] = {
+        {.name = "Pictab_none", .kind = Kind::Part, .at = {0, 0, 3000, 900}, .tab = 1},
+    };
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, namesAMisspeltBox);
+        },
+        "nameBx");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, standsInAMisspeltPanel);
+        },
+        "switchs");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, aMissingPart);
+        },
+        "Pictab_none");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, twoAtOnePosition);
+        },
+        "nameBox.*passBox");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, kSample).get<QLineEdit>("passBx");
+        },
+        "passBx");
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            ui::build(&window, kSample).get<QLineEdit>("passLabel"); // a label, not a box
+        },
+        "passLabel");
 }
 
 } // namespace

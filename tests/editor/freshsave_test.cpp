@@ -9,11 +9,11 @@
 #include "editor/guestroomstab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
-#include "editor/ranklists.h"
 #include "editor/rankstab.h"
 #include "editor/userstab.h"
 #include "editor/wordfiltertab.h"
 #include "rules/categories.h"
+#include "rules/ranklists.h"
 #include "store/profile.h"
 #include "support/find.h"
 #include "support/tree.h"
@@ -864,7 +864,7 @@ TEST(FreshSaveEdges, ASwitchStoredAsNoStateCountsAsLoadedWhileTheBoxIsLeftAlone)
         find<QPushButton>(main, "mainCommand1")->click();
         // Nobody else wrote it: written as before ("0"); another program's
         // "8" stays.
-        EXPECT_EQ(store::ReadIni("config", "console", tree.settingsPath()),
+        EXPECT_EQ(store::readIni("config", "console", tree.settingsPath()),
                   QByteArray(later) == "7" ? "0" : "8");
         EXPECT_TRUE(recorder.boxes.empty());
     }

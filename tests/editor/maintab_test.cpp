@@ -45,7 +45,7 @@ struct Fixture {
     QByteArray settings() const { return tree.read("configuration/settings.ini"); }
     QString stored(const char* section, const char* key) const
     {
-        return store::ReadIni(section, key, tree.settingsPath());
+        return store::readIni(section, key, tree.settingsPath());
     }
     void save() { QTest::mouseClick(find<QPushButton>(tab, "mainCommand1"), Qt::LeftButton); }
 

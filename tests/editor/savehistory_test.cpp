@@ -26,7 +26,7 @@ protected:
         history::open(tree.programFolder(), "Editor", history::Limits{});
         {
             const history::Save save("Main settings");
-            store::WriteIni("server", "port", "2", tree.settingsPath());
+            store::writeIni("server", "port", "2", tree.settingsPath());
         }
         {
             const history::Save save("Users");

@@ -3,8 +3,8 @@
 #include "editor/clubtab.h"
 #include "editor/limitstab.h"
 #include "editor/maintab.h"
+#include "editor/panelframe.h"
 #include "editor/rankstab.h"
-#include "editor/savereport.h"
 #include "editor/wordfiltertab.h"
 #include "store/files.h"
 #include "store/history.h"
@@ -109,7 +109,7 @@ TEST(ReadOnlyRank, SaveSaysTheRankFileWasNotSaved)
 
 TEST(SaveReport, NamesEachFailedFileOnceWithTheReasonItFirstFailedWith)
 {
-    SaveReport report;
+    ui::SaveReport report(PanelFrame::kReportTitle);
     EXPECT_TRUE(report.note(store::Written::done(), "configuration\\settings.ini"));
     EXPECT_FALSE(report.note(store::Written::failed("No space left on device"),
                              "configuration\\settings.ini"));
@@ -133,7 +133,7 @@ TEST(SaveReport, NamesEachFailedFileOnceWithTheReasonItFirstFailedWith)
 
 TEST(SaveReport, SaysNothingWhenEveryFileWasSaved)
 {
-    SaveReport report;
+    ui::SaveReport report(PanelFrame::kReportTitle);
     report.note(store::Written::done(), "configuration\\settings.ini");
     ui::DialogRecorder recorder;
     report.tell(nullptr);
@@ -151,7 +151,8 @@ TEST(SaveReport, TellsOnceThatTheHistoryOfSavesCouldNotBeWritten)
         const char* title;
     };
     const Row rows[] = {
-        {"Editor panel", [] { return std::make_unique<SaveReport>(); }, "Server"},
+        {"Editor panel", [] { return std::make_unique<ui::SaveReport>(PanelFrame::kReportTitle); },
+         "Server"},
         {"Lorimen window", [] { return std::make_unique<ui::SaveReport>(); }, ""},
     };
     for (const Row& row : rows) {

@@ -575,7 +575,7 @@ public:
     TabContext context() const
     {
         const QString program = folder_.path();
-        return {program, store::DatabasePath(program), store::SettingsPath(program), [] {}};
+        return {program, store::databasePath(program), store::settingsPath(program), [] {}};
     }
 
 private:

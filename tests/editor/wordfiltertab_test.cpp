@@ -1,7 +1,7 @@
 // The word filter panel against small fixture trees: the list as the file
 // holds it, adding and removing words, and the replacement text.
-#include "editor/filterwords.h"
 #include "editor/wordfiltertab.h"
+#include "rules/filterwords.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"

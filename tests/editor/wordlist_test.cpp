@@ -3,8 +3,8 @@
 // byte of the code page), also when the sort is shared over threads; and the
 // model's rows after one word is added or removed, with a search showing or
 // not, against the list made afresh from the file it stands for.
-#include "editor/filterwords.h"
 #include "editor/wordlist.h"
+#include "rules/filterwords.h"
 #include "store/codepage.h"
 
 #include <QAbstractItemModelTester>

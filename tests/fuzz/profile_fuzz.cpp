@@ -1,5 +1,5 @@
 // Fuzz target for the profile reader and writer, on bytes in memory (the
-// functions that ReadIni and WriteIni wrap), so that no input touches a disk.
+// functions that readIni and writeIni wrap), so that no input touches a disk.
 //
 // Input: a section, a key and a value (each a length-prefixed run of bytes,
 // read in the code page), then the bytes of the profile file.
@@ -8,7 +8,7 @@
 //  1. Reading any key of any bytes never crashes or hangs, and never changes
 //     the file; a read value is never longer than the server's buffer; the
 //     whole text read and written back gives the very same bytes.
-//  2. After WriteIni of one key (a name and a value the profile format can
+//  2. After writeIni of one key (a name and a value the profile format can
 //     carry), reading that key gives the value written, and every other line
 //     of the file is byte-identical: the write replaced one line in place,
 //     or added one key line, or added one section line and one key line at

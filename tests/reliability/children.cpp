@@ -135,13 +135,13 @@ void sayReady()
     sayReady();
     for (;; ++generation) {
         const QString g = QString::number(generation);
-        if (!store::WriteIni("server", "jobs", g, settings))
+        if (!store::writeIni("server", "jobs", g, settings))
             childFails("settings not saved");
         if (!store::writeExisting(badges, QString::fromLatin1(bigRecord(generation))))
             childFails("badges not saved");
         if (!store::writeExisting(credits, g))
             childFails("credits not saved");
-        if (!store::WriteIni("rank", "badges", ";g" + g, rank))
+        if (!store::writeIni("rank", "badges", ";g" + g, rank))
             childFails("rank not saved");
         // The allow-trade marker: created empty, then given a content.
         if (!store::createEmpty(marker) || !store::writeExisting(marker, g))
@@ -149,7 +149,7 @@ void sayReady()
         // A job file: deleted, then created by its first profile write.
         if (store::isFile(job) && !store::deleteFile(job))
             childFails("job not deleted");
-        if (!store::WriteIni("job", "id", g, job))
+        if (!store::writeIni("job", "id", g, job))
             childFails("job not created");
     }
 }
@@ -186,12 +186,12 @@ void sayReady()
         const QString added = QString::fromLatin1(editorRivalAddedKey(step));
         bool stored = true;
         if (target == "settings") {
-            stored = store::WriteIni("config", added, g, settings) &&
-                     store::WriteIni("config", "maxpetsinroom", g, settings) &&
-                     store::WriteIni("server", "rival_step", g, settings);
+            stored = store::writeIni("config", added, g, settings) &&
+                     store::writeIni("config", "maxpetsinroom", g, settings) &&
+                     store::writeIni("server", "rival_step", g, settings);
         } else if (target == "rank") {
-            stored = store::WriteIni("rank", added, g, rank) &&
-                     store::WriteIni("rank", "rival_step", g, rank);
+            stored = store::writeIni("rank", added, g, rank) &&
+                     store::writeIni("rank", "rival_step", g, rank);
         } else {
             stored = store::writeExisting(user + "job.txt", g) &&
                      store::writeExisting(user + "strength.txt", g);

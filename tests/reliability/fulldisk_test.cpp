@@ -576,7 +576,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
     for (const auto& [file, bytes] : records)
         write(QString("habbos/alice/") + file, bytes);
     ASSERT_FALSE(::testing::Test::HasFailure());
-    const TabContext context{program, store::DatabasePath(program), store::SettingsPath(program),
+    const TabContext context{program, store::databasePath(program), store::settingsPath(program),
                              [] {}};
     const QString longText(12 * 1024, 'n');
 

@@ -62,7 +62,7 @@ using reliability::Hotel;
 TabContext contextOf(const Hotel& hotel)
 {
     const QString program = hotel.program();
-    return {program, store::DatabasePath(program), store::SettingsPath(program), [] {}};
+    return {program, store::databasePath(program), store::settingsPath(program), [] {}};
 }
 
 template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... args)

@@ -248,7 +248,7 @@ struct Scene {
     TabContext context() const
     {
         const QString program = hotel.program();
-        return TabContext{program, store::DatabasePath(program), store::SettingsPath(program),
+        return TabContext{program, store::databasePath(program), store::settingsPath(program),
                           [] {}};
     }
 };

@@ -115,10 +115,10 @@ public:
     // spelling of it.
     QString program() const { return spelt_.isEmpty() ? host("prog") : spelt_; }
     void spellProgram(const QString& spelt) { spelt_ = spelt; }
-    QString database() const { return store::DatabasePath(program()); }
+    QString database() const { return store::databasePath(program()); }
     TabContext context() const
     {
-        return {program(), database(), store::SettingsPath(program()), [] {}};
+        return {program(), database(), store::settingsPath(program()), [] {}};
     }
 
     void write(const QString& relative, const QByteArray& bytes) const

@@ -62,7 +62,7 @@ void jobsRound(const QString& root, qint64 g)
 {
     // A key added to the settings file: one lost stays lost.
     const QString settings = root + "configuration\\settings.ini";
-    mustWrite(store::WriteIni("config", "rival" + number(g), number(g), settings),
+    mustWrite(store::writeIni("config", "rival" + number(g), number(g), settings),
               "[config] rival" + number(g));
     if (g % 7 != 0)
         return;
@@ -91,10 +91,10 @@ void botsRound(const QString& root, qint64 g)
 {
     const QString seven = root + "privaterooms\\7\\data.ini";
     // A key added to the room's own section, and a new second phrase.
-    mustWrite(store::WriteIni("room", "visit" + number(g), number(g), seven),
+    mustWrite(store::writeIni("room", "visit" + number(g), number(g), seven),
               "[room] visit" + number(g));
-    mustWrite(store::WriteIni("bot", "talk2", number(g), seven), "[bot] talk2");
-    mustWrite(store::WriteIni("bot", "name", number(g), root + "privaterooms\\8\\data.ini"),
+    mustWrite(store::writeIni("bot", "talk2", number(g), seven), "[bot] talk2");
+    mustWrite(store::writeIni("bot", "name", number(g), root + "privaterooms\\8\\data.ini"),
               "room 8's bot");
 }
 

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     Saves, KeepsOwnership,
     ::testing::Values(Save{"profileWrite", "configuration/settings.ini", "[server]\r\nport=1\r\n",
                            [](const QString& path) {
-                               return store::WriteIni("server", "port", "2", path);
+                               return store::writeIni("server", "port", "2", path);
                            }},
                       Save{"recordWrite", "habbos/alice/pass.txt", "old",
                            [](const QString& path) { return store::writeExisting(path, "new"); }},

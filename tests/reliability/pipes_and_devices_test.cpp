@@ -86,17 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
     Store, PipeInTheTree,
     ::testing::Values(
         Operation{"ReadIni",
-                  [](const QString& p) { EXPECT_EQ(store::ReadIni("server", "port", p), ""); }},
+                  [](const QString& p) { EXPECT_EQ(store::readIni("server", "port", p), ""); }},
         Operation{"readAll", [](const QString& p) { EXPECT_FALSE(store::readAll(p)); }},
         Operation{
             "WriteIni",
-            [](const QString& p) { EXPECT_FALSE(store::WriteIni("server", "port", "1", p)); }},
+            [](const QString& p) { EXPECT_FALSE(store::writeIni("server", "port", "1", p)); }},
         Operation{"writeExisting",
                   [](const QString& p) { EXPECT_FALSE(store::writeExisting(p, "x")); }},
         Operation{"createEmpty", [](const QString& p) { EXPECT_FALSE(store::createEmpty(p)); }},
         Operation{"deleteFile", [](const QString& p) { EXPECT_FALSE(store::deleteFile(p)); }},
         Operation{"isFile", [](const QString& p) { EXPECT_FALSE(store::isFile(p)); }},
-        Operation{"FileExists", [](const QString& p) { EXPECT_FALSE(store::FileExists(p)); }}),
+        Operation{"FileExists", [](const QString& p) { EXPECT_FALSE(store::fileExists(p)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pipe that a writer keeps filling has no end: the read must stop at the
@@ -122,7 +122,7 @@ TEST(PipeInTheTree, AnEndlessPipeIsNotReadToItsEnd)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(store::ReadIni("server", "port", tree.settingsPath()), "");
+    EXPECT_EQ(store::readIni("server", "port", tree.settingsPath()), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     stop = true;
     writer.join();

@@ -15,7 +15,7 @@ QByteArray job(const QByteArray& id, const QByteArray& name)
     return "[job]\r\nid=" + id + "\r\nname=" + name + "\r\nwage=5";
 }
 
-TEST(JobName, ComparesTheLoweredTextExactlyWithTheId)
+TEST(jobName, ComparesTheLoweredTextExactlyWithTheId)
 {
     FixtureTree tree;
     tree.write("jobs/four.ini", job("4", "Four"));
@@ -32,10 +32,10 @@ TEST(JobName, ComparesTheLoweredTextExactlyWithTheId)
         {" 7", ""},    {"4 ", ""},          {"5", ""},          {"", ""}, // every file has an id
     };
     for (const auto& c : cases)
-        EXPECT_EQ(JobName(tree.databasePath(), c.text), c.name) << "text \"" << c.text << "\"";
+        EXPECT_EQ(jobName(tree.databasePath(), c.text), c.name) << "text \"" << c.text << "\"";
 }
 
-TEST(JobName, NoOtherWritingOfTheIdMatches)
+TEST(jobName, NoOtherWritingOfTheIdMatches)
 {
     // Alone in the folder, so that no first match can hide a loose comparison.
     const struct {
@@ -45,18 +45,18 @@ TEST(JobName, NoOtherWritingOfTheIdMatches)
     for (const auto& c : cases) {
         FixtureTree tree;
         tree.write("jobs/only.ini", job(c.id, "Only"));
-        EXPECT_EQ(JobName(tree.databasePath(), c.text), "") << "id " << c.id << ", text " << c.text;
+        EXPECT_EQ(jobName(tree.databasePath(), c.text), "") << "id " << c.id << ", text " << c.text;
     }
 }
 
-TEST(JobName, FindsTheSectionUnderAnyCase)
+TEST(jobName, FindsTheSectionUnderAnyCase)
 {
     FixtureTree tree;
     tree.write("jobs/guard.ini", "[JOB]\r\nID=3\r\nNAME=Guard\r\n");
-    EXPECT_EQ(JobName(tree.databasePath(), "3"), "Guard");
+    EXPECT_EQ(jobName(tree.databasePath(), "3"), "Guard");
 }
 
-TEST(JobName, TheFirstListedOfTwoEqualIdsWins)
+TEST(jobName, TheFirstListedOfTwoEqualIdsWins)
 {
     FixtureTree tree;
     for (const char* name : {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"})
@@ -64,35 +64,35 @@ TEST(JobName, TheFirstListedOfTwoEqualIdsWins)
     const std::optional<QStringList> listed = store::fileNames(tree.databasePath() + "jobs");
     ASSERT_TRUE(listed);
     const QString first = listed->first().chopped(4);
-    EXPECT_EQ(JobName(tree.databasePath(), "9"), first);
+    EXPECT_EQ(jobName(tree.databasePath(), "9"), first);
 }
 
-TEST(JobName, ReadsEveryFileOfTheFolderHiddenOnesAndOtherExtensionsToo)
+TEST(jobName, ReadsEveryFileOfTheFolderHiddenOnesAndOtherExtensionsToo)
 {
     FixtureTree tree;
     tree.write("jobs/.ini", job("1", "Nameless"));
     tree.write("jobs/notes.txt", job("2", "From a text file"));
     tree.makeFolder("jobs/folder.ini");
-    EXPECT_EQ(JobName(tree.databasePath(), "1"), "Nameless");
-    EXPECT_EQ(JobName(tree.databasePath(), "2"), "From a text file");
+    EXPECT_EQ(jobName(tree.databasePath(), "1"), "Nameless");
+    EXPECT_EQ(jobName(tree.databasePath(), "2"), "From a text file");
 }
 
-TEST(JobName, AnEmptyTextFindsTheFirstFileWithoutAnId)
+TEST(jobName, AnEmptyTextFindsTheFirstFileWithoutAnId)
 {
     FixtureTree tree;
     tree.write("jobs/guard.ini", job("3", "Guard"));
     tree.write("jobs/draft.ini", "[job]\r\nname=Draft\r\n");
-    EXPECT_EQ(JobName(tree.databasePath(), ""), "Draft");
+    EXPECT_EQ(jobName(tree.databasePath(), ""), "Draft");
 }
 
-TEST(JobName, NothingWithoutTheJobsFolder)
+TEST(jobName, NothingWithoutTheJobsFolder)
 {
     FixtureTree tree;
-    EXPECT_EQ(JobName(tree.databasePath(), "1"), "");
-    EXPECT_EQ(JobName(tree.databasePath(), ""), "");
+    EXPECT_EQ(jobName(tree.databasePath(), "1"), "");
+    EXPECT_EQ(jobName(tree.databasePath(), ""), "");
 }
 
-TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
+TEST(leadingNumber, ReadsTheNumberATextBeginsWith)
 {
     const struct {
         const char* text;
@@ -103,10 +103,10 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith)
         {"3.", 3}, {"1.5.2", 1.5}, {"- 3", 0},   {"\t9\r\n", 9}, {"0042", 42},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.number) << "text \"" << c.text << "\"";
+        EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.number) << "text \"" << c.text << "\"";
 }
 
-TEST(NumberText, WritesTheShortestDecimal)
+TEST(numberText, WritesTheShortestDecimal)
 {
     const struct {
         double number;
@@ -123,7 +123,7 @@ TEST(NumberText, WritesTheShortestDecimal)
         {0.1 + 0.2, "0.30000000000000004"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NumberText(c.number), c.text) << c.number;
+        EXPECT_EQ(numberText(c.number), c.text) << c.number;
 }
 
 } // namespace

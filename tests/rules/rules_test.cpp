@@ -167,6 +167,28 @@ TEST(SettingsRules, EveryPanelValueHasOneNameAndItsKey)
     EXPECT_FALSE(settings::find("ipscan")); // the Editor never lets it be changed
 }
 
+TEST(SettingsRules, EachPanelWritesItsOwnValuesInTheOrderOfTheList)
+{
+    // What the Editor's panels write, and in which order (a key a file
+    // lacks is added in that order).
+    const auto names = [](const char* panel) {
+        QStringList found;
+        for (const settings::Key& key : settings::ofPanel(panel))
+            found << key.name;
+        return found.join(' ').toStdString();
+    };
+    EXPECT_EQ(names("main"),
+              "port connection_limit bobba_filter console welcome_message welcome_text "
+              "freehcclothes");
+    EXPECT_EQ(names("limits"),
+              "maxroomsperuser maxguestroomsinlist maxfavouriterooms maxrollersinroom "
+              "maxpetsinroom");
+    EXPECT_EQ(names("filter"), "replacement");
+    EXPECT_EQ(names("club"), "present1 present2 present3 present4 present5 present6 present7 "
+                             "present8 present9 present10 present11 hcbadge hcbadge2");
+    EXPECT_EQ(names("ranks"), "");
+}
+
 TEST(CategoryRules, CodesRowsKeysAndTheLanguageFile)
 {
     EXPECT_EQ(categories::code(5), "Q]");
@@ -203,6 +225,20 @@ TEST(UserRules, TheEditorFindsAUserByTheNameLowered)
 
 TEST(TextRules, LineBreaksAndReasons)
 {
+    // Each run of CR and LF, in any mix, becomes one blank; nothing else
+    // changes.
+    const std::pair<QString, QString> oneLineCases[] = {
+        {"plain", "plain"},
+        {"a\r\nb", "a b"},
+        {"a\n\n\r\rb", "a b"},
+        {"\r\nlead", " lead"},
+        {"trail\n", "trail "},
+        {"a\rb\nc", "a b c"},
+        {"", ""},
+        {"a  b", "a  b"},
+    };
+    for (const auto& [text, line] : oneLineCases)
+        EXPECT_EQ(textlines::oneLine(text), line) << text.toStdString();
     EXPECT_EQ(textlines::firstWithLineBreak({{"A", "x"}, {"B", "y\r"}, {"C", "\n"}}), "B");
     EXPECT_EQ(textlines::firstWithLineBreak({{"A", "x"}}), "");
     EXPECT_EQ(textlines::sentence("No space left on device"), "No space left on device.");

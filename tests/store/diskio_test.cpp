@@ -59,11 +59,11 @@ TEST(Replace, AFailedWriteKeepsEveryByteAndSaysWhy)
         tree.write("habbos/alice/mission.txt", QByteArray(12000, 'm'));
         const ScopedFault fault(c.plan);
 
-        const store::Written profile = store::WriteIni(
+        const store::Written profile = store::writeIni(
             "server", "port", "1", tree.databasePath() + "configuration\\settings.ini");
         const store::Written record = store::writeExisting(
             tree.databasePath() + "habbos\\alice\\mission.txt", QString(13000, 'n'));
-        const store::Written created = store::WriteIni(
+        const store::Written created = store::writeIni(
             "job", "name", QString(100, 'v'), tree.databasePath() + "configuration\\new.ini");
 
         for (const store::Written* written : {&profile, &record, &created}) {
@@ -84,9 +84,9 @@ TEST(Replace, FaultsStartAfterTheReplacementsLetThrough)
     tree.write("configuration/settings.ini", kSettings);
     const QString settings = tree.databasePath() + "configuration\\settings.ini";
     const ScopedFault fault({Fault::NoSpace, 0, 1});
-    EXPECT_TRUE(store::WriteIni("server", "port", "1", settings));
-    EXPECT_FALSE(store::WriteIni("server", "port", "2", settings));
-    EXPECT_EQ(store::ReadIni("server", "port", settings), "1");
+    EXPECT_TRUE(store::writeIni("server", "port", "1", settings));
+    EXPECT_FALSE(store::writeIni("server", "port", "2", settings));
+    EXPECT_EQ(store::readIni("server", "port", settings), "1");
 }
 
 TEST(Replace, RefusalsNameTheirReason)
@@ -104,7 +104,7 @@ TEST(Replace, RefusalsNameTheirReason)
         {store::writeExisting(alice + "pass.txt", "x"), "The file is read-only."},
         {store::writeExisting(alice + "mission.txt", "x"), "It is a folder."},
         {store::writeExisting(alice + "credits.txt", "x"), "No such file or directory"},
-        {store::WriteIni("a", "b", "c", alice + "nowhere\\x.ini"), "Its folder does not exist."},
+        {store::writeIni("a", "b", "c", alice + "nowhere\\x.ini"), "Its folder does not exist."},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.written);
@@ -164,7 +164,7 @@ TEST(Leftovers, AreNoFilesOfTheTreeAndTheNextSaveRemovesTheStaleOnes)
     const int fd = ::open(busy.constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    EXPECT_TRUE(store::WriteIni("Job", "name", "Cook", tree.databasePath() + "jobs\\cook.ini"));
+    EXPECT_TRUE(store::writeIni("Job", "name", "Cook", tree.databasePath() + "jobs\\cook.ini"));
     ::close(fd);
 
     EXPECT_FALSE(tree.exists("jobs/.~saving~cook.ini~Ab12Cd"));

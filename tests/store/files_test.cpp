@@ -31,8 +31,8 @@ TEST(Paths, DatabaseAndSettingsPathCollapseDoubledBackslashes)
         {"C:\\\\\\x", "C:\\\\x\\database\\", "C:\\\\x\\database\\configuration\\settings.ini"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(store::DatabasePath(c.folder), c.database) << c.folder.toStdString();
-        EXPECT_EQ(store::SettingsPath(c.folder), c.settings) << c.folder.toStdString();
+        EXPECT_EQ(store::databasePath(c.folder), c.database) << c.folder.toStdString();
+        EXPECT_EQ(store::settingsPath(c.folder), c.settings) << c.folder.toStdString();
     }
 }
 
@@ -131,12 +131,12 @@ TEST(Tests, FilesAndFolders)
     tree.write("configuration/settings.ini", "x");
     tree.write("configuration/.hidden.ini", "x");
     const QString config = tree.databasePath() + "configuration\\";
-    EXPECT_TRUE(store::FileExists(config + "settings.ini"));
-    EXPECT_TRUE(store::FileExists(config + "SETTINGS.INI"));
-    EXPECT_FALSE(store::FileExists(config + ".hidden.ini"));
-    EXPECT_FALSE(store::FileExists(config));
-    EXPECT_FALSE(store::FileExists(config + "missing.ini"));
-    EXPECT_FALSE(store::FileExists("Z:\\no\\drive\\settings.ini"));
+    EXPECT_TRUE(store::fileExists(config + "settings.ini"));
+    EXPECT_TRUE(store::fileExists(config + "SETTINGS.INI"));
+    EXPECT_FALSE(store::fileExists(config + ".hidden.ini"));
+    EXPECT_FALSE(store::fileExists(config));
+    EXPECT_FALSE(store::fileExists(config + "missing.ini"));
+    EXPECT_FALSE(store::fileExists("Z:\\no\\drive\\settings.ini"));
     EXPECT_TRUE(store::isFile(config + ".hidden.ini"));
     EXPECT_FALSE(store::isFile(config));
     EXPECT_TRUE(store::isFolder(config));
@@ -334,14 +334,14 @@ TEST(Listings, FindsTheExactNameFirstThenAnotherCase)
     }
 }
 
-TEST(LocaleText, TextOrTheKeyItself)
+TEST(localeText, TextOrTheKeyItself)
 {
     FixtureTree tree;
-    EXPECT_EQ(store::LocaleText(tree.programFolder(), "tab_main"), "tab_main");
+    EXPECT_EQ(store::localeText(tree.programFolder(), "tab_main"), "tab_main");
     tree.write("configuration/locale.ini", "[locale]\r\nLimitsLabel1=Rooms per user\r\nempty=\r\n");
-    EXPECT_EQ(store::LocaleText(tree.programFolder(), "limitslabel1"), "Rooms per user");
-    EXPECT_EQ(store::LocaleText(tree.programFolder(), "empty"), "empty");
-    EXPECT_EQ(store::LocaleText(tree.programFolder(), "Missing_Key"), "Missing_Key");
+    EXPECT_EQ(store::localeText(tree.programFolder(), "limitslabel1"), "Rooms per user");
+    EXPECT_EQ(store::localeText(tree.programFolder(), "empty"), "empty");
+    EXPECT_EQ(store::localeText(tree.programFolder(), "Missing_Key"), "Missing_Key");
 }
 
 TEST(CodePage, EveryByteSurvivesARoundTrip)

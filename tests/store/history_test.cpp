@@ -50,10 +50,10 @@ TEST_F(HistoryTest, OneSaveIsOneEntryWithTheBytesFromBeforeIt)
 {
     {
         const history::Save save("Main settings");
-        ASSERT_TRUE(store::WriteIni("server", "port", "1", settings()));
-        ASSERT_TRUE(store::WriteIni("server", "lang", "nl", settings()));
+        ASSERT_TRUE(store::writeIni("server", "port", "1", settings()));
+        ASSERT_TRUE(store::writeIni("server", "lang", "nl", settings()));
         ASSERT_TRUE(store::writeExisting(credits(), "250"));
-        ASSERT_TRUE(store::WriteIni("job", "id", "1", tree.databasePath() + "jobs_new.ini"));
+        ASSERT_TRUE(store::writeIni("job", "id", "1", tree.databasePath() + "jobs_new.ini"));
     }
     const std::vector<history::Entry> all = entries();
     ASSERT_EQ(all.size(), 1u);
@@ -75,7 +75,7 @@ TEST_F(HistoryTest, UndoPutsEveryByteBackAndCanItselfBeUndone)
     {
         const history::Save save("Users");
         ASSERT_TRUE(store::writeExisting(credits(), "250"));
-        ASSERT_TRUE(store::WriteIni("server", "port", "1", settings()));
+        ASSERT_TRUE(store::writeIni("server", "port", "1", settings()));
         ASSERT_TRUE(store::createEmpty(tree.databasePath() + "room_categories_marker.txt"));
     }
     const auto saved = tree.snapshot();
@@ -97,7 +97,7 @@ TEST_F(HistoryTest, UndoRefusesAFileChangedSinceAndNamesIt)
     {
         const history::Save save("Users");
         ASSERT_TRUE(store::writeExisting(credits(), "250"));
-        ASSERT_TRUE(store::WriteIni("server", "port", "1", settings()));
+        ASSERT_TRUE(store::writeIni("server", "port", "1", settings()));
     }
     const history::Entry save = entries().front();
     tree.write("habbos/alice/credits.txt", "999"); // the server, since
@@ -126,7 +126,7 @@ TEST_F(HistoryTest, ADeletedFileComesBack)
 
 TEST_F(HistoryTest, WritesOfOneTurnOfTheEventLoopAreOneSave)
 {
-    ASSERT_TRUE(store::WriteIni("server", "port", "1", settings()));
+    ASSERT_TRUE(store::writeIni("server", "port", "1", settings()));
     ASSERT_TRUE(store::writeExisting(credits(), "250"));
     QCoreApplication::processEvents(); // the handler has ended
     ASSERT_TRUE(store::writeExisting(credits(), "300"));
@@ -145,7 +145,7 @@ TEST_F(HistoryTest, FilesOutsideTheTreeAreNotKept)
     QFile outside(elsewhere.path() + "/other.ini");
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.close();
-    ASSERT_TRUE(store::WriteIni("a", "b", "c", elsewhere.path() + "/other.ini"));
+    ASSERT_TRUE(store::writeIni("a", "b", "c", elsewhere.path() + "/other.ini"));
     EXPECT_TRUE(entries().empty());
 }
 

@@ -75,7 +75,7 @@ protected:
         };
         write(1, [&] { store::writeExisting(credits(), "250"); });
         write(2, [&] { store::writeExisting(mission(), "Bye"); });
-        write(3, [&] { store::WriteIni("server", "port", "1", settings()); });
+        write(3, [&] { store::writeIni("server", "port", "1", settings()); });
     }
 
     QTemporaryDir historyDir;
@@ -386,7 +386,7 @@ TEST_F(JournalTest, PruningDropsTheOldestEndAndTheIndexStaysSmall)
             history::open(tree.programFolder(), "Lorimen", cap);
         }
         const history::Save save("Main settings");
-        ASSERT_TRUE(store::WriteIni("server", "port", QString::number(i), settings()));
+        ASSERT_TRUE(store::writeIni("server", "port", QString::number(i), settings()));
     }
     history::close();
     const std::vector<history::Entry> kept = entries();

@@ -23,7 +23,7 @@ TEST_P(ReadIniTest, FindsTheValue)
     const ReadCase& c = GetParam();
     FixtureTree tree;
     tree.write("configuration/settings.ini", c.file);
-    EXPECT_EQ(store::ReadIni(c.section, c.key, tree.settingsPath()), c.expected);
+    EXPECT_EQ(store::readIni(c.section, c.key, tree.settingsPath()), c.expected);
 }
 
 const QByteArray kSettings = "; server settings\r\n"
@@ -64,29 +64,29 @@ INSTANTIATE_TEST_SUITE_P(
                  QString::fromUtf8("café €")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadIni, MissingFileReadsEmptyAndCreatesNothing)
+TEST(readIni, MissingFileReadsEmptyAndCreatesNothing)
 {
     FixtureTree tree;
     const auto before = tree.snapshot();
-    EXPECT_EQ(store::ReadIni("server", "port", tree.databasePath() + "configuration\\nope.ini"),
+    EXPECT_EQ(store::readIni("server", "port", tree.databasePath() + "configuration\\nope.ini"),
               "");
-    EXPECT_EQ(store::ReadIni("server", "port", tree.databasePath() + "missing\\nope.ini"), "");
+    EXPECT_EQ(store::readIni("server", "port", tree.databasePath() + "missing\\nope.ini"), "");
     EXPECT_EQ(tree.snapshot(), before);
 }
 
-TEST(ReadIni, LongValueIsCutToTheBuffer)
+TEST(readIni, LongValueIsCutToTheBuffer)
 {
     FixtureTree tree;
     tree.write("a.ini", "[s]\r\nk=" + QByteArray(150000, 'x') + "\r\n");
-    EXPECT_EQ(store::ReadIni("s", "k", tree.databasePath() + "a.ini").size(),
+    EXPECT_EQ(store::readIni("s", "k", tree.databasePath() + "a.ini").size(),
               store::kMaxProfileValue);
 }
 
-TEST(ReadIni, FindsTheFileWithoutRegardToCase)
+TEST(readIni, FindsTheFileWithoutRegardToCase)
 {
     FixtureTree tree;
     tree.write("Ranks/Admin.INI", "[rank]\r\nfuse=1\r\n");
-    EXPECT_EQ(store::ReadIni("rank", "fuse", tree.databasePath() + "ranks\\admin.ini"), "1");
+    EXPECT_EQ(store::readIni("rank", "fuse", tree.databasePath() + "ranks\\admin.ini"), "1");
 }
 
 struct WriteCase {
@@ -105,7 +105,7 @@ TEST_P(WriteIniTest, ChangesExactlyWhatItMust)
     const WriteCase& c = GetParam();
     FixtureTree tree;
     tree.write("a.ini", c.before);
-    EXPECT_TRUE(store::WriteIni(c.section, c.key, c.value, tree.databasePath() + "a.ini"));
+    EXPECT_TRUE(store::writeIni(c.section, c.key, c.value, tree.databasePath() + "a.ini"));
     EXPECT_EQ(tree.read("a.ini"), c.after);
 }
 
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "s", "a", "2", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=2\r\n", 17)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WriteIni, RealisticSettingsFileChangesOneLine)
+TEST(writeIni, RealisticSettingsFileChangesOneLine)
 {
     const QByteArray before = "; Hotel server settings\r\n"
                               "; edited by hand\r\n"
@@ -159,33 +159,33 @@ TEST(WriteIni, RealisticSettingsFileChangesOneLine)
     after.replace("MaxPetsInRoom=5\n", "MaxPetsInRoom=12\n");
     FixtureTree tree;
     tree.write("configuration/settings.ini", before);
-    EXPECT_TRUE(store::WriteIni("config", "maxpetsinroom", "12", tree.settingsPath()));
+    EXPECT_TRUE(store::writeIni("config", "maxpetsinroom", "12", tree.settingsPath()));
     EXPECT_EQ(tree.read("configuration/settings.ini"), after);
-    EXPECT_EQ(store::ReadIni("CONFIG", "MAXPETSINROOM", tree.settingsPath()), "12");
+    EXPECT_EQ(store::readIni("CONFIG", "MAXPETSINROOM", tree.settingsPath()), "12");
 }
 
-TEST(WriteIni, CreatesAMissingFileInAnExistingFolder)
+TEST(writeIni, CreatesAMissingFileInAnExistingFolder)
 {
     FixtureTree tree;
     EXPECT_TRUE(
-        store::WriteIni("rank", "badges", ";ADM", tree.databasePath() + "configuration\\new.ini"));
+        store::writeIni("rank", "badges", ";ADM", tree.databasePath() + "configuration\\new.ini"));
     EXPECT_EQ(tree.read("configuration/new.ini"), "[rank]\r\nbadges=;ADM\r\n");
 }
 
-TEST(WriteIni, WritesNothingInAMissingFolderOrToAReadOnlyFileOrAFolder)
+TEST(writeIni, WritesNothingInAMissingFolderOrToAReadOnlyFileOrAFolder)
 {
     FixtureTree tree;
     tree.write("configuration/settings.ini", "[server]\r\nport=1\r\n");
     tree.makeReadOnly("configuration/settings.ini");
     tree.makeFolder("configuration/folder.ini");
     const auto before = tree.snapshot();
-    EXPECT_FALSE(store::WriteIni("s", "k", "v", tree.databasePath() + "nofolder\\a.ini"));
-    EXPECT_FALSE(store::WriteIni("server", "port", "2", tree.settingsPath()));
-    EXPECT_FALSE(store::WriteIni("s", "k", "v", tree.databasePath() + "configuration\\folder.ini"));
+    EXPECT_FALSE(store::writeIni("s", "k", "v", tree.databasePath() + "nofolder\\a.ini"));
+    EXPECT_FALSE(store::writeIni("server", "port", "2", tree.settingsPath()));
+    EXPECT_FALSE(store::writeIni("s", "k", "v", tree.databasePath() + "configuration\\folder.ini"));
     EXPECT_EQ(tree.snapshot(), before);
 }
 
-TEST(WriteIni, KeepsTheFilesPermissionsAndFindsItWithoutRegardToCase)
+TEST(writeIni, KeepsTheFilesPermissionsAndFindsItWithoutRegardToCase)
 {
     FixtureTree tree;
     tree.write("Ranks/Admin.ini", "[server]\r\nport=1\r\n");
@@ -193,17 +193,17 @@ TEST(WriteIni, KeepsTheFilesPermissionsAndFindsItWithoutRegardToCase)
     QFile::setPermissions(host, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ReadOther);
     const auto permissions = QFile::permissions(host);
-    EXPECT_TRUE(store::WriteIni("server", "port", "2", tree.databasePath() + "ranks\\admin.ini"));
+    EXPECT_TRUE(store::writeIni("server", "port", "2", tree.databasePath() + "ranks\\admin.ini"));
     EXPECT_EQ(tree.read("Ranks/Admin.ini"), "[server]\r\nport=2\r\n");
     EXPECT_FALSE(tree.exists("ranks"));
     EXPECT_EQ(QFile::permissions(host), permissions);
 }
 
-TEST(WriteIni, UnencodableCharactersBecomeQuestionMarks)
+TEST(writeIni, UnencodableCharactersBecomeQuestionMarks)
 {
     FixtureTree tree;
     tree.write("a.ini", "[s]\r\n");
-    EXPECT_TRUE(store::WriteIni("s", "k", QString::fromUtf8("a\u4e2db\U0001F600c€"),
+    EXPECT_TRUE(store::writeIni("s", "k", QString::fromUtf8("a\u4e2db\U0001F600c€"),
                                 tree.databasePath() + "a.ini"));
     EXPECT_EQ(tree.read("a.ini"), "[s]\r\nk=a?b?c\x80\r\n");
 }

@@ -156,7 +156,7 @@ TEST(Swap, AServerRewritingTheFileLosesNoneOfItsWritesToOurChanges)
         int saved = 0, failed = 0;
         for (int round = 0; round < 100; ++round) {
             const store::Written written =
-                store::WriteIni("config", "mine", QString::number(round), tree.settingsPath());
+                store::writeIni("config", "mine", QString::number(round), tree.settingsPath());
             written ? ++saved : ++failed;
             std::this_thread::sleep_for(1ms);
         }
@@ -289,7 +289,7 @@ TEST(Swap, ALockAnotherProgramHoldsIsWaitedFor)
             ::close(fd); // and the lock goes with it
         });
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_TRUE(store::WriteIni("config", c.name, "1", tree.settingsPath()));
+        EXPECT_TRUE(store::writeIni("config", c.name, "1", tree.settingsPath()));
         EXPECT_GE(std::chrono::steady_clock::now() - started, 250ms);
         server.join();
         const QByteArray final = tree.read("configuration/settings.ini");
@@ -336,12 +336,12 @@ TEST(Swap, ALinkInsideTheTreeIsWrittenThroughAndStays)
     tree.write("configuration/settings.real.ini", kSettings);
     const QByteArray link = QFile::encodeName(tree.hostPath("configuration/settings.ini"));
     ASSERT_EQ(::symlink("settings.real.ini", link.constData()), 0);
-    ASSERT_TRUE(store::WriteIni("server", "port", "30001", tree.settingsPath()));
+    ASSERT_TRUE(store::writeIni("server", "port", "30001", tree.settingsPath()));
     struct stat info {};
     ASSERT_EQ(::lstat(link.constData(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_TRUE(tree.read("configuration/settings.real.ini").contains("port=30001\r\n"));
-    EXPECT_EQ(store::ReadIni("server", "port", tree.settingsPath()), "30001");
+    EXPECT_EQ(store::readIni("server", "port", tree.settingsPath()), "30001");
 }
 
 TEST(Swap, WhereFilesCannotBeExchangedARenameAfterALastCheckDoes)
@@ -349,7 +349,7 @@ TEST(Swap, WhereFilesCannotBeExchangedARenameAfterALastCheckDoes)
     FixtureTree tree;
     tree.write("configuration/settings.ini", kSettings);
     const store::diskio::ScopedFault noExchange({store::diskio::Fault::NoExchange, 0, 0});
-    ASSERT_TRUE(store::WriteIni("server", "port", "30001", tree.settingsPath()));
+    ASSERT_TRUE(store::writeIni("server", "port", "30001", tree.settingsPath()));
     EXPECT_EQ(tree.read("configuration/settings.ini"),
               "[server]\r\nport=30001\r\nlang=en\r\n[HC]\r\nprice=10\r\n");
 }

@@ -197,7 +197,7 @@ std::vector<Operation> operations()
          }},
         {"WriteIni", true,
          [=](const QString& p, QString& why) {
-             return written(store::WriteIni("x", "k", "9", p), why);
+             return written(store::writeIni("x", "k", "9", p), why);
          }},
         {"createEmpty", true,
          [=](const QString& p, QString& why) { return written(store::createEmpty(p), why); }},
@@ -341,15 +341,15 @@ TEST_P(LinkedDatabase, WorksAsAFolderAndStillKeepsLinksOut)
     place.write("live/database/configuration/settings.ini", "[server]\r\nport=2\r\n");
     place.link("prog/database",
                GetParam() ? place.host("live/database") : QString("../live/database"));
-    const QString database = store::DatabasePath(place.program());
+    const QString database = store::databasePath(place.program());
 
     EXPECT_EQ(store::readAll(database + "habbos\\carol\\name.txt"), "Carol");
-    EXPECT_EQ(store::ReadIni("server", "port", store::SettingsPath(place.program())), "2");
+    EXPECT_EQ(store::readIni("server", "port", store::settingsPath(place.program())), "2");
     EXPECT_TRUE(store::isFolder(database + "habbos\\carol"));
-    EXPECT_TRUE(store::FileExists(store::SettingsPath(place.program())));
+    EXPECT_TRUE(store::fileExists(store::settingsPath(place.program())));
     EXPECT_EQ(store::subFolderNames(database + "habbos"), QStringList{"carol"});
     EXPECT_TRUE(store::writeExisting(database + "habbos\\carol\\credits.txt", "6"));
-    EXPECT_TRUE(store::WriteIni("server", "port", "3", store::SettingsPath(place.program())));
+    EXPECT_TRUE(store::writeIni("server", "port", "3", store::settingsPath(place.program())));
     EXPECT_EQ(place.snapshot("live").at(
                   place.host("live/database/habbos/carol/credits.txt").toStdString()),
               "6");
@@ -442,13 +442,13 @@ TEST_P(SpeltProgramFolder, LinksOutStayRefusedAndTheTreeWorks)
     const auto outside = place.snapshot("outside");
 
     const QString folder = GetParam().spelling.folder(place);
-    const QString database = store::DatabasePath(folder);
+    const QString database = store::databasePath(folder);
     const QString alice = database + "habbos\\alice\\credits.txt";
     const QString mallory = database + "habbos\\mallory";
 
     // The guard is on for every path of the tree.
     EXPECT_TRUE(store::treeguard::Root(alice));
-    EXPECT_TRUE(store::treeguard::Root(store::SettingsPath(folder)));
+    EXPECT_TRUE(store::treeguard::Root(store::settingsPath(folder)));
 
     // Reads through a link out find nothing.
     EXPECT_EQ(store::readAll(alice), std::nullopt);
@@ -462,7 +462,7 @@ TEST_P(SpeltProgramFolder, LinksOutStayRefusedAndTheTreeWorks)
     // Writes through it are refused, and nothing outside changes.
     for (const store::Written& written :
          {store::writeExisting(alice, "9"), store::writeExisting(mallory + "\\credits.txt", "9"),
-          store::WriteIni("x", "k", "9", mallory + "\\name.txt"),
+          store::writeIni("x", "k", "9", mallory + "\\name.txt"),
           store::createEmpty(mallory + "\\new.txt")}) {
         EXPECT_FALSE(written);
         EXPECT_TRUE(written.reason.contains("leads out of the tree"))
@@ -473,10 +473,10 @@ TEST_P(SpeltProgramFolder, LinksOutStayRefusedAndTheTreeWorks)
     // The tree itself reads and writes as always.
     EXPECT_EQ(store::readAll(database + "habbos\\bob\\name.txt"), "bob");
     EXPECT_TRUE(users->contains("bob"));
-    EXPECT_EQ(store::ReadIni("server", "port", store::SettingsPath(folder)), "30000");
+    EXPECT_EQ(store::readIni("server", "port", store::settingsPath(folder)), "30000");
     const store::Written bob = store::writeExisting(database + "habbos\\bob\\credits.txt", "250");
     EXPECT_TRUE(bob) << bob.reason.toStdString();
-    EXPECT_TRUE(store::WriteIni("server", "port", "31000", store::SettingsPath(folder)));
+    EXPECT_TRUE(store::writeIni("server", "port", "31000", store::settingsPath(folder)));
     const auto tree = place.snapshot(real.section('/', 0, 0));
     EXPECT_EQ(tree.at(place.host(real + "/habbos/bob/credits.txt").toStdString()), "250");
     EXPECT_EQ(tree.at(place.host(real + "/configuration/settings.ini").toStdString()),

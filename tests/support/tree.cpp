@@ -47,12 +47,12 @@ QString FixtureTree::programFolder() const
 
 QString FixtureTree::databasePath() const
 {
-    return store::DatabasePath(programFolder());
+    return store::databasePath(programFolder());
 }
 
 QString FixtureTree::settingsPath() const
 {
-    return store::SettingsPath(programFolder());
+    return store::settingsPath(programFolder());
 }
 
 QString FixtureTree::besidePath(const QString& relative) const

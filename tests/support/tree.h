@@ -14,7 +14,7 @@ public:
 
     // The program folder (host form) that the windows are pointed at.
     QString programFolder() const;
-    // The database root in the data's form, as the store's DatabasePath gives it.
+    // The database root in the data's form, as the store's databasePath gives it.
     QString databasePath() const;
     QString settingsPath() const;
 

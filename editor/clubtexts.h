@@ -1,3 +1,0 @@
-#pragma once
-// The club texts' rules live in the rules library, which hoteldb shares.
-#include "rules/clubtexts.h"
