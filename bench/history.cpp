@@ -236,7 +236,9 @@ bool LongHistory::generate(int count)
                                   .arg(owner_)
                                   .arg(group_)
                                   .toLatin1();
-    if (!putFile(folder_ + "/index", index_) || !putFile(root_ + "/index.generated", index_) ||
+    // No save going on: the list of them empty, as the programs leave it.
+    if (!putFile(folder_ + "/index", index_) || !putFile(folder_ + "/pending", {}) ||
+        !putFile(root_ + "/index.generated", index_) ||
         !putFile(root_ + "/settings.generated", settings_) ||
         !putFile(root_ + "/generated.txt", record) || !putFile(root_ + "/ready", {})) {
         why_ = "the index could not be written";
@@ -331,7 +333,8 @@ LongHistory::Found LongHistory::putBack()
     if (DIR* dir = ::opendir(folder.constData())) {
         while (const dirent* each = ::readdir(dir)) {
             const std::string name = each->d_name;
-            if (name == "." || name == ".." || name == "index" || name == "tree.txt")
+            if (name == "." || name == ".." || name == "index" || name == "tree.txt" ||
+                name == "pending")
                 continue;
             if (generated.count(name)) {
                 present.insert(name);
@@ -361,6 +364,7 @@ LongHistory::Found LongHistory::putBack()
             writeEntry(i);
         }
     putFile(folder_ + "/index", index_);
+    putFile(folder_ + "/pending", {});
     putFile(tree_ + '/' + kSettingsFile, settings_);
     // Nothing written here is left for the timed run's syncs to write out:
     // before a save the program finds its history long written.

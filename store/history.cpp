@@ -236,16 +236,27 @@ struct Indexed {
     QString id;
     qint64 time = 0; // ms since the epoch
     qint64 bytes = 0;
+    qsizetype lineBytes = 0; // its line's length in the index
 };
 std::vector<Indexed> indexed; // the done entries, oldest first
-off_t indexSize = -2;         // the index's size when it was last read or written; -2: not read yet
-                              // (-1 is no index, which is then made from the entries)
 
-// The index's size now; -1 when there is none.
-off_t sizeOfIndex(int history)
+// The index's state when this program last read or wrote it: another
+// program of ours changed it since when its size or time differs.
+struct IndexState {
+    off_t size = -2; // -1: no index (made again from the entries); -2: not read yet
+    qint64 stamp = 0;
+    bool operator==(const IndexState&) const = default;
+};
+IndexState indexSeen;
+off_t indexStart = 0;       // where its first entry not pruned begins
+bool indexHasStart = false; // it begins with its start line
+
+IndexState stateOfIndex(int history)
 {
     struct stat info {};
-    return ::fstatat(history, "index", &info, AT_SYMLINK_NOFOLLOW) == 0 ? info.st_size : -1;
+    if (::fstatat(history, "index", &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {-1, 0};
+    return {info.st_size, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 // Our programs change the index in turns: a lock on the history's folder.
@@ -577,88 +588,148 @@ QByteArray indexLine(const Indexed& entry)
            QByteArray::number(entry.bytes) + "\tdone\n";
 }
 
-// The index's lines: an entry done ("ID TIME BYTES done", tab between),
-// or the oldest entries pruned ("drop ID": every entry up to ID is gone).
-// Pruning appends a drop line rather than writing the index again; the
-// index is written again whole once most of its lines are dropped ones.
-std::vector<Indexed> parseIndex(const QByteArray& bytes, qsizetype& lines)
+// The index: a start line, then a line for each entry done, oldest first
+// ("ID TIME BYTES done", a tab between). The start line tells where the
+// first entry not pruned begins: pruning drops entries from the oldest end
+// by writing that line again in place, and the index is written again whole
+// only once most of it is pruned entries. (An index without a start line,
+// of a history kept before it had one, begins with its first entry.)
+constexpr qsizetype kStartLine = 23; // "start " and 16 digits, a line end
+
+QByteArray startLine(off_t start)
 {
-    std::vector<Indexed> found;
-    lines = 0;
-    const char* at = bytes.constData();
-    const char* const end = at + bytes.size();
+    return "start " + QByteArray::number(qint64(start)).rightJustified(16, '0') + '\n';
+}
+
+// Where the first entry begins, as the start line at the head of bytes
+// tells; 0 without one.
+off_t startIn(QByteArrayView head, qsizetype fileSize)
+{
+    if (head.size() < kStartLine || !head.startsWith("start ") || head[kStartLine - 1] != '\n')
+        return 0;
+    bool ok = false;
+    const qint64 start = head.sliced(6, 16).toLongLong(&ok);
+    return ok && start >= kStartLine ? off_t(std::min<qint64>(start, fileSize)) : kStartLine;
+}
+
+// The entry a line of the index names, if it is one.
+std::optional<Indexed> indexedIn(QByteArrayView line)
+{
+    QByteArrayView fields[4];
+    qsizetype count = 0, start = 0;
+    for (qsizetype i = 0; i <= line.size() && count < 4; ++i) {
+        if (i == line.size() || line[i] == '\t') {
+            fields[count++] = line.sliced(start, i - start);
+            start = i + 1;
+        }
+    }
+    if (count != 4 || start <= line.size() || fields[3] != "done" || !isEntryIdIn(fields[0]))
+        return std::nullopt;
+    return Indexed{QString::fromLatin1(fields[0]), fields[1].toLongLong(), fields[2].toLongLong(),
+                   line.size() + 1};
+}
+
+// Calls each for the entries listed from byte from on, in order, while it
+// returns true; a last line cut off by a kill is no line. Gives where the
+// lines read end.
+qsizetype forEachIndexed(QByteArrayView bytes, qsizetype from,
+                         const std::function<bool(Indexed&&, qsizetype)>& each)
+{
+    const char* const begin = bytes.data();
+    const char* at = begin + from;
+    const char* const end = begin + bytes.size();
     while (at < end) {
         const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
         if (!lineEnd)
-            break; // a line cut off by a kill is no line
+            break;
         const QByteArrayView line(at, lineEnd - at);
+        const qsizetype lineAt = at - begin;
         at = lineEnd + 1;
-        ++lines;
-        QByteArrayView fields[4];
-        qsizetype count = 0, start = 0;
-        for (qsizetype i = 0; i <= line.size() && count < 4; ++i) {
-            if (i == line.size() || line[i] == '\t') {
-                fields[count++] = line.sliced(start, i - start);
-                start = i + 1;
-            }
-        }
-        if (count == 2 && fields[0] == "drop" && isEntryIdIn(fields[1])) {
-            const QString last = QString::fromLatin1(fields[1]);
-            const auto past = std::find_if(found.begin(), found.end(),
-                                           [&](const Indexed& entry) { return entry.id == last; });
-            if (past != found.end())
-                found.erase(found.begin(), past + 1);
+        std::optional<Indexed> entry = indexedIn(line);
+        if (!entry)
             continue;
-        }
-        if (count != 4 || start <= line.size() || fields[3] != "done" || !isEntryIdIn(fields[0]))
-            continue;
-        found.push_back(
-            {QString::fromLatin1(fields[0]), fields[1].toLongLong(), fields[2].toLongLong()});
+        entry->lineBytes = at - begin - lineAt;
+        if (!each(std::move(*entry), lineAt))
+            break;
     }
-    return found;
+    return at - begin;
 }
 
-qsizetype indexLines = 0; // the lines the index holds, dropped ones too
+void writeIndex(int history);
 
 // The done entries as the index lists them, oldest first; rebuilt from the
 // entry folders when there is no index yet (a history kept before it had
 // one) or it cannot be read.
-std::vector<Indexed> readIndex(int history)
+void readIndex(int history)
 {
-    if (const std::optional<QByteArray> bytes = readIn(history, "index"))
-        return parseIndex(*bytes, indexLines);
-    std::vector<Indexed> found;
-    QByteArray rebuilt;
+    indexed.clear();
+    if (const std::optional<QByteArray> bytes = readIn(history, "index")) {
+        indexStart = startIn(*bytes, bytes->size());
+        indexHasStart = indexStart > 0;
+        forEachIndexed(*bytes, indexStart, [](Indexed&& entry, qsizetype) {
+            indexed.push_back(std::move(entry));
+            return true;
+        });
+        indexSeen = stateOfIndex(history);
+        return;
+    }
     for (const QString& id : entryIds(history)) {
         const Entry entry = readEntry(history, id, Check::Listing);
-        if (entry.pending)
-            continue;
-        found.push_back({id, entry.time.toMSecsSinceEpoch(), entryBytes(entry)});
-        rebuilt += indexLine(found.back());
+        if (!entry.pending)
+            indexed.push_back({id, entry.time.toMSecsSinceEpoch(), entryBytes(entry)});
     }
-    writeIn(history, "index", rebuilt);
-    indexLines = qsizetype(found.size());
-    return found;
+    writeIndex(history);
 }
 
 void writeIndex(int history)
 {
-    QByteArray bytes;
-    for (const Indexed& entry : indexed)
-        bytes += indexLine(entry);
+    QByteArray bytes = startLine(kStartLine);
+    for (Indexed& entry : indexed) {
+        const QByteArray line = indexLine(entry);
+        entry.lineBytes = line.size();
+        bytes += line;
+    }
     writeIn(history, "index", bytes);
-    indexLines = qsizetype(indexed.size());
-    indexSize = sizeOfIndex(history);
+    indexStart = kStartLine;
+    indexHasStart = true;
+    indexSeen = stateOfIndex(history);
 }
 
 // The index as it is now: read again only when another program of ours
-// changed it since (its size tells).
+// changed it since.
 void refreshIndex(int history)
 {
-    if (sizeOfIndex(history) != indexSize) {
-        indexed = readIndex(history);
-        indexSize = sizeOfIndex(history);
+    if (stateOfIndex(history) != indexSeen)
+        readIndex(history);
+}
+
+// Drops the oldest count entries from the index (their folders are gone).
+void dropOldest(int history, std::size_t count)
+{
+    off_t start = indexStart;
+    for (std::size_t i = 0; i < count; ++i)
+        start += off_t(indexed[i].lineBytes);
+    indexed.erase(indexed.begin(), indexed.begin() + qsizetype(count));
+    qint64 live = 0;
+    for (const Indexed& entry : indexed)
+        live += entry.lineBytes;
+    if (!indexHasStart || start - kStartLine > live + 65536) {
+        writeIndex(history);
+        return;
     }
+    const int fd = ::openat(history, "index", O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const QByteArray line = startLine(start);
+    const bool written =
+        fd >= 0 && ::pwrite(fd, line.constData(), size_t(line.size()), 0) == ssize_t(line.size()) &&
+        ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!written) {
+        writeIndex(history); // a whole index, or the next reader makes it again
+        return;
+    }
+    indexStart = start;
+    indexSeen = stateOfIndex(history);
 }
 
 // Removes the entries past the limits, oldest first; the newest stays,
@@ -692,18 +763,37 @@ void prune(Session& kept, bool justWritten)
         tell(QStringLiteral("The last save is larger than the history's limit of %1 MB: it is kept "
                             "alone, and the older saves were dropped for it.")
                  .arg(kept.limits.bytes / (1024 * 1024)));
-    const QString lastDropped = indexed[drop - 1].id;
-    indexed.erase(indexed.begin(), indexed.begin() + qsizetype(drop));
-    if (indexLines + 1 > 2 * qsizetype(indexed.size()) + 64) {
-        writeIndex(kept.dir.fd());
-        return;
-    }
-    if (Written written =
-            appendIn(kept.dir.fd(), "index", "drop\t" + lastDropped.toLatin1() + '\n');
-        !written)
-        writeIndex(kept.dir.fd()); // a whole index, or the next reader makes it again
-    ++indexLines;
-    indexSize = sizeOfIndex(kept.dir.fd());
+    dropOldest(kept.dir.fd(), drop);
+}
+
+// At opening: whether the oldest entry is past the days kept, read from
+// the index's head only (the prune then reads the whole index).
+bool oldestHasAged(const Session& opened)
+{
+    const int fd = ::openat(opened.dir.fd(), "index", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true; // no index: the prune makes it again
+    const auto readAt = [fd](off_t at) {
+        QByteArray bytes(8192, Qt::Uninitialized);
+        const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), at);
+        bytes.truncate(std::max<ssize_t>(got, 0));
+        return bytes;
+    };
+    struct stat info {};
+    QByteArray head = ::fstat(fd, &info) == 0 ? readAt(0) : QByteArray();
+    const off_t start = startIn(head, info.st_size);
+    if (start > 0)
+        head = readAt(start);
+    ::close(fd);
+    std::optional<qint64> first;
+    forEachIndexed(head, 0, [&](Indexed&& entry, qsizetype) {
+        first = entry.time;
+        return false;
+    });
+    if (!first) // none, or the head holds no whole line: the prune looks
+        return start + head.size() < info.st_size;
+    return *first <
+           QDateTime::currentDateTimeUtc().addDays(-opened.limits.days).toMSecsSinceEpoch();
 }
 
 QString newEntryId()
@@ -775,11 +865,11 @@ void finishEntry()
         refreshIndex(session->dir.fd());
         indexed.push_back(
             {done.entry.id, done.entry.time.toMSecsSinceEpoch(), entryBytes(done.entry)});
-        if (Written written = appendIn(session->dir.fd(), "index", indexLine(indexed.back()));
-            !written)
+        const QByteArray line = indexLine(indexed.back());
+        indexed.back().lineBytes = line.size();
+        if (Written written = appendIn(session->dir.fd(), "index", line); !written)
             notWritten(session->folder + "/index", written.reason);
-        ++indexLines;
-        indexSize = sizeOfIndex(session->dir.fd());
+        indexSeen = stateOfIndex(session->dir.fd());
     }
     if (done.listed)
         unlistPending(session->dir.fd(), {done.entry.id});
@@ -1024,14 +1114,14 @@ void open(const QString& programFolder, const QString& program, const Limits& li
     }
     session = std::move(opened);
     indexed.clear();
-    indexSize = -2;
+    indexSeen = IndexState();
     if (session->dir) {
-        {
-            const IndexTurn turn(session->dir.fd());
-            refreshIndex(session->dir.fd());
-        }
         finishCutOff(*session);
-        prune(*session, false);
+        // The whole index is read when the oldest entry is past the days
+        // kept, or at the first save: an opening costs the same whatever the
+        // history's length.
+        if (oldestHasAged(*session))
+            prune(*session, false);
     }
 }
 

@@ -400,7 +400,14 @@ TEST_F(JournalTest, PruningDropsTheOldestEndAndTheIndexStaysSmall)
     EXPECT_EQ(folders.size(), qsizetype(kept.size()));
     QFile index(treeHistory() + "/index");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
-    EXPECT_LE(index.readAll().count('\n'), 2 * qsizetype(kept.size()) + 65);
+    // Its start line points past the pruned entries, at the kept ones.
+    const QByteArray lines = index.readAll();
+    ASSERT_TRUE(lines.startsWith("start "));
+    const QList<QByteArray> live = lines.mid(lines.mid(6, 16).toLongLong()).trimmed().split('\n');
+    ASSERT_EQ(live.size(), qsizetype(kept.size()));
+    for (const QByteArray& line : live)
+        EXPECT_TRUE(folders.contains(QString::fromLatin1(line.split('\t').front())))
+            << line.toStdString();
     // Opened again, the index gives the same entries.
     history::open(tree.programFolder(), "Editor", cap);
     history::close();
