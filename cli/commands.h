@@ -45,6 +45,10 @@ void historyList(Session& session, const QStringList& operands);
 void historyShow(Session& session, const QStringList& operands);
 void historyUndo(Session& session, const QStringList& operands);
 
+// The server's end of a program's OpenSSH session, on the standard input
+// and output (cli/serve.cpp).
+void serve(Session& session, const QStringList& operands);
+
 // Lookups the reads and the writes share.
 
 // The settings value as its panel shows it (a switch's digit, a badge

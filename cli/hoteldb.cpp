@@ -53,6 +53,7 @@ const std::vector<Command>& commands()
         {{"history"}, {"json"}, false, historyList},
         {{"show"}, {"json"}, false, historyShow},
         {{"undo"}, {"dry-run", "force"}, true, historyUndo},
+        {{"serve"}, {}, false, serve},
     };
     return list;
 }
@@ -148,6 +149,12 @@ Exit codes:
   1  refused or failed: the reason is on the standard error, and no file was
      changed
   2  usage: the command line is not one hoteldb understands
+
+For the programs on another machine:
+  serve                           answers the requests of Editor, Lorimen or
+                                  hoteldb started with --root
+                                  ssh://[USER@]HOST[:PORT]/DIR, on the standard
+                                  input and output (started by their ssh)
 
 Other options:
   --help          this text
@@ -292,10 +299,13 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         // would have them read and write another one.
         if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
             refuse(*unusable);
+        session.connect();
         if (!store::isFolder(session.databasePath))
             refuse(QStringLiteral("No database folder was found at %1.")
-                       .arg(treeroot::databaseFolder(session.folder)));
-        const bool keepsHistory = command->writes && !options.dryRun;
+                       .arg(session.remote() ? session.folder + "/database"
+                                             : treeroot::databaseFolder(session.folder)));
+        // A tree on another machine keeps its history there.
+        const bool keepsHistory = command->writes && !options.dryRun && !session.remote();
         if (keepsHistory)
             store::history::open(session.folder, "hoteldb");
         struct CloseHistory {
@@ -308,9 +318,17 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         } closeHistory{keepsHistory};
         command->run(session, operands);
         // The warning is given once: read it once.
-        if (const QString warning = keepsHistory ? store::history::warning() : QString();
+        if (const QString warning =
+                keepsHistory || session.remote() ? store::history::warning() : QString();
             !warning.isEmpty())
             err << "hoteldb: " << warning << '\n';
+        // What was read or written over a link that failed is not to be trusted.
+        if (session.remote()) {
+            if (const QString stored = session.remote()->takeStored(); !stored.isEmpty())
+                err << "hoteldb: " << stored << '\n';
+            if (const QString failure = session.remote()->takeFailure(); !failure.isEmpty())
+                refuse(failure);
+        }
         out.flush();
         return Done;
     } catch (const Stop& stop) {

@@ -1,4 +1,5 @@
 #include "store/files.h"
+#include "store/remote/routing.h"
 
 #include "store/codepage.h"
 #include "store/diskio.h"
@@ -60,12 +61,16 @@ Written writeExisting(const QString& path, const QString& text)
 
 Written createEmpty(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->createEmpty(path);
     const QString host = diskio::resolvedForWrite(path);
     return diskio::replaceAtomically(host, QByteArray());
 }
 
 Written deleteFile(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->deleteFile(path);
     const QString host = diskio::resolvedForWrite(path);
     if (const std::optional<QString> refused = treeguard::refusalOf(host))
         return Written::failed(*refused);
@@ -85,6 +90,10 @@ namespace {
 // them reaches is nothing.
 detail::HostKind kindOf(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->isFile(path)     ? detail::HostKind::File
+               : remote->isFolder(path) ? detail::HostKind::Folder
+                                        : detail::HostKind::Nothing;
     const treeguard::Root root(path);
     const auto kind = [&root](const QString& host, bool* refused = nullptr) {
         return root ? root.kindOf(host, refused) : detail::hostKind(host);
@@ -115,6 +124,8 @@ bool isFolder(const QString& path)
 
 bool FileExists(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->isFile(path) && !path.section(u'\\', -1).startsWith(u'.');
     const QString host = hostPath(path);
     const QFileInfo info(host);
     return info.isFile() && !info.isHidden() && !treeguard::leadsOut(path, host);
@@ -190,6 +201,16 @@ bool lookedAt(int folder, const char* raw, unsigned char type, Listing::Kind kin
 
 Listing::Listing(const QString& folder, Kind kind) : folder_(folder), host_(hostPath(folder))
 {
+    if (Tree* remote = remote::treeOf(folder)) {
+        // Listed on the server; its files are read by their paths.
+        const std::optional<std::vector<Tree::Entry>> entries = remote->list(folder, kind);
+        for (const Tree::Entry& entry : entries.value_or(std::vector<Tree::Entry>())) {
+            begins_.push_back(names_.size());
+            names_ += QFile::encodeName(entry.name) + '\0';
+        }
+        listed_ = entries.has_value();
+        return;
+    }
     // A folder reached through a link out of the tree lists nothing.
     const treeguard::Root root(folder);
 #ifdef Q_OS_UNIX

@@ -1,4 +1,5 @@
 #include "store/history.h"
+#include "store/remote/routing.h"
 
 #include "store/diskio.h"
 #include "store/treeguard.h"
@@ -265,6 +266,10 @@ struct Current {
 };
 int saveDepth = 0;
 QString saveWhat;
+// On a tree on another machine: the save under way in its history, and the
+// warning its end gave.
+std::unique_ptr<Tree::Save> remoteSave;
+QString remoteWarning;
 std::optional<Current> current;
 int entriesMade = 0;
 
@@ -900,6 +905,9 @@ void close()
 
 Save::Save(const QString& what)
 {
+    if (saveDepth == 0)
+        if (Tree* remote = remote::openTree())
+            remoteSave = remote->save(what); // kept in the server's history
     if (saveDepth++ == 0) {
         finishEntry(); // the writes before this save are a save of their own
         saveWhat = what;
@@ -910,6 +918,10 @@ Save::~Save()
 {
     if (--saveDepth == 0)
         finishEntry();
+    if (saveDepth == 0 && remoteSave) {
+        remoteWarning = remoteSave->warning();
+        remoteSave.reset();
+    }
 }
 
 bool keeps(const QString& hostFile)
@@ -1024,6 +1036,8 @@ void writeFailed()
 
 QString warning()
 {
+    if (!remoteWarning.isEmpty())
+        return std::exchange(remoteWarning, QString());
     if (warned || problem.isEmpty())
         return {};
     warned = true;
@@ -1032,6 +1046,8 @@ QString warning()
 
 std::vector<Entry> entries(const QString& programFolder)
 {
+    if (Tree* remote = remote::treeOf(programFolder))
+        return remote->history();
     std::vector<Entry> found;
     const Folder history = openTreeFolder(programFolder, false);
     if (!history)

@@ -1,4 +1,5 @@
 #include "store/paths.h"
+#include "store/remote/routing.h"
 
 #include "store/hostfs.h"
 
@@ -168,6 +169,8 @@ QString hostPathOfMissing(const QString& path)
 
 QString hostPath(const QString& path)
 {
+    if (remote::treeOf(path))
+        return path; // found on the server
 #ifdef Q_OS_WIN
     QString host = path;
     host.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -1,0 +1,30 @@
+// hoteldb serve: the server's end of a program's OpenSSH session (see
+// store/remote/server.h), answering on the tree that --root names.
+#include "cli/commands.h"
+#include "store/remote/server.h"
+#include "store/tree.h"
+
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace hoteldb {
+
+void serve(Session& session, const QStringList& operands)
+{
+    expectOperands(operands, 0, "serve [--root DIR]");
+    // The frames come and go on the process's own descriptors, unbuffered:
+    // a read waits for the bytes a frame wants and no more.
+    QFile input, output;
+    if (!input.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+        !output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        refuse("The standard input and output cannot be opened.");
+    store::LocalTree tree(session.folder);
+    store::remote::Server server(tree);
+    if (server.serve(input, output) != 0)
+        refuse("A program sent what is not a message of the protocol; the connection was closed.");
+}
+
+} // namespace hoteldb
