@@ -7,6 +7,7 @@
 #include <QFile>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -21,6 +22,13 @@ void serve(Session& session, const QStringList& operands)
     if (!input.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered) ||
         !output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
         refuse("The standard input and output cannot be opened.");
+#ifdef Q_OS_UNIX
+    // A link that drops ends the input, and the request under way is
+    // finished: neither the hangup nor a write to a closed link ends it
+    // halfway.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
+#endif
     store::LocalTree tree(session.folder);
     store::remote::Server server(tree);
     if (server.serve(input, output) != 0)

@@ -25,13 +25,13 @@ std::optional<SshAddress> refused(QString* error, const QString& url, const QStr
 
 QString SshAddress::url() const
 {
-    QString text = QStringLiteral("ssh://");
-    if (!user.isEmpty())
-        text += user + u'@';
-    text += host.contains(u':') ? u'[' + host + u']' : host;
-    if (port)
-        text += u':' + QString::number(port);
-    return text + path;
+    QUrl url;
+    url.setScheme(QStringLiteral("ssh"));
+    url.setUserName(user, QUrl::DecodedMode);
+    url.setHost(host, QUrl::DecodedMode);
+    url.setPort(port ? port : -1);
+    url.setPath(path, QUrl::DecodedMode);
+    return url.toString(QUrl::FullyEncoded);
 }
 
 bool isSshUrl(const QString& root)

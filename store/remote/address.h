@@ -23,7 +23,8 @@ struct SshAddress {
     int port = 0; // 0: ssh's own choice
     QString path; // absolute, on the server
 
-    // The address as written, for messages: [user@]host[:port]/path.
+    // The address as a URL, for messages and as the start of the tree's
+    // data paths: ssh://[user@]host[:port]/path, its path encoded.
     QString url() const;
 };
 

@@ -60,6 +60,13 @@ Reply Server::answer(const Request& request)
 {
     Reply reply;
     reply.id = request.id;
+    // A write outside the program's save is a save of its own here: the
+    // history's entry is finished with it (this loop turns no event loop
+    // that would finish it), never left pending as if it had been cut off.
+    const bool writes = request.kind == Kind::Update || request.kind == Kind::Create ||
+                        request.kind == Kind::Remove;
+    const std::unique_ptr<Tree::Save> own =
+        writes && !save_ ? tree_.save(QStringLiteral("save")) : nullptr;
     switch (request.kind) {
     case Kind::Hello:
         if (request.version != kVersion)
@@ -158,7 +165,8 @@ int Server::serve(QIODevice& input, QIODevice& output)
             output.write(frame(toCbor(failed(0, reader.error()))));
             return 1;
         }
-        output.write(frame(answer(*message)));
+        if (output.write(frame(answer(*message))) < 0)
+            return 0; // the link is gone: nothing more will be asked
     }
 }
 

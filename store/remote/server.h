@@ -22,8 +22,9 @@ public:
     QCborMap answer(const QCborMap& message);
 
     // Answers the frames read from input on output, one at a time, until
-    // input ends (0) or breaks the framing (1, after a last answer saying
-    // why).
+    // input ends or output cannot be written (0), or input breaks the
+    // framing (1, after a last answer saying why). A save under way when the
+    // link ends keeps what was written, and its entry is finished.
     int serve(QIODevice& input, QIODevice& output);
 
 private:
