@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // A fixture tree holding a copy of the repository's demo tree.
 void copySample(FixtureTree& tree);
@@ -30,3 +31,8 @@ struct Ran {
 
 // Runs hoteldb in this process with --root root and the arguments.
 Ran runHoteldb(const QString& root, const QStringList& arguments, const QByteArray& input = {});
+
+// Runs the commands of the demo (reads, writes, refusals) on two copies of
+// the demo tree, one named by remoteRoot, and expects the same words, exit
+// and bytes left from both.
+void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot);

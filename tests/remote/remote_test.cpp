@@ -49,47 +49,7 @@ protected:
 TEST(RemoteCommands, GiveWhatTheyGiveOnTheLocalPath)
 {
     useDirectSsh();
-    const QList<QStringList> commands = {
-        {"users", "list"},
-        {"users", "list", "--match", "TT", "--sort", "--json"},
-        {"users", "show", "ottilie"},
-        {"users", "show", "nobody"},
-        {"rooms", "list"},
-        {"rooms", "show", "3"},
-        {"settings"},
-        {"settings", "get", "welcome_text"},
-        {"ranks", "show", "moderator"},
-        {"jobs", "list"},
-        {"bot", "show", "1"},
-        {"filter", "list"},
-        {"categories"},
-        {"settings", "set", "port", "30001", "maxpetsinroom", "6", "bobba_filter", "0"},
-        {"settings", "set", "port", "30001", "--dry-run"},
-        {"settings", "set", "present2", "hc_lamp;hc_rug;hc_desk", "hcbadge", "HC3"},
-        {"filter", "add", "Grumble"},
-        {"users", "set", "ottilie", "mission", "Quiz at nine", "rank", "gold"},
-        {"users", "set", "tobias", "job", "2", "strength", "5"},
-        {"users", "add", "ottilie", "credits", "+500"},
-        {"users", "set", "ottilie", "credits", "lots"},
-        {"rooms", "set", "3", "name", "Lobby watch", "description", "By the front door"},
-        {"categories", "set", "PR", "property", "2", "name", "Games", "RQ", "trade", "off"},
-        {"ranks", "set", "moderator", "commands", "+:kick,:ban", "tools", "+kick"},
-        {"jobs", "create", "Chef", "wage", "25", "positions", "3", "commands", "arrest,stun"},
-        {"bot", "set", "1", "name", "Pip", "talk2", "Tea or coffee?"},
-        {"check"},
-    };
-    for (const QStringList& command : commands) {
-        FixtureTree local, remote;
-        copySample(local);
-        copySample(remote);
-        const Ran here = runHoteldb(local.programFolder(), command);
-        const Ran there = runHoteldb(urlOf(remote), command);
-        const QString shown = command.join(' ');
-        EXPECT_EQ(there.code, here.code) << shown.toStdString() << "\n" << there.err.toStdString();
-        EXPECT_EQ(there.out, here.out) << shown.toStdString();
-        EXPECT_EQ(there.err, here.err) << shown.toStdString();
-        EXPECT_EQ(remote.snapshot(), local.snapshot()) << shown.toStdString();
-    }
+    expectSameAsLocal([](const FixtureTree& tree) { return urlOf(tree); });
 }
 
 TEST_F(RemoteTreeTest, AChangeIsMadeAgainOnARivalsBytesFoundByTheServersSwap)
