@@ -50,6 +50,7 @@ std::optional<QString> RemoteTree::treePath(const QString& path) const
 
 std::optional<Reply> RemoteTree::call(const Request& request, QString* error, bool* lost)
 {
+    const std::lock_guard<std::mutex> turn(turns_);
     QString why;
     std::optional<Reply> reply = connection_.call(request, &why, lost);
     if (!reply) {
@@ -255,12 +256,10 @@ Written RemoteTree::deleteFile(const QString& path)
         QStringLiteral("The file kept changing while it was deleted; nothing was deleted."));
 }
 
-namespace {
-
 // A save of the server's history, begun there and ended with the object.
-class RemoteSave : public Tree::Save {
+class RemoteTree::RemoteSave : public Tree::Save {
 public:
-    explicit RemoteSave(Connection& connection) : connection_(connection) {}
+    explicit RemoteSave(RemoteTree& tree) : tree_(tree) {}
     ~RemoteSave() override { end(); }
     QString warning() override
     {
@@ -275,25 +274,21 @@ private:
             return;
         ended_ = true;
         QString why;
-        Request request;
-        request.kind = Kind::SaveEnd;
-        if (const std::optional<Reply> reply = connection_.call(request, &why))
+        if (const std::optional<Reply> reply = tree_.call(request(Kind::SaveEnd), &why))
             warning_ = reply->ok ? reply->warning : reply->error;
     }
 
-    Connection& connection_;
+    RemoteTree& tree_;
     bool ended_ = false;
     QString warning_;
 };
-
-} // namespace
 
 std::unique_ptr<Tree::Save> RemoteTree::save(const QString& what)
 {
     Request begin = request(Kind::SaveBegin);
     begin.what = what;
     call(begin);
-    return std::make_unique<RemoteSave>(connection_);
+    return std::make_unique<RemoteSave>(*this);
 }
 
 std::vector<history::Entry> RemoteTree::history()

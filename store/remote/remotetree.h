@@ -12,8 +12,13 @@
 // server's); the connection is then made again and the file looked at, so
 // that the failure says which: "The connection to HOST was lost; nothing was
 // saved." A change found stored is no failure; takeStored() tells of it.
+//
+// The connection is best made on the thread that owns the tree (connect()),
+// as the programs do at their start.
 #include "store/remote/connection.h"
 #include "store/tree.h"
+
+#include <mutex>
 
 namespace store::remote {
 
@@ -22,7 +27,11 @@ public:
     RemoteTree(const SshAddress& address, const QString& program, const Launch& launch);
 
     // Connects now; nothing on success, else the words for the operator.
-    std::optional<QString> connect() { return connection_.connect(); }
+    std::optional<QString> connect()
+    {
+        const std::lock_guard<std::mutex> turn(turns_);
+        return connection_.connect();
+    }
     Connection& connection() { return connection_; }
 
     // The last failure of the link since the last call, for the operator;
@@ -45,6 +54,8 @@ public:
     std::vector<history::Entry> history() override;
 
 private:
+    class RemoteSave;
+
     // The path relative to the tree, with slashes; nothing for a path outside it.
     std::optional<QString> treePath(const QString& path) const;
     std::optional<Reply> call(const Request& request, QString* error = nullptr,
@@ -56,6 +67,9 @@ private:
     Written lostDuring(const QString& relative, const std::optional<QByteArray>& written,
                        const QString& why);
 
+    // The requests of several threads (the store's parallel reads) take
+    // turns on the one connection.
+    std::mutex turns_;
     Connection connection_;
     QString folder_;
     QString failure_;
