@@ -16,6 +16,8 @@ namespace hoteldb {
 void serve(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 0, "serve [--root DIR]");
+    if (session.remote())
+        usage("hoteldb serve answers on a tree of this machine: --root names a folder here.");
     // The frames come and go on the process's own descriptors, unbuffered:
     // a read waits for the bytes a frame wants and no more.
     QFile input, output;
