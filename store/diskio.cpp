@@ -1,10 +1,10 @@
 #include "store/diskio.h"
-#include "store/remote/routing.h"
 
 #include "store/faults.h"
 #include "store/history.h"
 #include "store/hostfs.h"
 #include "store/paths.h"
+#include "store/remote/routing.h"
 #include "store/treeguard.h"
 
 #include <QDateTime>

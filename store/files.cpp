@@ -1,5 +1,4 @@
 #include "store/files.h"
-#include "store/remote/routing.h"
 
 #include "store/codepage.h"
 #include "store/diskio.h"
@@ -7,6 +6,7 @@
 #include "store/hostfs.h"
 #include "store/parallel.h"
 #include "store/paths.h"
+#include "store/remote/routing.h"
 #include "store/treeguard.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "store/history.h"
-#include "store/remote/routing.h"
 
 #include "store/diskio.h"
+#include "store/remote/routing.h"
 #include "store/treeguard.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "store/parallel.h"
-#include "store/remote/routing.h"
 
 #include "store/diskio.h"
+#include "store/remote/routing.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "store/paths.h"
-#include "store/remote/routing.h"
 
 #include "store/hostfs.h"
+#include "store/remote/routing.h"
 
 #include <QDir>
 #include <QFile>
