@@ -24,7 +24,7 @@ const std::vector<Command>& commands()
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
         for (auto area : {settingsCommands, usersCommands, roomsCommands, ranksCommands,
-                          jobsCommands, checkCommands, historyCommands})
+                          jobsCommands, checkCommands, historyCommands, serveCommands})
             for (Command& command : area()) {
                 // Every command answers in JSON when asked.
                 if (std::none_of(command.options.begin(), command.options.end(),

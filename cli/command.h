@@ -87,6 +87,7 @@ std::vector<Command> ranksCommands();
 std::vector<Command> jobsCommands();
 std::vector<Command> checkCommands();
 std::vector<Command> historyCommands();
+std::vector<Command> serveCommands();
 
 // Every command.
 const std::vector<Command>& commands();

@@ -250,8 +250,16 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         // would have them read and write another one.
         if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
             refuse(*unusable);
-        requireTree(session);
-        const bool keepsHistory = command->writes && !options.dryRun;
+        session.connect();
+        if (session.remote()) {
+            if (!store::isFolder(session.databasePath))
+                stop(NoTree, QStringLiteral("No database folder was found at %1/database.")
+                                 .arg(session.folder));
+        } else {
+            requireTree(session);
+        }
+        // A tree on another machine keeps its history there.
+        const bool keepsHistory = command->writes && !options.dryRun && !session.remote();
         if (keepsHistory)
             store::history::open(session.folder, "hoteldb");
         struct CloseHistory {
@@ -264,9 +272,17 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         } closeHistory{keepsHistory};
         command->run(session, operands);
         // The warning is given once: read it once.
-        if (const QString warning = keepsHistory ? store::history::warning() : QString();
+        if (const QString warning =
+                keepsHistory || session.remote() ? store::history::warning() : QString();
             !warning.isEmpty())
             err << "hoteldb: " << warning << '\n';
+        // What was read or written over a link that failed is not to be trusted.
+        if (session.remote()) {
+            if (const QString stored = session.remote()->takeStored(); !stored.isEmpty())
+                err << "hoteldb: " << stored << '\n';
+            if (const QString failure = session.remote()->takeFailure(); !failure.isEmpty())
+                refuse(failure);
+        }
         return outputWritten(out, err) ? Done : Refused;
     } catch (const Stop& stop) {
         outputWritten(out, err);

@@ -31,14 +31,52 @@ void stop(int code, const QString& message)
     throw Stop{code, message};
 }
 
+namespace {
+
+// The tree's URL when it is on another machine; empty otherwise.
+QString remoteRoot(const Invocation& invocation, const Options& options)
+{
+    const QString named = !options.root.isEmpty() ? options.root : invocation.environmentRoot;
+    return store::remote::isSshUrl(named) ? named : QString();
+}
+
+std::unique_ptr<store::remote::RemoteTree> remoteTree(const QString& url)
+{
+    if (url.isEmpty())
+        return nullptr;
+    QString why;
+    const std::optional<store::remote::SshAddress> address = store::remote::parseSshUrl(url, &why);
+    if (!address)
+        usage(why);
+    return std::make_unique<store::remote::RemoteTree>(
+        *address, QStringLiteral("hoteldb"),
+        store::remote::sshLaunch(*address, qEnvironmentVariable(store::remote::kSshVariable),
+                                 qEnvironmentVariable(store::remote::kRemoteHoteldbVariable)));
+}
+
+} // namespace
+
 Session::Session(const Invocation& invocation, const Options& options, QTextStream& out,
                  QTextStream& err)
-    : options(options), out(out), err(err),
-      folder(treeroot::chooseFolder(options.root, invocation.environmentRoot,
-                                    invocation.programFolder)),
+    : remote_(remoteTree(remoteRoot(invocation, options))), options(options), out(out), err(err),
+      folder(remote_ ? remote_->folder()
+                     : treeroot::chooseFolder(options.root, invocation.environmentRoot,
+                                              invocation.programFolder)),
       databasePath(store::databasePath(folder)), settingsPath(store::settingsPath(folder)),
       input_(invocation.input), inputIsTerminal_(invocation.inputIsTerminal)
 {
+    if (remote_)
+        attached_ = std::make_unique<store::remote::Attached>(*remote_);
+}
+
+Session::~Session() = default;
+
+void Session::connect()
+{
+    if (!remote_)
+        return;
+    if (const std::optional<QString> why = remote_->connect())
+        refuse(*why);
 }
 
 void Session::requireSettings() const
@@ -73,6 +111,8 @@ QString Session::ownerHint(const QString& dataPath) const
 
 QString Session::shown(const QString& dataPath) const
 {
+    if (remote_)
+        return dataPath.mid(folder.size() + 1).replace(u'\\', u'/');
     return QDir(folder).relativeFilePath(store::hostPath(dataPath));
 }
 

@@ -3,11 +3,14 @@
 // streams; and the one way a command stops early (a refusal or a usage
 // error, with its words for the standard error).
 #include "cli/hoteldb.h"
+#include "store/remote/remotetree.h"
+#include "store/remote/routing.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <map>
+#include <memory>
 
 namespace hoteldb {
 
@@ -43,9 +46,13 @@ struct Options {
 };
 
 class Session {
+    // First: the folder is the remote tree's when there is one.
+    std::unique_ptr<store::remote::RemoteTree> remote_;
+
 public:
     Session(const Invocation& invocation, const Options& options, QTextStream& out,
             QTextStream& err);
+    ~Session();
 
     const Options options;
     QTextStream& out;
@@ -56,6 +63,11 @@ public:
     const QString folder;
     const QString databasePath;
     const QString settingsPath;
+
+    // The tree on another machine that --root ssh://... names, connected
+    // here (stops when it cannot be); nullptr for a tree on this machine.
+    store::remote::RemoteTree* remote() const { return remote_.get(); }
+    void connect();
 
     // Stops with the words of the Editor's start-up unless the settings
     // file is there (the Editor's panels do not work without it).
@@ -82,6 +94,7 @@ public:
     QString ownerHint(const QString& dataPath) const;
 
 private:
+    std::unique_ptr<store::remote::Attached> attached_;
     QIODevice* input_;
     bool inputIsTerminal_;
 };

@@ -6,6 +6,7 @@
 #include "store/files.h"
 #include "store/history.h"
 #include "store/paths.h"
+#include "store/remote/start.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
 
@@ -45,9 +46,24 @@ int main(int argc, char** argv)
     ui::installFontSubstitutes();
     QApplication::setWindowIcon(ui::pictureIcon("lorimen_icon"));
 
+    // A tree on another machine (ssh://...) is connected first; its history
+    // of saves is kept there.
+    const QString named =
+        options.root.isEmpty() ? qEnvironmentVariable(treeroot::kVariable) : options.root;
+    if (store::remote::isSshUrl(named))
+        print(stderr,
+              QStringLiteral("%1: connecting to %2\n").arg(QStringLiteral("Lorimen"), named));
+    QString unreachable;
+    const std::unique_ptr<store::remote::RemoteStart> remote =
+        store::remote::RemoteStart::open(named, "Lorimen", unreachable);
+    if (!unreachable.isEmpty()) {
+        print(stderr, QStringLiteral("Lorimen: %1\n").arg(unreachable));
+        return 1;
+    }
     const QString folder =
-        treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
-                               QCoreApplication::applicationDirPath());
+        remote ? remote->folder()
+               : treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
+                                        QCoreApplication::applicationDirPath());
     // Before anything is read: a folder the tree's paths cannot reach would
     // have them read and write another one.
     if (const std::optional<QString> unusable = treeroot::unusableFolder(folder)) {
@@ -55,7 +71,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // Every file the program replaces is kept first, so that a save can be undone.
-    store::history::open(folder, "Lorimen");
+    if (!remote)
+        store::history::open(folder, "Lorimen");
     // Each editor window still tells what it misses when it opens; where
     // the tree was looked for goes to the standard error.
     if (!store::isFolder(store::databasePath(folder)))

@@ -4,6 +4,7 @@
 #include "store/history.h"
 #include "store/hostfs.h"
 #include "store/paths.h"
+#include "store/remote/routing.h"
 #include "store/treeguard.h"
 
 #include <QDateTime>
@@ -510,6 +511,8 @@ std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answ
 
 std::optional<QByteArray> readBytes(const QString& path, QString* reason)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->readBytes(path, reason);
     const QString exact = mapped(path);
     // Nothing is read through a link that leads out of the tree.
     const treeguard::Root treeRoot(path);
@@ -538,6 +541,8 @@ std::optional<QByteArray> readBytes(const QString& path, QString* reason)
 
 QString resolvedForWrite(const QString& path)
 {
+    if (remote::treeOf(path))
+        return path; // resolved on the server
     const QString host = hostPath(path);
     if (const std::optional<QString> out = treeguard::leadsOut(path, host))
         return treeguard::refusedTarget(*out);
@@ -1177,6 +1182,8 @@ Written removeHere(const QString& hostFile)
 // changed (see history::writeFailed).
 Written updateAtomically(const QString& hostFile, const Change& change)
 {
+    if (Tree* remote = remote::treeOf(hostFile))
+        return remote->update(hostFile, change);
     Written written = updateHere(hostFile, change);
     if (!written)
         history::writeFailed();
@@ -1185,6 +1192,8 @@ Written updateAtomically(const QString& hostFile, const Change& change)
 
 Written removeAtomically(const QString& hostFile)
 {
+    if (Tree* remote = remote::treeOf(hostFile))
+        return remote->deleteFile(hostFile);
     Written written = removeHere(hostFile);
     if (!written)
         history::writeFailed();

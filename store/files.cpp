@@ -4,7 +4,9 @@
 #include "store/diskio.h"
 #include "store/history.h"
 #include "store/hostfs.h"
+#include "store/parallel.h"
 #include "store/paths.h"
+#include "store/remote/routing.h"
 #include "store/treeguard.h"
 
 #include <QDir>
@@ -12,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVarLengthArray>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -60,12 +64,16 @@ Written writeExisting(const QString& path, const QString& text)
 
 Written createEmpty(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->createEmpty(path);
     const QString host = diskio::resolvedForWrite(path);
     return diskio::replaceAtomically(host, QByteArray());
 }
 
 Written deleteFile(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->deleteFile(path);
     const QString host = diskio::resolvedForWrite(path);
     if (const std::optional<QString> refused = treeguard::refusalOf(host))
         return Written::failed(*refused);
@@ -85,6 +93,10 @@ namespace {
 // them reaches is nothing.
 detail::HostKind kindOf(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->isFile(path)     ? detail::HostKind::File
+               : remote->isFolder(path) ? detail::HostKind::Folder
+                                        : detail::HostKind::Nothing;
     const treeguard::Root root(path);
     const auto kind = [&root](const QString& host, bool* refused = nullptr) {
         return root ? root.kindOf(host, refused) : detail::hostKind(host);
@@ -115,6 +127,8 @@ bool isFolder(const QString& path)
 
 bool fileExists(const QString& path)
 {
+    if (Tree* remote = remote::treeOf(path))
+        return remote->isFile(path) && !path.section(u'\\', -1).startsWith(u'.');
     const QString host = hostPath(path);
     const QFileInfo info(host);
     return info.isFile() && !info.isHidden() && !treeguard::leadsOut(path, host);
@@ -190,6 +204,17 @@ bool lookedAt(int folder, const char* raw, unsigned char type, Listing::Kind kin
 
 Listing::Listing(const QString& folder, Kind kind) : folder_(folder), host_(hostPath(folder))
 {
+    if (Tree* remote = remote::treeOf(folder)) {
+        // Listed on the server; its files are read by their paths.
+        const std::optional<std::vector<Tree::Entry>> entries = remote->list(folder, kind);
+        for (const Tree::Entry& entry : entries.value_or(std::vector<Tree::Entry>())) {
+            begins_.push_back(names_.size());
+            names_ += QFile::encodeName(entry.name) + '\0';
+        }
+        listed_ = entries.has_value();
+        remote_ = std::make_shared<RemoteReads>();
+        return;
+    }
     // A folder reached through a link out of the tree lists nothing.
     const treeguard::Root root(folder);
 #ifdef Q_OS_UNIX
@@ -261,10 +286,30 @@ Listing::~Listing()
 #endif
 }
 
+struct Listing::RemoteReads {
+    std::mutex mutex;
+    std::map<QString, std::vector<std::optional<QByteArray>>> files; // by name ("": the entry)
+};
+
+std::optional<QByteArray> Listing::readRemote(qsizetype i, const QString& file) const
+{
+    const std::lock_guard<std::mutex> lock(remote_->mutex);
+    auto found = remote_->files.find(file);
+    if (found == remote_->files.end()) {
+        QStringList paths;
+        paths.reserve(size());
+        for (qsizetype entry = 0; entry < size(); ++entry)
+            paths << (file.isEmpty() ? path(entry) : path(entry) + QLatin1Char('\\') + file);
+        found = remote_->files.emplace(file, readMany(paths)).first;
+    }
+    return found->second[size_t(i)];
+}
+
 Listing::Listing(Listing&& other) noexcept
-    : folder_(std::move(other.folder_)), host_(std::move(other.host_)), parent_(other.parent_),
-      index_(other.index_), fd_(other.fd_), names_(std::move(other.names_)),
-      begins_(std::move(other.begins_)), listed_(other.listed_)
+    : folder_(std::move(other.folder_)), host_(std::move(other.host_)),
+      remote_(std::move(other.remote_)), parent_(other.parent_), index_(other.index_),
+      fd_(other.fd_), names_(std::move(other.names_)), begins_(std::move(other.begins_)),
+      listed_(other.listed_)
 {
     other.fd_ = -1;
     other.listed_ = false;
@@ -278,6 +323,7 @@ Listing& Listing::operator=(Listing&& other) noexcept
     if (fd_ >= 0)
         ::close(fd_);
 #endif
+    remote_ = std::move(other.remote_);
     folder_ = std::move(other.folder_);
     host_ = std::move(other.host_);
     parent_ = other.parent_;
@@ -430,6 +476,8 @@ qsizetype Listing::find(const QString& wanted) const
 
 std::optional<QByteArray> Listing::read(qsizetype i) const
 {
+    if (remote_)
+        return readRemote(i, {});
     if (fd_ >= 0 && usableRaw(i)) {
         bool answered = false;
         std::optional<QByteArray> bytes = diskio::readBelow(fd_, rawName(i), answered);
@@ -441,6 +489,8 @@ std::optional<QByteArray> Listing::read(qsizetype i) const
 
 std::optional<QByteArray> Listing::readBelow(qsizetype i, const QString& file) const
 {
+    if (remote_)
+        return readRemote(i, file);
     if (fd_ >= 0 && usableRaw(i)) {
         const QByteArray below = QFile::encodeName(file);
         const char* raw = rawName(i);

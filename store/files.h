@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,8 +126,13 @@ private:
     QString folder() const;     // the data path
     QString hostFolder() const; // the folder's host path
 
-    QString folder_;                  // as given (empty for an entry of a parent)
-    QString host_;                    // its host path (likewise)
+    QString folder_; // as given (empty for an entry of a parent)
+    QString host_;   // its host path (likewise)
+    // On a tree on another machine: each file name asked below the entries
+    // is read for all of them at the first ask, in one request.
+    struct RemoteReads;
+    std::shared_ptr<RemoteReads> remote_;
+    std::optional<QByteArray> readRemote(qsizetype i, const QString& file) const;
     const Listing* parent_ = nullptr; // for an entry of a parent listing: the parent
     qsizetype index_ = -1;            // and the entry's place in it
     int fd_ = -1;                     // the folder, open while entries are read relative to it

@@ -1,6 +1,7 @@
 #include "store/history.h"
 
 #include "store/diskio.h"
+#include "store/remote/routing.h"
 #include "store/treeguard.h"
 
 #include <QCoreApplication>
@@ -338,6 +339,10 @@ struct Current {
 };
 int saveDepth = 0;
 QString saveWhat;
+// On a tree on another machine: the save under way in its history, and the
+// warning its end gave.
+std::unique_ptr<Tree::Save> remoteSave;
+QString remoteWarning;
 std::optional<Current> current;
 int entriesMade = 0;
 QString lastMade; // the id of the entry the last Save made
@@ -1136,6 +1141,9 @@ void close()
 
 Save::Save(const QString& what)
 {
+    if (saveDepth == 0)
+        if (Tree* remote = remote::openTree())
+            remoteSave = remote->save(what); // kept in the server's history
     if (saveDepth++ == 0) {
         finishEntry(); // the writes before this save are a save of their own
         saveWhat = what;
@@ -1152,6 +1160,10 @@ Save::~Save()
 {
     if (--saveDepth == 0)
         finishEntry();
+    if (saveDepth == 0 && remoteSave) {
+        remoteWarning = remoteSave->warning();
+        remoteSave.reset();
+    }
 }
 
 bool keeps(const QString& hostFile)
@@ -1282,6 +1294,8 @@ void writeFailed()
 
 QString warning()
 {
+    if (!remoteWarning.isEmpty())
+        return std::exchange(remoteWarning, QString());
     if (warned || problem.isEmpty())
         return {};
     warned = true;
@@ -1290,6 +1304,8 @@ QString warning()
 
 std::vector<Entry> entries(const QString& programFolder)
 {
+    if (Tree* remote = remote::treeOf(programFolder))
+        return remote->history();
     std::vector<Entry> found;
     const Folder history = openTreeFolder(programFolder, false);
     if (!history)

@@ -1,6 +1,7 @@
 #include "store/parallel.h"
 
 #include "store/diskio.h"
+#include "store/remote/routing.h"
 
 #include <algorithm>
 #include <iterator>
@@ -188,6 +189,12 @@ QStringList sortedShared(const QStringList& entries, const SortRun& sortRun, con
 std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
                                                 std::atomic<qsizetype>* done)
 {
+    if (Tree* remote = paths.isEmpty() ? nullptr : remote::treeOf(paths.front())) {
+        std::vector<std::optional<QByteArray>> read = remote->readMany(paths); // one request
+        if (done)
+            *done = paths.size();
+        return read;
+    }
     std::vector<std::optional<QByteArray>> results(size_t(paths.size()));
     forEachShared(
         paths.size(), [&](qsizetype i) { results[size_t(i)] = diskio::readBytes(paths[i]); }, done);

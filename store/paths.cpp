@@ -1,6 +1,7 @@
 #include "store/paths.h"
 
 #include "store/hostfs.h"
+#include "store/remote/routing.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,6 +169,8 @@ QString hostPathOfMissing(const QString& path)
 
 QString hostPath(const QString& path)
 {
+    if (remote::treeOf(path))
+        return path; // found on the server
 #ifdef Q_OS_WIN
     QString host = path;
     host.replace(QLatin1Char('\\'), QLatin1Char('/'));

@@ -119,6 +119,8 @@ TEST_F(Operator, EveryCommandsJsonIsOfTheOneSchema)
     const QByteArray password = "n3w-secret\n";
     for (const hoteldb::Command& command : hoteldb::commands()) {
         const QString name = command.name();
+        if (name == "serve")
+            continue; // it speaks the framed protocol of a remote tree, not JSON
         const auto sample = samples().find(name);
         ASSERT_NE(sample, samples().end()) << "no sample run of " << name.toStdString();
         std::vector<QStringList> runs;

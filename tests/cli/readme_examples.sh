@@ -38,6 +38,9 @@ fi
 passed=0
 failed=0
 while IFS=$'\t' read -r line_number line; do
+    # A tree on another machine needs that machine: the remote tests run
+    # those through a real OpenSSH server.
+    [[ $line == *ssh://* ]] && continue
     command=${line//\/srv\/hotel/$work\/srv\/hotel}
     if [[ $command == *ENTRY* ]]; then
         entry=$(cd "$work" && build/bin/hoteldb history | awk 'NR == 4 { print $1 }')

@@ -1,0 +1,460 @@
+#include "store/remote/protocol.h"
+
+#include "store/paths.h"
+
+#include <QCborArray>
+#include <QCborStreamReader>
+#include <QCborValue>
+#include <QTimeZone>
+#include <QtEndian>
+#include <array>
+
+namespace store::remote {
+namespace {
+
+struct KindName {
+    Kind kind;
+    const char* name;
+};
+
+constexpr std::array<KindName, 10> kKinds = {{
+    {Kind::Hello, "hello"},
+    {Kind::Stat, "stat"},
+    {Kind::List, "list"},
+    {Kind::Read, "read"},
+    {Kind::Update, "update"},
+    {Kind::Create, "create"},
+    {Kind::Remove, "remove"},
+    {Kind::SaveBegin, "save-begin"},
+    {Kind::SaveEnd, "save-end"},
+    {Kind::History, "history"},
+}};
+
+// Bytes, or null for nothing.
+QCborValue bytesOrNull(const std::optional<QByteArray>& bytes)
+{
+    return bytes ? QCborValue(*bytes) : QCborValue(QCborValue::Null);
+}
+
+QCborArray stringsOf(const QStringList& list)
+{
+    QCborArray array;
+    for (const QString& text : list)
+        array.append(text);
+    return array;
+}
+
+QCborArray contentsOf(const std::vector<std::optional<QByteArray>>& files)
+{
+    QCborArray array;
+    for (const std::optional<QByteArray>& file : files)
+        array.append(bytesOrNull(file));
+    return array;
+}
+
+// Reads the fields of a message, remembering the first that is not as it must
+// be: each reader gives a harmless value then, and ok() tells.
+class Fields {
+public:
+    explicit Fields(const QCborMap& map) : map_(map) {}
+
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+
+    QString text(const char* key)
+    {
+        const QCborValue value = map_.value(QLatin1String(key));
+        if (!value.isString())
+            return wrong(key), QString();
+        return value.toString();
+    }
+    qint64 integer(const char* key)
+    {
+        const QCborValue value = map_.value(QLatin1String(key));
+        if (!value.isInteger())
+            return wrong(key), 0;
+        return value.toInteger();
+    }
+    bool boolean(const char* key)
+    {
+        const QCborValue value = map_.value(QLatin1String(key));
+        if (!value.isBool())
+            return wrong(key), false;
+        return value.toBool();
+    }
+    QByteArray bytes(const char* key)
+    {
+        const QCborValue value = map_.value(QLatin1String(key));
+        if (!value.isByteArray())
+            return wrong(key), QByteArray();
+        return value.toByteArray();
+    }
+    std::optional<QByteArray> bytesOrNothing(const char* key)
+    {
+        const QCborValue value = map_.value(QLatin1String(key));
+        if (value.isNull())
+            return std::nullopt;
+        if (!value.isByteArray())
+            return wrong(key), std::nullopt;
+        return value.toByteArray();
+    }
+    QCborArray list(const char* key)
+    {
+        const QCborValue value = map_.value(QLatin1String(key));
+        if (!value.isArray() || value.toArray().size() > kMaxItems)
+            return wrong(key), QCborArray();
+        return value.toArray();
+    }
+    QStringList texts(const char* key)
+    {
+        QStringList result;
+        for (const QCborValue& item : list(key)) {
+            if (!item.isString())
+                return wrong(key), QStringList();
+            result << item.toString();
+        }
+        return result;
+    }
+    std::vector<std::optional<QByteArray>> contents(const QCborArray& array, const char* key)
+    {
+        std::vector<std::optional<QByteArray>> result;
+        result.reserve(size_t(array.size()));
+        for (const QCborValue& item : array) {
+            if (item.isNull())
+                result.emplace_back();
+            else if (item.isByteArray())
+                result.emplace_back(item.toByteArray());
+            else
+                return wrong(key), decltype(result)();
+        }
+        return result;
+    }
+    void wrong(const char* key)
+    {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("The field \"%1\" is missing or not as it must be.")
+                         .arg(QLatin1String(key));
+    }
+    void refuse(const QString& why)
+    {
+        if (error_.isEmpty())
+            error_ = why;
+    }
+
+private:
+    const QCborMap& map_;
+    QString error_;
+};
+
+QCborMap historyEntryToCbor(const history::Entry& entry)
+{
+    QCborArray files;
+    for (const history::FileChange& file : entry.files)
+        files.append(QCborMap{{QStringLiteral("path"), file.path},
+                              {QStringLiteral("existed"), file.existed},
+                              {QStringLiteral("deleted"), file.deleted},
+                              {QStringLiteral("oldSize"), file.oldSize},
+                              {QStringLiteral("newSize"), file.newSize}});
+    return QCborMap{{QStringLiteral("id"), entry.id},
+                    {QStringLiteral("time"), entry.time.toMSecsSinceEpoch()},
+                    {QStringLiteral("program"), entry.program},
+                    {QStringLiteral("what"), entry.what},
+                    {QStringLiteral("files"), files},
+                    {QStringLiteral("pending"), entry.pending},
+                    {QStringLiteral("damage"), entry.damage}};
+}
+
+std::optional<history::Entry> historyEntryOf(const QCborValue& value, Fields& outer)
+{
+    if (!value.isMap())
+        return outer.wrong("history"), std::nullopt;
+    const QCborMap map = value.toMap();
+    Fields fields(map);
+    history::Entry entry;
+    entry.id = fields.text("id");
+    entry.time = QDateTime::fromMSecsSinceEpoch(fields.integer("time"), QTimeZone::utc());
+    entry.program = fields.text("program");
+    entry.what = fields.text("what");
+    entry.pending = fields.boolean("pending");
+    entry.damage = fields.text("damage");
+    for (const QCborValue& item : fields.list("files")) {
+        if (!item.isMap())
+            return outer.wrong("files"), std::nullopt;
+        const QCborMap fileMap = item.toMap();
+        Fields file(fileMap);
+        history::FileChange change;
+        change.path = file.text("path");
+        change.existed = file.boolean("existed");
+        change.deleted = file.boolean("deleted");
+        change.oldSize = file.integer("oldSize");
+        change.newSize = file.integer("newSize");
+        if (!file.ok())
+            return outer.refuse(file.error()), std::nullopt;
+        entry.files.push_back(change);
+    }
+    if (!fields.ok())
+        return outer.refuse(fields.error()), std::nullopt;
+    return entry;
+}
+
+} // namespace
+
+QString kindName(Kind kind)
+{
+    for (const KindName& known : kKinds)
+        if (known.kind == kind)
+            return QLatin1String(known.name);
+    return {};
+}
+
+std::optional<Kind> kindOf(const QString& name)
+{
+    for (const KindName& known : kKinds)
+        if (name == QLatin1String(known.name))
+            return known.kind;
+    return std::nullopt;
+}
+
+QByteArray frame(const QCborMap& message)
+{
+    const QByteArray body = message.toCborValue().toCbor();
+    QByteArray framed(4, '\0');
+    qToBigEndian(quint32(body.size()), framed.data());
+    return framed + body;
+}
+
+QCborMap toCbor(const Request& request)
+{
+    QCborMap map{{QStringLiteral("id"), request.id},
+                 {QStringLiteral("kind"), kindName(request.kind)}};
+    switch (request.kind) {
+    case Kind::Hello:
+        map[QStringLiteral("program")] = request.program;
+        map[QStringLiteral("version")] = request.version;
+        break;
+    case Kind::Stat:
+    case Kind::Read: map[QStringLiteral("paths")] = stringsOf(request.paths); break;
+    case Kind::List:
+        map[QStringLiteral("path")] = request.path;
+        map[QStringLiteral("folders")] = request.folders;
+        map[QStringLiteral("files")] = stringsOf(request.files);
+        break;
+    case Kind::Update: map[QStringLiteral("bytes")] = request.bytes; [[fallthrough]];
+    case Kind::Remove:
+        map[QStringLiteral("expected")] = bytesOrNull(request.expected);
+        [[fallthrough]];
+    case Kind::Create: map[QStringLiteral("path")] = request.path; break;
+    case Kind::SaveBegin: map[QStringLiteral("what")] = request.what; break;
+    case Kind::SaveEnd:
+    case Kind::History: break;
+    }
+    return map;
+}
+
+QCborMap toCbor(const Reply& reply)
+{
+    QCborMap map{{QStringLiteral("id"), reply.id}, {QStringLiteral("ok"), reply.ok}};
+    if (!reply.ok) {
+        map[QStringLiteral("error")] = reply.error;
+        return map;
+    }
+    if (reply.conflict) {
+        map[QStringLiteral("conflict")] = true;
+        map[QStringLiteral("current")] = bytesOrNull(reply.current);
+    }
+    if (reply.version)
+        map[QStringLiteral("version")] = reply.version;
+    if (!reply.states.empty()) {
+        QCborArray states;
+        for (PathState state : reply.states)
+            states.append(int(state));
+        map[QStringLiteral("states")] = states;
+    }
+    if (!reply.entries.empty()) {
+        QCborArray entries;
+        for (const ListedEntry& entry : reply.entries)
+            entries.append(QCborArray{entry.name, contentsOf(entry.files)});
+        map[QStringLiteral("entries")] = entries;
+    }
+    if (!reply.contents.empty())
+        map[QStringLiteral("contents")] = contentsOf(reply.contents);
+    if (!reply.warning.isEmpty())
+        map[QStringLiteral("warning")] = reply.warning;
+    if (!reply.history.empty()) {
+        QCborArray history;
+        for (const history::Entry& entry : reply.history)
+            history.append(historyEntryToCbor(entry));
+        map[QStringLiteral("history")] = history;
+    }
+    return map;
+}
+
+std::optional<Request> requestOf(const QCborMap& message, QString* error)
+{
+    Fields fields(message);
+    Request request;
+    request.id = fields.integer("id");
+    const std::optional<Kind> kind = kindOf(fields.text("kind"));
+    if (fields.ok() && !kind)
+        fields.refuse(QStringLiteral("The request is of no kind this server knows."));
+    if (kind) {
+        request.kind = *kind;
+        const auto treePath = [&](const QString& path) {
+            if (!isTreePath(path))
+                fields.refuse(
+                    QStringLiteral("\"%1\" is no path inside the tree: it is refused.").arg(path));
+            return path;
+        };
+        switch (*kind) {
+        case Kind::Hello:
+            request.program = fields.text("program");
+            request.version = int(fields.integer("version"));
+            break;
+        case Kind::Stat:
+        case Kind::Read:
+            request.paths = fields.texts("paths");
+            for (const QString& path : request.paths)
+                treePath(path);
+            break;
+        case Kind::List:
+            request.path = treePath(fields.text("path"));
+            request.folders = fields.boolean("folders");
+            request.files = fields.texts("files");
+            for (const QString& file : request.files)
+                if (!isPlainName(file))
+                    fields.refuse(QStringLiteral("\"%1\" is no plain file name.").arg(file));
+            break;
+        case Kind::Update: request.bytes = fields.bytes("bytes"); [[fallthrough]];
+        case Kind::Remove: request.expected = fields.bytesOrNothing("expected"); [[fallthrough]];
+        case Kind::Create: request.path = treePath(fields.text("path")); break;
+        case Kind::SaveBegin: request.what = fields.text("what"); break;
+        case Kind::SaveEnd:
+        case Kind::History: break;
+        }
+    }
+    if (!fields.ok()) {
+        if (error)
+            *error = fields.error();
+        return std::nullopt;
+    }
+    return request;
+}
+
+std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error)
+{
+    Fields fields(message);
+    Reply reply;
+    reply.id = fields.integer("id");
+    reply.ok = fields.boolean("ok");
+    if (!reply.ok) {
+        reply.error = fields.text("error");
+    } else {
+        if (message.contains(QStringLiteral("conflict"))) {
+            reply.conflict = fields.boolean("conflict");
+            reply.current = fields.bytesOrNothing("current");
+        }
+        switch (asked) {
+        case Kind::Hello: reply.version = int(fields.integer("version")); break;
+        case Kind::Stat:
+        case Kind::Read:
+            if (message.contains(QStringLiteral("contents")))
+                reply.contents = fields.contents(fields.list("contents"), "contents");
+            if (message.contains(QStringLiteral("states")))
+                for (const QCborValue& state : fields.list("states")) {
+                    const qint64 number = state.toInteger(-1);
+                    if (!state.isInteger() || number < 0 || number > int(PathState::Folder))
+                        fields.wrong("states");
+                    reply.states.push_back(PathState(number));
+                }
+            break;
+        case Kind::List:
+            if (message.contains(QStringLiteral("entries")))
+                for (const QCborValue& item : fields.list("entries")) {
+                    const QCborArray pair = item.toArray();
+                    if (!item.isArray() || pair.size() != 2 || !pair[0].isString() ||
+                        !pair[1].isArray()) {
+                        fields.wrong("entries");
+                        break;
+                    }
+                    reply.entries.push_back(
+                        {pair[0].toString(), fields.contents(pair[1].toArray(), "entries")});
+                }
+            break;
+        case Kind::SaveEnd:
+            if (message.contains(QStringLiteral("warning")))
+                reply.warning = fields.text("warning");
+            break;
+        case Kind::History:
+            if (message.contains(QStringLiteral("history")))
+                for (const QCborValue& item : fields.list("history"))
+                    if (std::optional<history::Entry> entry = historyEntryOf(item, fields))
+                        reply.history.push_back(*entry);
+            break;
+        case Kind::Update:
+        case Kind::Create:
+        case Kind::Remove:
+        case Kind::SaveBegin: break;
+        }
+    }
+    if (!fields.ok()) {
+        if (error)
+            *error = fields.error();
+        return std::nullopt;
+    }
+    return reply;
+}
+
+void FrameReader::append(const QByteArray& bytes)
+{
+    if (!failed())
+        buffer_.append(bytes);
+}
+
+qsizetype FrameReader::wanted() const
+{
+    if (buffer_.size() < 4)
+        return 4 - buffer_.size();
+    const qsizetype length = qFromBigEndian<quint32>(buffer_.constData());
+    return std::max<qsizetype>(0, std::min(length, kMaxFrame) + 4 - buffer_.size());
+}
+
+std::optional<QCborMap> FrameReader::next()
+{
+    if (failed() || buffer_.size() < 4)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(buffer_.constData());
+    if (qsizetype(length) > kMaxFrame) {
+        error_ = QStringLiteral("A message of %1 bytes is longer than any this program takes.")
+                     .arg(length);
+        buffer_.clear();
+        return std::nullopt;
+    }
+    if (buffer_.size() < 4 + qsizetype(length))
+        return std::nullopt;
+    const QByteArray body = buffer_.mid(4, length);
+    buffer_.remove(0, 4 + length);
+    // One map, and nothing after it.
+    QCborStreamReader reader(body);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || !value.isMap() ||
+        reader.currentOffset() != body.size()) {
+        error_ = QStringLiteral("A message is not well formed.");
+        buffer_.clear();
+        return std::nullopt;
+    }
+    return value.toMap();
+}
+
+bool isTreePath(const QString& path)
+{
+    const QStringList parts = path.split(u'/');
+    if (parts.isEmpty())
+        return false;
+    for (const QString& part : parts)
+        if (!isPlainName(part))
+            return false;
+    return parts.front().compare(u"database", Qt::CaseInsensitive) == 0 ||
+           parts.front().compare(u"locale", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace store::remote

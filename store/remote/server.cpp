@@ -1,0 +1,173 @@
+#include "store/remote/server.h"
+
+#include "store/history.h"
+
+namespace store::remote {
+namespace {
+
+// The longest program name a hello may give, for the history's entries.
+constexpr qsizetype kMaxProgramName = 64;
+
+Reply failed(qint64 id, const QString& why)
+{
+    Reply reply;
+    reply.id = id;
+    reply.ok = false;
+    reply.error = why;
+    return reply;
+}
+
+// The answer to a write: done, or failed with its reason.
+Reply answered(qint64 id, const Written& written)
+{
+    if (!written)
+        return failed(id, written.reason);
+    Reply reply;
+    reply.id = id;
+    return reply;
+}
+
+// Reads what the frame under way still wants (its length, then its body)
+// from a device that may block until it is there; false at the end of the
+// input. A body is read in pieces, so that a length alone takes no memory.
+bool readWanted(QIODevice& input, FrameReader& reader)
+{
+    constexpr qsizetype kPiece = 1 << 20;
+    const QByteArray piece = input.read(std::min(reader.wanted(), kPiece));
+    if (piece.isEmpty())
+        return false;
+    reader.append(piece);
+    return true;
+}
+
+} // namespace
+
+QString Server::dataPath(const QString& treePath) const
+{
+    return tree_.folder() + u'\\' + QString(treePath).replace(u'/', u'\\');
+}
+
+QCborMap Server::answer(const QCborMap& message)
+{
+    QString error;
+    const std::optional<Request> request = requestOf(message, &error);
+    if (!request)
+        return toCbor(failed(message.value(QStringLiteral("id")).toInteger(), error));
+    return toCbor(answer(*request));
+}
+
+Reply Server::answer(const Request& request)
+{
+    Reply reply;
+    reply.id = request.id;
+    // A write outside the program's save is a save of its own here: the
+    // history's entry is finished with it (this loop turns no event loop
+    // that would finish it), never left pending as if it had been cut off.
+    const bool writes = request.kind == Kind::Update || request.kind == Kind::Create ||
+                        request.kind == Kind::Remove;
+    const std::unique_ptr<Tree::Save> own =
+        writes && !save_ ? tree_.save(QStringLiteral("save")) : nullptr;
+    switch (request.kind) {
+    case Kind::Hello:
+        if (request.version != kVersion)
+            return failed(request.id,
+                          QStringLiteral("This server speaks version %1 of the protocol, not %2.")
+                              .arg(kVersion)
+                              .arg(request.version));
+        if (request.program.isEmpty() || request.program.size() > kMaxProgramName)
+            return failed(request.id, QStringLiteral("The program's name is not one to keep."));
+        history::open(tree_.folder(), request.program);
+        reply.version = kVersion;
+        return reply;
+    case Kind::Stat:
+        for (const QString& path : request.paths) {
+            const QString data = dataPath(path);
+            reply.states.push_back(tree_.isFile(data)     ? PathState::File
+                                   : tree_.isFolder(data) ? PathState::Folder
+                                                          : PathState::None);
+        }
+        return reply;
+    case Kind::List: {
+        std::optional<std::vector<Tree::Entry>> entries = tree_.list(
+            dataPath(request.path), request.folders ? Listing::Kind::Folders : Listing::Kind::Files,
+            request.files);
+        if (!entries)
+            return failed(request.id, QStringLiteral("No such folder: %1").arg(request.path));
+        for (Tree::Entry& entry : *entries)
+            reply.entries.push_back({std::move(entry.name), std::move(entry.files)});
+        return reply;
+    }
+    case Kind::Read: {
+        QStringList paths;
+        for (const QString& path : request.paths)
+            paths << dataPath(path);
+        reply.contents = tree_.readMany(paths);
+        // For what was not read: whether it is there (it cannot be read) or not.
+        if (std::find(reply.contents.begin(), reply.contents.end(), std::nullopt) !=
+            reply.contents.end())
+            for (size_t i = 0; i < reply.contents.size(); ++i)
+                reply.states.push_back(reply.contents[i]          ? PathState::File
+                                       : tree_.isFile(paths[i])   ? PathState::File
+                                       : tree_.isFolder(paths[i]) ? PathState::Folder
+                                                                  : PathState::None);
+        return reply;
+    }
+    case Kind::Update: {
+        // Swapped only when the file still holds what the program read;
+        // otherwise what it holds goes back, for the change to be made again.
+        const Written written =
+            tree_.update(dataPath(request.path), [&](const std::optional<QByteArray>& current) {
+                reply.conflict = current != request.expected;
+                reply.current = reply.conflict ? current : std::nullopt;
+                return reply.conflict ? diskio::Changed::leave() : diskio::Changed(request.bytes);
+            });
+        if (!written)
+            return answered(request.id, written);
+        return reply;
+    }
+    case Kind::Create: return answered(request.id, tree_.createEmpty(dataPath(request.path)));
+    case Kind::Remove: {
+        const QString path = dataPath(request.path);
+        const std::optional<QByteArray> current =
+            tree_.isFile(path) ? tree_.readBytes(path) : std::nullopt;
+        if (current != request.expected) {
+            reply.conflict = true;
+            reply.current = current;
+            return reply;
+        }
+        return answered(request.id, tree_.deleteFile(path));
+    }
+    case Kind::SaveBegin:
+        if (save_)
+            return failed(request.id, QStringLiteral("A save is already under way."));
+        save_ = tree_.save(request.what);
+        return reply;
+    case Kind::SaveEnd:
+        if (!save_)
+            return failed(request.id, QStringLiteral("No save is under way."));
+        reply.warning = save_->warning();
+        save_.reset();
+        return reply;
+    case Kind::History: reply.history = tree_.history(); return reply;
+    }
+    return failed(request.id, QStringLiteral("The request is of no kind this server knows."));
+}
+
+int Server::serve(QIODevice& input, QIODevice& output)
+{
+    for (;;) {
+        FrameReader reader;
+        std::optional<QCborMap> message;
+        while (!(message = reader.next()) && !reader.failed())
+            if (!readWanted(input, reader))
+                return 0;
+        if (reader.failed()) {
+            output.write(frame(toCbor(failed(0, reader.error()))));
+            return 1;
+        }
+        if (output.write(frame(answer(*message))) < 0)
+            return 0; // the link is gone: nothing more will be asked
+    }
+}
+
+} // namespace store::remote

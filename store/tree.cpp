@@ -1,0 +1,83 @@
+#include "store/tree.h"
+
+#include "store/parallel.h"
+
+namespace store {
+
+std::optional<QByteArray> LocalTree::readBytes(const QString& path, QString* reason)
+{
+    return diskio::readBytes(path, reason);
+}
+
+std::vector<std::optional<QByteArray>> LocalTree::readMany(const QStringList& paths)
+{
+    return store::readMany(paths);
+}
+
+bool LocalTree::isFile(const QString& path)
+{
+    return store::isFile(path);
+}
+
+bool LocalTree::isFolder(const QString& path)
+{
+    return store::isFolder(path);
+}
+
+std::optional<std::vector<Tree::Entry>> LocalTree::list(const QString& folder, Listing::Kind kind,
+                                                        const QStringList& files)
+{
+    const Listing listing(folder, kind);
+    if (!listing)
+        return std::nullopt;
+    std::vector<Entry> entries(size_t(listing.size()));
+    const bool below = kind == Listing::Kind::Folders && !files.isEmpty();
+    forEachShared(listing.size(), [&](qsizetype i) {
+        Entry& entry = entries[size_t(i)];
+        entry.name = listing.name(i);
+        if (below)
+            for (const QString& file : files)
+                entry.files.push_back(listing.readBelow(i, file));
+    });
+    return entries;
+}
+
+Written LocalTree::update(const QString& path, const diskio::Change& change)
+{
+    return diskio::updateAtomically(diskio::resolvedForWrite(path), change);
+}
+
+Written LocalTree::createEmpty(const QString& path)
+{
+    return store::createEmpty(path);
+}
+
+Written LocalTree::deleteFile(const QString& path)
+{
+    return store::deleteFile(path);
+}
+
+namespace {
+
+class LocalSave : public Tree::Save {
+public:
+    explicit LocalSave(const QString& what) : save_(what) {}
+    QString warning() override { return history::warning(); }
+
+private:
+    history::Save save_;
+};
+
+} // namespace
+
+std::unique_ptr<Tree::Save> LocalTree::save(const QString& what)
+{
+    return std::make_unique<LocalSave>(what);
+}
+
+std::vector<history::Entry> LocalTree::history()
+{
+    return history::entries(folder_);
+}
+
+} // namespace store

@@ -1,0 +1,96 @@
+#pragma once
+// One hotel tree, wherever it is: on this machine (LocalTree, the store's own
+// functions) or on the server at the other end of an OpenSSH session
+// (store/remote/remotetree.h). The operations are the store's: whole files
+// read, a folder listed with the chosen files of each entry read, one change
+// of a file made by the atomic swap, the history's saves. Paths are data
+// paths that start with the tree's folder(), as the windows and hoteldb build
+// them ("/srv/hotel\database\habbos\alice\name.txt").
+#include "store/diskio.h"
+#include "store/files.h"
+#include "store/history.h"
+#include "store/written.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace store {
+
+class Tree {
+public:
+    virtual ~Tree() = default;
+
+    // The folder the tree's data paths start with.
+    virtual QString folder() const = 0;
+
+    // The bytes of a file, as diskio::readBytes gives them.
+    virtual std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) = 0;
+
+    // The bytes of each file, in the order of paths, as store::readMany.
+    virtual std::vector<std::optional<QByteArray>> readMany(const QStringList& paths) = 0;
+
+    // As store::isFile and store::isFolder.
+    virtual bool isFile(const QString& path) = 0;
+    virtual bool isFolder(const QString& path) = 0;
+
+    // A folder listed (its subfolders, or its files), in the order the file
+    // system keeps them, with the files named in files read below each
+    // subfolder (as Listing::readBelow reads them); nothing for a missing
+    // folder.
+    struct Entry {
+        QString name;
+        std::vector<std::optional<QByteArray>> files;
+    };
+    virtual std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
+                                                   const QStringList& files = {}) = 0;
+
+    // Changes the file at path as diskio::updateAtomically changes the file
+    // that diskio::resolvedForWrite(path) gives: change is made on the bytes
+    // the swap finds, and made again on another writer's.
+    virtual Written update(const QString& path, const diskio::Change& change) = 0;
+
+    // As store::createEmpty and store::deleteFile.
+    virtual Written createEmpty(const QString& path) = 0;
+    virtual Written deleteFile(const QString& path) = 0;
+
+    // One save of the history while the object lives (history::Save), kept
+    // where the tree is. Its warning, when the history could not be written.
+    class Save {
+    public:
+        virtual ~Save() = default;
+        virtual QString warning() = 0;
+    };
+    virtual std::unique_ptr<Save> save(const QString& what) = 0;
+
+    // The history of the tree's saves, newest first.
+    virtual std::vector<history::Entry> history() = 0;
+};
+
+// The tree in folder, on this machine, through the store's functions. Its
+// saves keep the history that history::open started.
+class LocalTree : public Tree {
+public:
+    explicit LocalTree(QString folder) : folder_(std::move(folder)) {}
+
+    QString folder() const override { return folder_; }
+    std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) override;
+    std::vector<std::optional<QByteArray>> readMany(const QStringList& paths) override;
+    bool isFile(const QString& path) override;
+    bool isFolder(const QString& path) override;
+    std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
+                                           const QStringList& files = {}) override;
+    Written update(const QString& path, const diskio::Change& change) override;
+    Written createEmpty(const QString& path) override;
+    Written deleteFile(const QString& path) override;
+    std::unique_ptr<Save> save(const QString& what) override;
+    std::vector<history::Entry> history() override;
+
+private:
+    QString folder_;
+};
+
+} // namespace store

@@ -1,0 +1,134 @@
+#include "remote_support.h"
+
+#include "cli/hoteldb.h"
+#include "store/remote/address.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString scripts()
+{
+    return qEnvironmentVariable("TEST_SOURCE_DIR") + "/tests/remote";
+}
+
+} // namespace
+
+void copySample(FixtureTree& tree)
+{
+    const QString sample = qEnvironmentVariable("TEST_SOURCE_DIR") + "/sample";
+    QDirIterator it(sample, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = QDir(sample).relativeFilePath(file);
+        if (!relative.startsWith("database/") && !relative.startsWith("locale/"))
+            continue;
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        tree.writeBeside(relative, in.readAll());
+    }
+}
+
+QString urlOf(const FixtureTree& tree)
+{
+    return "ssh://testhost" + tree.programFolder();
+}
+
+QString directSsh()
+{
+    return "sh " + store::remote::shellQuoted(scripts() + "/direct-ssh.sh");
+}
+
+QString cutSsh(const char* side, qsizetype bytes)
+{
+    return "sh " + store::remote::shellQuoted(scripts() + "/cut-ssh.sh") + ' ' + side + ' ' +
+           QString::number(bytes);
+}
+
+void useDirectSsh()
+{
+    static QTemporaryDir history;
+    qputenv("HOTEL_HISTORY_DIR", history.path().toLocal8Bit());
+    qputenv(store::remote::kSshVariable, directSsh().toLocal8Bit());
+    qputenv(store::remote::kRemoteHoteldbVariable, HOTELDB_PROGRAM);
+}
+
+Ran runHoteldb(const QString& root, const QStringList& arguments, const QByteArray& input)
+{
+    QByteArray inputBytes = input;
+    QBuffer in(&inputBytes);
+    in.open(QIODevice::ReadOnly);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    hoteldb::Invocation invocation;
+    invocation.arguments = QStringList{"--root", root} + arguments;
+    invocation.programFolder = QDir::tempPath() + "/no-tree-here";
+    invocation.input = &in;
+    Ran ran;
+    ran.code = hoteldb::run(invocation, outStream, errStream);
+    outStream.flush();
+    errStream.flush();
+    ran.out = out;
+    ran.err = err;
+    return ran;
+}
+
+void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot)
+{
+    static const QList<QStringList> commands = {
+        {"users", "list"},
+        {"users", "list", "--match", "TT", "--sort", "--json"},
+        {"users", "show", "ottilie"},
+        {"users", "show", "nobody"},
+        {"rooms", "list"},
+        {"rooms", "show", "3"},
+        {"settings"},
+        {"settings", "get", "welcome_text"},
+        {"ranks", "show", "moderator"},
+        {"jobs", "list"},
+        {"bot", "show", "1"},
+        {"filter", "list"},
+        {"categories"},
+        {"settings", "set", "port", "30001", "maxpetsinroom", "6", "bobba_filter", "0"},
+        {"settings", "set", "port", "30001", "--dry-run"},
+        {"settings", "set", "present2", "hc_lamp;hc_rug;hc_desk", "hcbadge", "HC3"},
+        {"filter", "add", "Grumble"},
+        {"users", "set", "ottilie", "mission", "Quiz at nine", "rank", "gold"},
+        {"users", "set", "tobias", "job", "2", "strength", "5"},
+        {"users", "add", "ottilie", "credits", "+500"},
+        {"users", "set", "ottilie", "credits", "lots"},
+        {"rooms", "set", "3", "name", "Lobby watch", "description", "By the front door"},
+        {"categories", "set", "PR", "property", "2", "name", "Games", "RQ", "trade", "off"},
+        {"ranks", "set", "moderator", "commands", "+:kick,:ban", "tools", "+kick"},
+        {"jobs", "create", "Chef", "wage", "25", "positions", "3", "commands", "arrest,stun"},
+        {"bot", "set", "1", "name", "Pip", "talk2", "Tea or coffee?"},
+        {"check"},
+    };
+    const auto withoutEntryLine = [](QString out) {
+        static const QRegularExpression entry("^Saved as history entry [^\n]*\n",
+                                              QRegularExpression::MultilineOption);
+        return out.remove(entry);
+    };
+    for (const QStringList& command : commands) {
+        FixtureTree local, remote;
+        copySample(local);
+        copySample(remote);
+        const Ran here = runHoteldb(local.programFolder(), command);
+        const Ran there = runHoteldb(remoteRoot(remote), command);
+        const std::string shown = command.join(' ').toStdString();
+        EXPECT_EQ(there.code, here.code) << shown << "\n" << there.err.toStdString();
+        // A write on the local path names its entry in this machine's
+        // history; over the link the history is the server's, and its entry
+        // is not named yet.
+        EXPECT_EQ(there.out, withoutEntryLine(here.out)) << shown;
+        EXPECT_EQ(there.err, here.err) << shown;
+        EXPECT_EQ(remote.snapshot(), local.snapshot()) << shown;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the remote tests share: a copy of the demo tree, hoteldb run in this
+// process, and the ssh stand-ins that start the built hoteldb serve on this
+// machine (most tests need no ssh server: HOTEL_SSH names one of them).
+#include "support/tree.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A fixture tree holding a copy of the repository's demo tree.
+void copySample(FixtureTree& tree);
+
+// The URL of tree as a tree on another machine (host "testhost").
+QString urlOf(const FixtureTree& tree);
+
+// HOTEL_SSH for the stand-in that runs the remote command here, and for the
+// one that cuts the link after bytes of answers ("out") or requests ("in").
+QString directSsh();
+QString cutSsh(const char* side, qsizetype bytes);
+
+// Points the programs at the built hoteldb on the "server", with its history
+// in a folder of the test run's own, and HOTEL_SSH at the direct stand-in.
+void useDirectSsh();
+
+struct Ran {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs hoteldb in this process with --root root and the arguments.
+Ran runHoteldb(const QString& root, const QStringList& arguments, const QByteArray& input = {});
+
+// Runs the commands of the demo (reads, writes, refusals) on two copies of
+// the demo tree, one named by remoteRoot, and expects the same words, exit
+// and bytes left from both.
+void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot);
