@@ -12,3 +12,7 @@ install_missing() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# What building the programs and running their tests needs.
+build_needs=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev
+    xvfb xauth fonts-liberation fonts-dejavu-core)
