@@ -184,7 +184,7 @@ const std::vector<SavePath>& savePaths()
          [](FixtureTree& tree) {
              auto tab = shown<WordFilterTab>(contextOf(tree));
              tab->load();
-             clickRow(find<QAbstractItemView>(tab.get(), "filterList1"), "heck");
+             EXPECT_TRUE(clickRow(find<QAbstractItemView>(tab.get(), "filterList1"), "heck"));
              return Scene{{tab}, [w = tab.get()] { click(w, "filterImage2"); }, {}};
          },
          "configuration\\bobbafilter.ini"},
@@ -192,7 +192,8 @@ const std::vector<SavePath>& savePaths()
          [](FixtureTree& tree) {
              auto tab = shown<UsersTab>(contextOf(tree));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "alice");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "alice"));
              setText(tab.get(), "habbosText2", kLong);
              setText(tab.get(), "habbosText3", kLong);
              return Scene{{tab}, [w = tab.get()] { click(w, "habbosCommand1"); }, {}};
@@ -202,7 +203,8 @@ const std::vector<SavePath>& savePaths()
          [](FixtureTree& tree) {
              auto tab = shown<GuestRoomsTab>(contextOf(tree));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "guestroomList1"), "7)");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "guestroomList1"), "7)"));
              setText(tab.get(), "guestroomText3", kLong);
              return Scene{{tab}, [w = tab.get()] { click(w, "guestroomCommand1"); }, {}};
          },
@@ -555,7 +557,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         UsersTab tab(context);
         tab.show();
         tab.load();
-        doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "alice");
+        EXPECT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "alice"));
         setText(&tab, "habbosText2", "new pass");
         setText(&tab, "habbosText3", longText);
         click(&tab, "habbosCommand1");
@@ -591,7 +593,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         UsersTab tab(context);
         tab.show();
         tab.load();
-        doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "alice");
+        EXPECT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "alice"));
         setText(&tab, "habbosText3", longText);
         click(&tab, "habbosCommand1");
         EXPECT_EQ(filesUnder(program), full);

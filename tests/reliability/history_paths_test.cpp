@@ -185,14 +185,15 @@ const std::vector<SavePath>& savePaths()
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<WordFilterTab>(contextOf(hotel));
              tab->load();
-             clickRow(find<QAbstractItemView>(tab.get(), "filterList1"), "heck");
+             EXPECT_TRUE(clickRow(find<QAbstractItemView>(tab.get(), "filterList1"), "heck"));
              return Scene{{tab}, tab.get(), [w = tab.get()] { clickLabel(w, "filterImage2"); }, {}};
          }},
         {"EditorUsersTab", Program::Editor, "Users",
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<UsersTab>(contextOf(hotel));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "Alice");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "Alice"));
              setText(tab.get(), "habbosText2", "newpass");
              setText(tab.get(), "habbosText6", "250");
              return Scene{{tab}, tab.get(), [w = tab.get()] { click(w, "habbosCommand1"); }, {}};
@@ -201,7 +202,7 @@ const std::vector<SavePath>& savePaths()
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<UsersTab>(contextOf(hotel));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "bob");
+             EXPECT_TRUE(doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "bob"));
              auto* rank = find<QComboBox>(tab.get(), "habbosCombo1");
              if (rank)
                  rank->setCurrentIndex(rank->findText("silver"));
@@ -211,7 +212,8 @@ const std::vector<SavePath>& savePaths()
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<GuestRoomsTab>(contextOf(hotel));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "guestroomList1"), "1)");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "guestroomList1"), "1)"));
              setText(tab.get(), "guestroomText3", "Alice's new cafe");
              return Scene{{tab}, tab.get(), [w = tab.get()] { click(w, "guestroomCommand1"); }, {}};
          }},

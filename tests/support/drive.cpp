@@ -84,10 +84,8 @@ bool clickRow(QAbstractItemView* view, const QString& text)
     if (!view)
         return false;
     const QModelIndex index = rowWhere(view, [&](const QString& row) { return row == text; });
-    if (!index.isValid()) {
-        ADD_FAILURE() << "no row " << text.toStdString();
+    if (!index.isValid())
         return false;
-    }
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     return true;
@@ -99,10 +97,8 @@ bool doubleClickRow(QAbstractItemView* view, const QString& start)
         return false;
     const QModelIndex index =
         rowWhere(view, [&](const QString& row) { return row.startsWith(start); });
-    if (!index.isValid()) {
-        ADD_FAILURE() << "no row beginning with " << start.toStdString();
+    if (!index.isValid())
         return false;
-    }
     doubleClickAt(view, index);
     return true;
 }

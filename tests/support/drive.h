@@ -51,15 +51,14 @@ void chooseEntry(QComboBox* combo, const QString& text);
 void setText(QWidget* window, const char* box, const QString& text);
 
 // A click with the mouse on the row of a list view that reads text; false
-// (and a failure) when no row reads it.
-bool clickRow(QAbstractItemView* view, const QString& text);
+// when no row reads it (a test that needs the row asserts it).
+[[nodiscard]] bool clickRow(QAbstractItemView* view, const QString& text);
 
 // A real double click (press, release, the double click, release) on the
-// first row of a list view whose text begins with start; false (and a
-// failure) when there is none.
-bool doubleClickRow(QAbstractItemView* view, const QString& start);
-// The same on the row of that number; false when the view has none (a
-// hostile tree may leave a list empty, and that is no failure).
+// first row of a list view whose text begins with start, or on the row of
+// that number; false when there is none (a link out of the tree or a hostile
+// tree may leave the row out, and that is no failure in itself).
+[[nodiscard]] bool doubleClickRow(QAbstractItemView* view, const QString& start);
 bool doubleClickRow(QAbstractItemView* view, int row);
 
 // What a hoteldb run printed and gave back.
