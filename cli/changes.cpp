@@ -1,6 +1,7 @@
 #include "cli/changes.h"
 
 #include "cli/diff.h"
+#include "cli/output.h"
 #include "rules/textlines.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
@@ -8,6 +9,8 @@
 #include "store/history.h"
 #include "store/profile.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <functional>
 
 namespace hoteldb {
@@ -185,6 +188,7 @@ bool restore(const FileChange& change, const std::optional<QByteArray>& before,
 std::optional<Failure> Changes::preview(Session& session) const
 {
     QString shownText;
+    QJsonArray files;
     bool any = false;
     // Each change is shown on the file as the changes before it leave it.
     std::vector<std::pair<QString, std::optional<QByteArray>>> pending;
@@ -217,15 +221,36 @@ std::optional<Failure> Changes::preview(Session& session) const
         any = true;
         const QString shown = session.shown(change.path);
         shownText += verb(before, after, true) + ' ' + shown + '\n';
+        QJsonObject file{{"path", shown}, {"change", verb(before, after, false)}};
         if (change.secret) {
             shownText += QStringLiteral("  (a password: its text is not shown)\n");
+            file.insert("diff", QJsonValue::Null);
+            files.append(file);
             continue;
         }
         const std::optional<QString> a =
             before ? std::optional<QString>(store::decode(*before)) : std::nullopt;
         const std::optional<QString> b =
             after ? std::optional<QString>(store::decode(*after)) : std::nullopt;
-        shownText += lineDiff(a ? &*a : nullptr, b ? &*b : nullptr, shown);
+        const QString diff = lineDiff(a ? &*a : nullptr, b ? &*b : nullptr, shown);
+        shownText += diff;
+        file.insert("diff", QJsonArray::fromStringList(diff.split('\n', Qt::SkipEmptyParts)));
+        files.append(file);
+    }
+    if (session.options.json) {
+        QJsonObject json{{"command", command_},
+                         {"dry_run", true},
+                         {"entry", QJsonValue::Null},
+                         {"files", files}};
+        if (previewNote_)
+            json.insert("note", previewNote_().trimmed());
+        if (jsonExtra_) {
+            const QJsonObject extra = jsonExtra_();
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                json.insert(it.key(), it.value());
+        }
+        printJson(session.out, json);
+        return std::nullopt;
     }
     if (!any)
         shownText += QStringLiteral("No file would change.\n");
@@ -243,30 +268,70 @@ std::optional<Failure> Changes::apply(Session& session, const QString& what) con
         std::optional<QByteArray> written;
     };
     std::vector<Done> done;
-    store::history::Save save(what);
-    for (const FileChange& change : changes_) {
-        const Outcome outcome = write(change);
-        if (!outcome.result) {
-            Failure failure{change, outcome.result.reason, {}, outcome.refused};
-            for (auto it = done.rbegin(); it != done.rend(); ++it)
-                if (!restore(*it->change, it->before, it->written))
-                    failure.notRestored << it->change->name;
-            return failure;
+    {
+        store::history::Save save(what);
+        for (const FileChange& change : changes_) {
+            const Outcome outcome = write(change);
+            if (!outcome.result) {
+                Failure failure{change, outcome.result.reason, {}, outcome.refused};
+                for (auto it = done.rbegin(); it != done.rend(); ++it)
+                    if (!restore(*it->change, it->before, it->written))
+                        failure.notRestored << it->change->name;
+                return failure;
+            }
+            if (outcome.changed)
+                done.push_back({&change, outcome.before, outcome.written});
         }
-        if (outcome.changed)
-            done.push_back({&change, outcome.before, outcome.written});
+    }
+    QStringList written;
+    QJsonArray files;
+    for (const Done& file : done) {
+        written << session.shown(file.change->path);
+        files.append(QJsonObject{{"path", written.last()},
+                                 {"change", verb(file.before, file.written, false)}});
+    }
+    const QString made = store::history::lastEntryId();
+    const std::optional<QString> entry =
+        done.empty() || made.isEmpty() ? std::nullopt : std::optional<QString>(made);
+    if (session.options.json) {
+        QJsonObject json{{"command", command_},
+                         {"dry_run", false},
+                         {"entry", entry ? QJsonValue(*entry) : QJsonValue(QJsonValue::Null)},
+                         {"files", files}};
+        if (jsonExtra_) {
+            const QJsonObject extra = jsonExtra_();
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                json.insert(it.key(), it.value());
+        }
+        printJson(session.out, json);
+        return std::nullopt;
     }
     for (const Done& file : done)
         session.out << verb(file.before, file.written, false) << ' '
                     << session.shown(file.change->path) << '\n';
     if (done.empty())
         session.out << "No file changed: each already holds what was given.\n";
+    if (entry)
+        session.out << "Saved as history entry " << *entry << " (\"hoteldb undo " << *entry
+                    << "\" undoes it).\n";
     return std::nullopt;
 }
 
-void Changes::carryOut(Session& session, const QString& what,
-                       const std::function<QString(const Failure&)>& failed) const
+int exitCodeOf(const QString& reason)
 {
+    // The store's own words for these two (store/treeguard.cpp,
+    // store/diskio.cpp).
+    if (reason.contains(QLatin1String("leads out of the tree")))
+        return LinkRefused;
+    if (reason.contains(QLatin1String("kept changing")))
+        return KeptChanging;
+    return Refused;
+}
+
+void Changes::carryOut(Session& session, const QString& what,
+                       const std::function<QString(const Failure&)>& failed)
+{
+    command_ = what.startsWith(QLatin1String("hoteldb ")) ? what.mid(8) : what;
     const std::optional<Failure> failure =
         session.options.dryRun ? preview(session) : apply(session, what);
     if (!failure)
@@ -276,7 +341,12 @@ void Changes::carryOut(Session& session, const QString& what,
         message = textlines::sentence(message) +
                   QStringLiteral(" These files already written could not be put back: %1.")
                       .arg(failure->notRestored.join(QStringLiteral(", ")));
-    refuse(message);
+    if (const QString hint = failure->reason.contains(QLatin1String("Permission denied"))
+                                 ? session.ownerHint(failure->change.path)
+                                 : QString();
+        !hint.isEmpty())
+        message = textlines::sentence(message) + ' ' + hint;
+    stop(exitCodeOf(failure->reason), message);
 }
 
 } // namespace hoteldb

@@ -7,6 +7,7 @@
 #include "store/diskio.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -74,6 +75,10 @@ public:
     // files as they are (the id a new job would get).
     void setPreviewNote(std::function<QString()> note) { previewNote_ = std::move(note); }
 
+    // Keys the JSON answer gets besides what changed (the new job's id),
+    // made once every change has been made.
+    void setJsonExtra(std::function<QJsonObject()> extra) { jsonExtra_ = std::move(extra); }
+
     // Prints what would change, file by file, with a line diff; "No file
     // would change." when the write would leave every byte as it is. A file
     // that cannot be read, or a refusal of a change's make, is the failure
@@ -89,12 +94,20 @@ public:
 
     // Runs preview() under --dry-run, else apply(); a failure stops with
     // the words failed() gives for it, a refusal with its own words.
+    // With --json, what changed is printed as JSON (README.md, "JSON"); a
+    // write names the history entry it made.
     void carryOut(Session& session, const QString& what,
-                  const std::function<QString(const Failure&)>& failed) const;
+                  const std::function<QString(const Failure&)>& failed);
 
 private:
+    QString command_; // what, without "hoteldb "
     std::vector<FileChange> changes_;
     std::function<QString()> previewNote_;
+    std::function<QJsonObject()> jsonExtra_;
 };
+
+// The exit code of a failure of the store: the link guard's refusal, a
+// file another writer kept changing, else a refusal.
+int exitCodeOf(const QString& reason);
 
 } // namespace hoteldb

@@ -1,6 +1,7 @@
 #include "cli/check.h"
 
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/lookups.h"
 #include "cli/output.h"
 #include "rules/categories.h"
 #include "rules/clubtexts.h"
@@ -314,7 +315,7 @@ void check(Session& session, const QStringList& operands)
                                      {"kind", finding.kind},
                                      {"path", finding.path},
                                      {"message", finding.message}});
-        printJson(session.out, array);
+        printJson(session.out, {{"findings", array}});
     } else {
         for (const Finding& finding : findings)
             session.out << finding.path << ": " << severityName(finding.severity) << ": "
@@ -325,6 +326,18 @@ void check(Session& session, const QStringList& operands)
         throw Stop{Refused, QStringLiteral("%1 finding%2.")
                                 .arg(findings.size())
                                 .arg(findings.size() == 1 ? "" : "s")};
+}
+
+std::vector<Command> checkCommands()
+{
+    return {{{"check"},
+             "check",
+             "what the server or the windows would trip over, one line a finding; exit 1 if any",
+             {jsonOption()},
+             false,
+             {},
+             {},
+             check}};
 }
 
 } // namespace hoteldb

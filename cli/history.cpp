@@ -3,13 +3,16 @@
 // which puts back the files that save replaced, refuses (naming it) a file
 // changed since unless --force, and is itself a save that can be undone.
 #include "store/history.h"
-#include "cli/commands.h"
+#include "cli/changes.h"
+#include "cli/command.h"
 #include "cli/diff.h"
+#include "cli/lookups.h"
 #include "cli/output.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
 #include "store/treelayout.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -36,8 +39,11 @@ QJsonObject toJson(const history::Entry& entry)
             shown.insert("password", true);
             shown.insert("note", kPasswordChanged);
         } else {
-            shown.insert("oldSize", double(file.oldSize));
-            shown.insert("newSize", double(file.newSize));
+            shown.insert("password", false);
+            shown.insert("old_size", file.existed ? QJsonValue(double(file.oldSize))
+                                                  : QJsonValue(QJsonValue::Null));
+            shown.insert("new_size", file.deleted ? QJsonValue(QJsonValue::Null)
+                                                  : QJsonValue(double(file.newSize)));
         }
         files.append(shown);
     }
@@ -46,8 +52,8 @@ QJsonObject toJson(const history::Entry& entry)
                       {"program", entry.program},
                       {"saved", entry.what},
                       {"files", files}};
-    if (!entry.damage.isEmpty())
-        shown.insert("damaged", entry.damage);
+    shown.insert("damaged",
+                 entry.damage.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(entry.damage));
     return shown;
 }
 
@@ -62,7 +68,9 @@ history::Entry entryNamed(Session& session, const QString& id)
     for (const history::Entry& entry : entries)
         if (entry.id == id)
             return entry;
-    refuse(QStringLiteral("There is no save %1 in the history of this tree.").arg(id));
+    refuse(QStringLiteral("There is no save %1 in the history of this tree: \"hoteldb history\" "
+                          "lists the saves.")
+               .arg(id));
 }
 
 QString sizeChange(const history::FileChange& file)
@@ -91,17 +99,49 @@ QString fileDiff(const std::optional<QByteArray>& before, const std::optional<QB
     return lineDiff(before ? &a : nullptr, after ? &b : nullptr, path);
 }
 
-} // namespace
+// The entries history lists: of the file --file names (relative to the
+// tree's folder or to its database folder, letter case aside), at most
+// --limit of them, newest first.
+std::vector<history::Entry> listedEntries(Session& session)
+{
+    qsizetype limit = -1;
+    if (session.options.has("limit")) {
+        bool number = false;
+        limit = session.options.value("limit").toLongLong(&number);
+        if (!number || limit < 0)
+            usage(QStringLiteral("--limit takes a count of saves (0, 1, 2, ...), not \"%1\".")
+                      .arg(session.options.value("limit")));
+    }
+    QString file = QDir::cleanPath(session.options.value("file"));
+    if (!session.options.has("file"))
+        file.clear();
+    else if (QDir::isAbsolutePath(file))
+        file = QDir(session.folder).relativeFilePath(file);
+    std::vector<history::Entry> listed;
+    for (const history::Entry& entry : history::entries(session.folder)) {
+        if (limit >= 0 && qsizetype(listed.size()) >= limit)
+            break;
+        const bool touches =
+            file.isEmpty() ||
+            std::any_of(entry.files.begin(), entry.files.end(), [&](const auto& changed) {
+                return changed.path.compare(file, Qt::CaseInsensitive) == 0 ||
+                       changed.path.compare("database/" + file, Qt::CaseInsensitive) == 0;
+            });
+        if (touches)
+            listed.push_back(entry);
+    }
+    return listed;
+}
 
 void historyList(Session& session, const QStringList& operands)
 {
-    expectOperands(operands, 0, "hoteldb history");
-    const std::vector<history::Entry> entries = history::entries(session.folder);
+    expectOperands(operands, 0, "history [--limit N] [--file PATH]");
+    const std::vector<history::Entry> entries = listedEntries(session);
     if (session.options.json) {
         QJsonArray all;
         for (const history::Entry& entry : entries)
             all.append(toJson(entry));
-        printJson(session.out, all);
+        printJson(session.out, {{"saves", all}});
         return;
     }
     Table table;
@@ -118,13 +158,51 @@ void historyList(Session& session, const QStringList& operands)
     table.print(session.out);
 }
 
+// An entry as JSON with each file's diff, as data: the lines of the diff
+// (none for a password), and whether the file changed since.
+QJsonObject withDiffs(Session& session, const history::Entry& entry)
+{
+    QJsonObject json = toJson(entry);
+    QJsonArray files = json.value("files").toArray();
+    const QStringList changed = history::changedSince(session.folder, entry);
+    for (size_t i = 0; i < entry.files.size(); ++i) {
+        const history::FileChange& file = entry.files[i];
+        QJsonObject shown = files[qsizetype(i)].toObject();
+        shown.insert("changed_since", changed.contains(file.path));
+        if (isPasswordFile(file.path)) {
+            shown.insert("diff", QJsonValue::Null);
+        } else {
+            const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
+            std::optional<QByteArray> now =
+                store::diskio::readBytes(session.folder + '/' + file.path);
+            if (file.deleted)
+                now.reset();
+            shown.insert(
+                "diff", QJsonArray::fromStringList(
+                            fileDiff(kept, now, file.path, false).split('\n', Qt::SkipEmptyParts)));
+        }
+        files[qsizetype(i)] = shown;
+    }
+    json.insert("files", files);
+    return json;
+}
+
 void historyShow(Session& session, const QStringList& operands)
 {
     if (operands.size() > 1)
-        expectOperands(operands, 1, "hoteldb show ENTRY");
+        expectOperands(operands, 1, "show [ENTRY]");
+    // The last save of an empty history: nothing found, which is no error.
+    if (operands.value(0, "last") == QLatin1String("last") &&
+        history::entries(session.folder).empty()) {
+        if (session.options.json)
+            printJson(session.out, {{"save", QJsonValue::Null}});
+        else
+            session.out << "The history of this tree holds no save.\n";
+        return;
+    }
     const history::Entry entry = entryNamed(session, operands.value(0));
     if (session.options.json) {
-        printJson(session.out, toJson(entry));
+        printJson(session.out, {{"save", withDiffs(session, entry)}});
         return;
     }
     session.out << "save " << entry.id << "  " << shownTime(entry) << "  " << entry.program << "  "
@@ -149,7 +227,7 @@ void historyUndo(Session& session, const QStringList& operands)
     if (operands.size() > 1)
         expectOperands(operands, 1, "hoteldb undo [ENTRY]");
     const history::Entry entry = entryNamed(session, operands.value(0));
-    const bool force = session.options.given.contains("force");
+    const bool force = session.options.has("force");
     if (!force) {
         const QStringList changed = history::changedSince(session.folder, entry);
         if (!changed.isEmpty())
@@ -158,18 +236,91 @@ void historyUndo(Session& session, const QStringList& operands)
                        .arg(entry.id, changed.join(", ")));
     }
     if (session.options.dryRun) {
+        QJsonArray files;
         for (const history::FileChange& file : entry.files) {
             const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
             const std::optional<QByteArray> now =
                 store::diskio::readBytes(session.folder + '/' + file.path);
-            session.out << fileDiff(now, kept, file.path, true);
+            const QString diff = fileDiff(now, kept, file.path, true);
+            if (!session.options.json) {
+                session.out << diff;
+                continue;
+            }
+            files.append(QJsonObject{{"path", file.path},
+                                     {"diff", isPasswordFile(file.path)
+                                                  ? QJsonValue(QJsonValue::Null)
+                                                  : QJsonValue(QJsonArray::fromStringList(
+                                                        diff.split('\n', Qt::SkipEmptyParts)))}});
         }
+        if (session.options.json)
+            printJson(session.out, {{"command", "undo"},
+                                    {"dry_run", true},
+                                    {"undone", entry.id},
+                                    {"entry", QJsonValue::Null},
+                                    {"files", files}});
         return;
     }
     const store::Written undone = history::undo(session.folder, entry, force);
     if (!undone)
-        refuse(undone.reason);
+        stop(exitCodeOf(undone.reason), undone.reason);
+    QStringList paths;
+    for (const history::FileChange& file : entry.files)
+        paths << file.path;
+    const QString made = history::lastEntryId();
+    const std::optional<QString> id = made.isEmpty() ? std::nullopt : std::optional<QString>(made);
+    if (session.options.json) {
+        QJsonArray files;
+        for (const QString& path : paths)
+            files.append(QJsonObject{{"path", path}, {"change", "put back"}});
+        printJson(session.out, {{"command", "undo"},
+                                {"dry_run", false},
+                                {"undone", entry.id},
+                                {"entry", id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null)},
+                                {"files", files}});
+        return;
+    }
     session.out << "Undid save " << entry.id << " (" << entry.files.size() << " files).\n";
+    if (id)
+        session.out << "Saved as history entry " << *id << " (\"hoteldb undo " << *id
+                    << "\" undoes it).\n";
+}
+
+} // namespace
+
+std::vector<Command> historyCommands()
+{
+    return {
+        {{"history"},
+         "history [--limit N] [--file PATH]",
+         "the saves of this tree by any of the three programs, newest first: entry, time, "
+         "program, what was saved, the files with their sizes before and after",
+         {jsonOption(),
+          {"limit", "N", "the newest N saves only"},
+          {"file", "PATH", "only the saves of that file (as history names it, or from database)"}},
+         false,
+         {},
+         {},
+         historyList},
+        {{"show"},
+         "show [ENTRY]",
+         "one save's line diff (ENTRY: as history lists it, or \"last\", the default)",
+         {jsonOption()},
+         false,
+         {},
+         {},
+         historyShow},
+        {{"undo"},
+         "undo [ENTRY] [--force]",
+         "puts back the files of a save (the last by default) as they were before it; refuses a "
+         "file changed since, naming it, unless --force; the undo is a save of its own",
+         {dryRunOption(),
+          jsonOption(),
+          {"force", {}, "puts back files changed since the save too"}},
+         true,
+         {},
+         {},
+         historyUndo},
+    };
 }
 
 } // namespace hoteldb

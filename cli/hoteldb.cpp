@@ -1,61 +1,24 @@
 #include "cli/hoteldb.h"
 
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/help.h"
+#include "cli/lookups.h"
 #include "cli/session.h"
 #include "rules/treeroot.h"
 #include "store/files.h"
 #include "store/history.h"
 #include "store/paths.h"
 
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
-#include <functional>
-#include <vector>
 
 namespace hoteldb {
 namespace {
-
-// One command: its words, what it takes, and what runs it.
-struct Command {
-    QStringList words;   // "users", "list"
-    QStringList options; // the options it takes besides --root and --help
-    bool writes = false; // a write: takes --dry-run, keeps the history
-    std::function<void(Session&, const QStringList&)> run;
-};
-
-const std::vector<Command>& commands()
-{
-    static const std::vector<Command> list = {
-        {{"settings", "list"}, {"json"}, false, settingsList},
-        {{"settings", "get"}, {"json"}, false, settingsGet},
-        {{"settings", "set"}, {"dry-run"}, true, settingsSet},
-        {{"filter", "list"}, {"json", "sort"}, false, filterList},
-        {{"filter", "add"}, {"dry-run"}, true, filterAdd},
-        {{"filter", "remove"}, {"dry-run"}, true, filterRemove},
-        {{"users", "list"}, {"json", "sort", "match"}, false, usersList},
-        {{"users", "show"}, {"json"}, false, usersShow},
-        {{"users", "set"}, {"dry-run", "program"}, true, usersSet},
-        {{"users", "add"}, {"dry-run", "program"}, true, usersAdd},
-        {{"rooms", "list"}, {"json", "sort"}, false, roomsList},
-        {{"rooms", "show"}, {"json"}, false, roomsShow},
-        {{"rooms", "set"}, {"dry-run"}, true, roomsSet},
-        {{"categories", "list"}, {"json"}, false, categoriesList},
-        {{"categories", "set"}, {"dry-run"}, true, categoriesSet},
-        {{"ranks", "list"}, {"json"}, false, ranksList},
-        {{"ranks", "show"}, {"json"}, false, ranksShow},
-        {{"ranks", "set"}, {"dry-run"}, true, ranksSet},
-        {{"ranks", "create"}, {"dry-run"}, true, ranksCreate},
-        {{"jobs", "list"}, {"json", "sort"}, false, jobsList},
-        {{"jobs", "show"}, {"json", "id"}, false, jobsShow},
-        {{"jobs", "create"}, {"dry-run", "replace"}, true, jobsCreate},
-        {{"bot", "show"}, {"json"}, false, botShow},
-        {{"bot", "set"}, {"dry-run"}, true, botSet},
-        {{"check"}, {"json"}, false, check},
-        {{"history"}, {"json"}, false, historyList},
-        {{"show"}, {"json"}, false, historyShow},
-        {{"undo"}, {"dry-run", "force"}, true, historyUndo},
-    };
-    return list;
-}
 
 // The areas whose first word alone lists.
 bool listsAlone(const QString& area)
@@ -63,114 +26,16 @@ bool listsAlone(const QString& area)
     return area == "settings" || area == "categories" || area == "ranks";
 }
 
-QString helpText()
-{
-    return QStringLiteral(R"(Usage: hoteldb [--root DIR] COMMAND [ARGUMENTS] [OPTIONS]
-Reads and changes the hotel's tree from a shell, with the rules of Editor and
-Lorimen: the same checks and refusals, in the same words, and the same bytes
-written for the same edit.
-
-The tree:
-  --root DIR      the folder that holds the tree (its database and locale
-                  folders); also from the environment variable HOTEL_ROOT;
-                  without either, the folder that holds hoteldb
-
-Reads (each takes --json):
-  settings [list [PANEL]]         the settings of the main, limits, filter and
-                                  club panels (PANEL: main, limits, filter, club)
-  settings get NAME               one setting's value, as its panel shows it
-  filter list [--sort]            the chat filter's words
-  users list [--match TEXT] [--sort]
-                                  the users' names (TEXT: a part of the name,
-                                  letter case aside)
-  users show NAME                 a user's record (the password is not shown)
-  rooms list [--sort]             the guest rooms, without the deleted ones
-  rooms show ID                   a guest room's record
-  categories [list]               the ten room categories
-  ranks [list]                    the ranks of configuration/ranks.ini
-  ranks show RANK                 a rank's commands, tools, badges and rights
-  jobs list [--sort]              the jobs: id and name
-  jobs show NAME | --id ID        a job's file
-  bot show ROOM                   a guest room's bot
-  check                           what the server or the windows would trip
-                                  over, one line a finding; exit 1 if any
-  history                         the saves of this tree by any of the three
-                                  programs, newest first: entry, time,
-                                  program, what was saved, the files with
-                                  their sizes before and after
-  show [ENTRY]                    one save's line diff (ENTRY: as history
-                                  lists it, or "last", the default)
-
-Writes (each takes --dry-run: show which files would change, and how):
-  settings set NAME VALUE [NAME VALUE ...]
-                                  NAME as "hoteldb settings" lists them; a
-                                  switch takes 0 or 1; a present "a;b"
-  filter add WORD                 adds a word (stored in lower case)
-  filter remove WORD              removes a word as it is listed
-  users set NAME FIELD VALUE [FIELD VALUE ...] [--program editor|lorimen]
-                                  the Editor's fields: pass mission
-                                  consolemission badges credits tickets rank;
-                                  Lorimen's: pass mission job credits rank
-                                  strength (job or strength choose Lorimen);
-                                  pass takes "-" and reads the password from
-                                  the standard input
-  users add NAME FIELD NUMBER     adds to credits, tickets or strength
-                                  ("credits +500", "credits -20")
-  rooms set ID FIELD VALUE ...    name, description, pass ("-": standard input)
-  categories set CATEGORY FIELD VALUE ... [CATEGORY FIELD VALUE ...]
-                                  CATEGORY: its code (SL, Q]) or row (1-10);
-                                  FIELD: property (0, 1, 2), name, trade (on,
-                                  off)
-  ranks set RANK FIELD VALUE ...  commands and tools ("+x,y" adds, "-x" takes
-                                  away, else the whole list), badges ("A;B"),
-                                  admin_catalogue see_room_owner
-                                  enter_any_room recrieve_cfh
-                                  rights_in_any_room (0, 1), fuse_rights
-  ranks create RANK               makes the file of a rank ranks.ini lists
-  jobs create NAME [FIELD VALUE ...] [--replace]
-                                  description wage positions roomid badge, and
-                                  commands "arrest,stun" (arrest release 911
-                                  backup stun unstun healuser); takes the next
-                                  id from the job counter; refuses a name a job
-                                  file has (letter case aside) unless --replace
-  bot set ROOM FIELD VALUE ...    name mission figure posx posy talk1 talk2
-                                  enabled
-  undo [ENTRY] [--force]          puts back the files of a save (the last by
-                                  default) as they were before it; refuses a
-                                  file changed since, naming it, unless
-                                  --force; the undo is a save of its own
-
-Output: plain aligned text; with --json, JSON. Long listings print as they
-are read. A value's control characters show as \r, \n, \t, \xNN.
-
-Exit codes:
-  0  done
-  1  refused or failed: the reason is on the standard error, and no file was
-     changed
-  2  usage: the command line is not one hoteldb understands
-
-Other options:
-  --help          this text
-  --version       hoteldb's version
-  --              what follows is no option (a value that begins with --)
-)");
-}
-
-// Options that take a value.
-bool takesValue(const QString& name)
-{
-    return name == "root" || name == "match" || name == "program" || name == "id";
-}
-
 // Reads the options out of the arguments; what is left are the words and
-// operands of the command.
+// operands of the command. Which options take a value the command table
+// tells; whether the command takes them is judged once it is known.
 QStringList readOptions(const QStringList& arguments, Options& options)
 {
     QStringList rest;
     bool optionsEnd = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (optionsEnd || !(argument.startsWith("--") || argument == "-h")) {
+        if (optionsEnd || !(argument.startsWith("--") || argument == "-h" || argument == "-V")) {
             rest << argument;
             continue;
         }
@@ -178,8 +43,8 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             optionsEnd = true;
             continue;
         }
-        if (argument == "-h") {
-            options.help = true;
+        if (argument == "-h" || argument == "-V") {
+            (argument == "-h" ? options.help : options.version) = true;
             continue;
         }
         QString name = argument.mid(2);
@@ -190,43 +55,45 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             name.truncate(equals);
             hasValue = true;
         }
-        if (takesValue(name)) {
+        if (name == "help" || name == "version") {
+            if (hasValue)
+                usage(QStringLiteral("--%1 takes no value.").arg(name));
+            (name == "help" ? options.help : options.version) = true;
+            continue;
+        }
+        bool known = name == "root";
+        for (const Command& command : commands())
+            for (const OptionSpec& option : command.options)
+                known = known || option.name == name;
+        if (!known) {
+            QStringList all{"root", "help", "version"};
+            for (const Command& command : commands())
+                for (const OptionSpec& option : command.options)
+                    all << option.name;
+            for (QString& each : all)
+                each.prepend("--");
+            usage(QStringLiteral("There is no option --%1%2.")
+                      .arg(name, didYouMean("--" + name, all)));
+        }
+        if (optionTakesValue(name)) {
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
                     usage(QStringLiteral("--%1 needs a value.").arg(name));
                 value = arguments[++i];
             }
-            if (name == "root") {
-                if (value.isEmpty())
-                    usage("--root names no folder.");
-                options.root = value;
-            } else if (name == "match") {
-                options.match = value;
-            } else if (name == "program") {
-                options.program = value;
-            } else {
-                options.id = value;
-            }
         } else if (hasValue) {
             usage(QStringLiteral("--%1 takes no value.").arg(name));
-        } else if (name == "json") {
-            options.json = true;
-        } else if (name == "dry-run") {
-            options.dryRun = true;
-        } else if (name == "force" || name == "replace") {
-            // read from options.given by the command that takes it
-        } else if (name == "sort") {
-            options.sort = true;
-        } else if (name == "help") {
-            options.help = true;
-        } else if (name == "version") {
-            options.version = true;
-        } else {
-            usage(QStringLiteral("There is no option --%1.").arg(name));
         }
-        if (name != "root" && name != "help" && name != "version")
-            options.given << name;
+        if (name == "root") {
+            if (value.isEmpty())
+                usage("--root names no folder.");
+            options.root = value;
+            continue;
+        }
+        options.given[name] = value;
     }
+    options.json = options.has("json");
+    options.dryRun = options.has("dry-run");
     return rest;
 }
 
@@ -260,10 +127,95 @@ std::pair<const Command*, QStringList> commandOf(const QStringList& words)
     if (!actions.isEmpty()) {
         if (action.isEmpty())
             usage(QStringLiteral("%1 needs a command: %2.").arg(area, actions.join(", ")));
-        usage(QStringLiteral("\"%1\" is no command of %2: %3.")
-                  .arg(words[1], area, actions.join(", ")));
+        usage(QStringLiteral("\"%1\" is no command of %2%3: %4.")
+                  .arg(words[1], area, didYouMean(words[1], actions), actions.join(", ")));
     }
-    usage(QStringLiteral("There is no command \"%1\": %2.").arg(words[0], known.join(", ")));
+    usage(QStringLiteral("There is no command \"%1\"%2: %3.")
+              .arg(words[0], didYouMean(words[0], known), known.join(", ")));
+}
+
+// Stops with NoTree unless the folder holds a database folder this user
+// can read.
+void requireTree(const Session& session)
+{
+    if (!store::isFolder(session.databasePath)) {
+        QString message = QStringLiteral("No database folder was found at %1.")
+                              .arg(treeroot::databaseFolder(session.folder));
+        // The database folder itself named in place of the tree's folder.
+        if (QDir(session.folder).dirName().compare("database", Qt::CaseInsensitive) == 0 &&
+            QFileInfo(QDir(session.folder).filePath("configuration")).isDir())
+            message += QStringLiteral(" %1 is the database folder itself: name the folder that "
+                                      "holds it, %2.")
+                           .arg(session.folder, QDir::cleanPath(session.folder + "/.."));
+        stop(NoTree, message);
+    }
+    const QFileInfo database(store::hostPath(session.databasePath));
+    if (!database.isReadable() || !database.isExecutable())
+        stop(NoTree, QStringLiteral("The folder %1 cannot be read. %2")
+                         .arg(treeroot::databaseFolder(session.folder),
+                              session.ownerHint(session.databasePath))
+                         .trimmed());
+}
+
+// The names of the tree a completion offers, read by hoteldb itself on
+// the tree the command line names.
+QStringList treeNames(const Invocation& invocation, TreeNames names, const QStringList& root)
+{
+    Invocation listing = invocation;
+    listing.arguments =
+        root + QStringList{names == TreeNames::Users ? "users" : "ranks", "list", "--json"};
+    QString printed, errors;
+    QTextStream out(&printed), err(&errors);
+    if (run(listing, out, err) != Done)
+        return {};
+    out.flush();
+    QStringList found;
+    const QString key = names == TreeNames::Users ? "users" : "ranks";
+    for (const QJsonValue& value :
+         QJsonDocument::fromJson(printed.toUtf8()).object().value(key).toArray())
+        found << value.toObject().value("name").toString();
+    return found;
+}
+
+// hoteldb __complete WORDS...: the words the shell's completion offers, one
+// a line (packaging/hoteldb.bash).
+int complete(const Invocation& invocation, const QStringList& words, QTextStream& out)
+{
+    const QStringList offered = completions(words, [&](TreeNames names, const QStringList& root) {
+        return treeNames(invocation, names, root);
+    });
+    for (const QString& word : offered)
+        out << word << '\n';
+    out.flush();
+    return Done;
+}
+
+// hoteldb help [COMMAND], COMMAND --help: the global help, an area's, or a
+// command's own.
+void help(const QStringList& words, QTextStream& out)
+{
+    if (words.isEmpty())
+        out << globalHelp();
+    else if (const QString area = areaHelp(words[0].toLower());
+             words.size() == 1 && !area.isEmpty())
+        out << area;
+    else
+        out << commandHelp(*commandOf(words).first);
+}
+
+// Flushes out; false, saying so, when what was printed could not all be
+// written (a full disk, a closed pipe): a script must not take half an
+// answer for a whole one.
+bool outputWritten(QTextStream& out, QTextStream& err)
+{
+    out.flush();
+    const auto* file = qobject_cast<QFileDevice*>(out.device());
+    if (out.status() == QTextStream::Ok && (!file || file->error() == QFileDevice::NoError))
+        return true;
+    err << "hoteldb: The output could not be written"
+        << (file ? ": " + file->errorString() : QString()) << ".\n";
+    err.flush();
+    return false;
 }
 
 } // namespace
@@ -271,30 +223,34 @@ std::pair<const Command*, QStringList> commandOf(const QStringList& words)
 int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
 {
     try {
+        if (invocation.arguments.value(0) == QLatin1String("__complete"))
+            return complete(invocation, invocation.arguments.mid(1), out);
         Options options;
         const QStringList words = readOptions(invocation.arguments, options);
-        if (options.help) {
-            out << helpText();
-            return Done;
+        if (words.value(0) == QLatin1String("help") || options.help) {
+            help(words.value(0) == QLatin1String("help") ? words.mid(1) : words, out);
+            return outputWritten(out, err) ? Done : Refused;
         }
         if (options.version) {
             out << treeroot::versionLine("hoteldb") << '\n';
             return Done;
         }
         const auto [command, operands] = commandOf(words);
-        for (const QString& given : options.given)
-            if (!command->options.contains(given))
+        for (const auto& [given, value] : options.given) {
+            bool takes = false;
+            for (const OptionSpec& option : command->options)
+                takes = takes || option.name == given;
+            if (!takes)
                 usage(QStringLiteral("--%1 is no option of \"hoteldb %2\".")
-                          .arg(given, command->words.join(' ')));
+                          .arg(given, command->name()));
+        }
 
         Session session(invocation, options, out, err);
         // Before anything is read: a folder the tree's paths cannot reach
         // would have them read and write another one.
         if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
             refuse(*unusable);
-        if (!store::isFolder(session.databasePath))
-            refuse(QStringLiteral("No database folder was found at %1.")
-                       .arg(treeroot::databaseFolder(session.folder)));
+        requireTree(session);
         const bool keepsHistory = command->writes && !options.dryRun;
         if (keepsHistory)
             store::history::open(session.folder, "hoteldb");
@@ -311,10 +267,9 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         if (const QString warning = keepsHistory ? store::history::warning() : QString();
             !warning.isEmpty())
             err << "hoteldb: " << warning << '\n';
-        out.flush();
-        return Done;
+        return outputWritten(out, err) ? Done : Refused;
     } catch (const Stop& stop) {
-        out.flush();
+        outputWritten(out, err);
         err << "hoteldb: " << stop.message << '\n';
         if (stop.code == Usage)
             err << "Try 'hoteldb --help'.\n";

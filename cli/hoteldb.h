@@ -20,8 +20,15 @@ struct Invocation {
     bool inputIsTerminal = false;
 };
 
-// The exit codes, as --help tells them.
-enum Exit { Done = 0, Refused = 1, Usage = 2 };
+// The exit codes, as --help and README.md tell them.
+enum Exit {
+    Done = 0,         // done, or nothing found
+    Refused = 1,      // refused, failed, or findings (check)
+    Usage = 2,        // the command line is not one hoteldb understands
+    NoTree = 3,       // no tree at the folder, or it cannot be read
+    LinkRefused = 4,  // the link guard refused a path that leads out of the tree
+    KeptChanging = 5, // another writer kept changing the file
+};
 
 // Runs one command; what it prints goes to out, messages to err.
 int run(const Invocation& invocation, QTextStream& out, QTextStream& err);

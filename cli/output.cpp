@@ -54,10 +54,10 @@ void Table::print(QTextStream& out) const
     }
 }
 
-Listing::Listing(QTextStream& out, bool json) : out_(out), json_(json)
+Listing::Listing(QTextStream& out, bool json, const QString& key) : out_(out), json_(json)
 {
     if (json_)
-        out_ << '[';
+        out_ << "{\n  \"version\": " << kJsonVersion << ",\n  \"" << key << "\": [";
 }
 
 void Listing::add(const QString& line, const QJsonValue& value)
@@ -70,25 +70,35 @@ void Listing::add(const QString& line, const QJsonValue& value)
     // of an array, whose brackets are then left out.
     QByteArray element = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     element = element.mid(1, element.size() - 2);
-    out_ << (first_ ? "\n  " : ",\n  ") << QString::fromUtf8(element);
+    out_ << (first_ ? "\n    " : ",\n    ") << QString::fromUtf8(element);
     first_ = false;
 }
 
 void Listing::finish()
 {
     if (json_)
-        out_ << (first_ ? "]\n" : "\n]\n");
+        out_ << (first_ ? "]\n}\n" : "\n  ]\n}\n");
     out_.flush();
 }
 
-void printJson(QTextStream& out, const QJsonObject& object)
+void printJson(QTextStream& out, QJsonObject object)
 {
+    object.insert("version", kJsonVersion);
     out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
-void printJson(QTextStream& out, const QJsonArray& array)
+QJsonValue numberOf(const std::optional<QString>& stored)
 {
-    out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    bool number = false;
+    const double value = stored ? stored->trimmed().toDouble(&number) : 0;
+    return number ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue switchOf(const std::optional<QString>& stored)
+{
+    if (!stored)
+        return QJsonValue::Null;
+    return stored->trimmed() == QLatin1String("1");
 }
 
 } // namespace hoteldb

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <optional>
 #include <vector>
 
 namespace hoteldb {
@@ -26,11 +27,15 @@ private:
     std::vector<QStringList> rows_;
 };
 
+// The version of hoteldb's JSON, which every JSON answer carries as
+// "version" (README.md, "JSON").
+inline constexpr int kJsonVersion = 1;
+
 // A listing printed entry by entry as it is read: one line each, or one
-// JSON object each in an array that closes with finish().
+// JSON value each in the array key of an object that closes with finish().
 class Listing {
 public:
-    Listing(QTextStream& out, bool json);
+    Listing(QTextStream& out, bool json, const QString& key);
     void add(const QString& line, const QJsonValue& value);
     void finish();
 
@@ -40,8 +45,12 @@ private:
     bool first_ = true;
 };
 
-// One JSON object, indented, with a line end.
-void printJson(QTextStream& out, const QJsonObject& object);
-void printJson(QTextStream& out, const QJsonArray& array);
+// One JSON object, with the "version", indented, with a line end.
+void printJson(QTextStream& out, QJsonObject object);
+
+// A stored value beside what it means: the number a window reads in it
+// (null when it reads none), and the switch (a "1" ticks the box).
+QJsonValue numberOf(const std::optional<QString>& stored);
+QJsonValue switchOf(const std::optional<QString>& stored);
 
 } // namespace hoteldb

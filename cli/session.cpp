@@ -6,6 +6,7 @@
 #include "store/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 
 #ifdef Q_OS_UNIX
@@ -23,6 +24,11 @@ void refuse(const QString& message)
 void usage(const QString& message)
 {
     throw Stop{Usage, message};
+}
+
+void stop(int code, const QString& message)
+{
+    throw Stop{code, message};
 }
 
 Session::Session(const Invocation& invocation, const Options& options, QTextStream& out,
@@ -45,6 +51,24 @@ void Session::requireSettings() const
 QString Session::localeText(const QString& key) const
 {
     return store::LocaleText(folder, key);
+}
+
+QString Session::ownerHint(const QString& dataPath) const
+{
+#ifdef Q_OS_UNIX
+    QFileInfo file(store::hostPath(dataPath));
+    if (!file.exists())
+        file = QFileInfo(store::hostPath(databasePath));
+    if (!file.exists() || file.ownerId() == ::geteuid())
+        return {};
+    const QString owner = file.owner().isEmpty() ? QString::number(file.ownerId()) : file.owner();
+    return QStringLiteral("The tree belongs to the user %1: run hoteldb as %1 (sudo -u %1 hoteldb "
+                          "...).")
+        .arg(owner);
+#else
+    Q_UNUSED(dataPath);
+    return {};
+#endif
 }
 
 QString Session::shown(const QString& dataPath) const

@@ -7,10 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <map>
 
 namespace hoteldb {
 
-// A command that cannot be done: code is Refused or Usage, message the
+// A command that cannot be done: code is one of Exit, message the
 // words the operator reads. Thrown by a command, caught by run(), which
 // prints it and exits with the code; nothing has been written by then.
 struct Stop {
@@ -20,20 +21,25 @@ struct Stop {
 
 [[noreturn]] void refuse(const QString& message);
 [[noreturn]] void usage(const QString& message);
+[[noreturn]] void stop(int code, const QString& message);
 
-// The options of the command line. Every command takes --root, --json and
-// --help; the others only where --help lists them.
+// The options of the command line: --root, --help and --version, which
+// every command takes, and the options the command's entry in the table
+// lists (cli/command.h), by their long names.
 struct Options {
     QString root;
-    bool json = false;
-    bool dryRun = false;
-    bool sort = false;
     bool help = false;
     bool version = false;
-    QString match;     // users list --match TEXT
-    QString program;   // users: editor or lorimen
-    QString id;        // jobs show --id ID
-    QStringList given; // the long names of the options given, for checking
+    std::map<QString, QString> given; // name (without "--") and value; empty for a switch
+    bool json = false;                // --json was given
+    bool dryRun = false;              // --dry-run was given
+
+    bool has(const QString& name) const { return given.count(name) != 0; }
+    QString value(const QString& name) const
+    {
+        const auto found = given.find(name);
+        return found == given.end() ? QString() : found->second;
+    }
 };
 
 class Session {
@@ -69,6 +75,11 @@ public:
     // input of more than one line (one line end after it, LF or CR LF, is
     // its own), so that nothing is stored but what was meant.
     QString readSecret(const QString& prompt);
+
+    // What to do about a file (data path) this user may not read or write:
+    // when another user owns it, that user named and hoteldb run as that
+    // user suggested; else nothing (its permissions are this user's own).
+    QString ownerHint(const QString& dataPath) const;
 
 private:
     QIODevice* input_;

@@ -44,18 +44,9 @@ const ui::Declared kRanksTab[] = {
     PanelFrame::restoreButtonRow("ranksCommand2", 12),
 };
 
-// The rights flags: each check box and its key of [rank].
-struct Right {
-    const char* box;
-    const char* key;
-};
-const std::array<Right, 5> kRights{{
-    {"ranksCheck1", "admin_catalogue"},
-    {"ranksCheck2", "see_room_owner"},
-    {"ranksCheck3", "enter_any_room"},
-    {"ranksCheck4", "recrieve_cfh"},
-    {"ranksCheck5", "rights_in_any_room"},
-}};
+// The check box of each rights flag, in the order of ranks::flagKeys().
+const std::array<const char*, ranks::kFlagCount> kRightBoxes{
+    "ranksCheck1", "ranksCheck2", "ranksCheck3", "ranksCheck4", "ranksCheck5"};
 
 // Only a pick from the rank picker's list loads a rank, typing never does:
 // Enter in its edit field is swallowed, and while the field loses the focus
@@ -140,8 +131,8 @@ RanksTab::RanksTab(TabContext context, QWidget* parent)
     toolsLabel_ = controls.get<QLabel>("ranksLabel3");
     toolsList_ = controls.get<QListWidget>("ranksList2");
     controls.get<QLabel>("ranksLabel4")->setAlignment(Qt::AlignCenter);
-    for (std::size_t i = 0; i < kRights.size(); ++i) {
-        rightBoxes_[i] = controls.get<ui::CheckBox>(kRights[i].box);
+    for (std::size_t i = 0; i < kRightBoxes.size(); ++i) {
+        rightBoxes_[i] = controls.get<ui::CheckBox>(kRightBoxes[i]);
         rightBoxes_[i]->setTristate(true);
     }
     fuseRightsBox_ = controls.get<QLineEdit>("ranksText2");
@@ -240,11 +231,10 @@ void RanksTab::loadRank()
 
 QString RanksTab::modToolValue() const
 {
-    QString tools;
+    std::array<bool, ranks::kModToolCount> tools{};
     for (int row = 0; row < ranks::kModToolCount; ++row)
-        if (ticked(toolsList_, row))
-            tools += QString::fromLatin1(ranks::modTools()[row].code);
-    return tools;
+        tools[size_t(row)] = ticked(toolsList_, row);
+    return ranks::modToolValue(tools);
 }
 
 std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
@@ -264,21 +254,18 @@ std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
             return ranks::speechValue(commands);
         },
         [this](const QString& speech) {
-            for (int row = 0; row < ranks::kSpeechCommandCount; ++row) {
-                QString token =
-                    ranks::speechToken(QString::fromLatin1(ranks::speechCommands()[row]));
-                commandsList_->item(row)->setCheckState(
-                    speech.contains(token, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
-            }
+            const auto shown = ranks::tickedCommands(speech);
+            for (int row = 0; row < ranks::kSpeechCommandCount; ++row)
+                commandsList_->item(row)->setCheckState(shown[size_t(row)] ? Qt::Checked
+                                                                           : Qt::Unchecked);
         }));
     all.push_back(field(
         "mod_tool", toolsLabel_->text(), [this] { return modToolValue(); },
         [this](const QString& tools) {
-            for (int row = 0; row < ranks::kModToolCount; ++row) {
-                QString code = QString::fromLatin1(ranks::modTools()[row].code);
-                toolsList_->item(row)->setCheckState(
-                    tools.contains(code, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
-            }
+            const auto shown = ranks::tickedTools(tools);
+            for (int row = 0; row < ranks::kModToolCount; ++row)
+                toolsList_->item(row)->setCheckState(shown[size_t(row)] ? Qt::Checked
+                                                                        : Qt::Unchecked);
         }));
     all.push_back(field(
         "badges", badgesLabel_->text(),
@@ -291,10 +278,10 @@ std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
         }));
     // A value that is no check-box state (a number other than 0 to 2) shows
     // unticked rather than the state of the rank chosen before.
-    for (std::size_t i = 0; i < kRights.size(); ++i) {
+    for (std::size_t i = 0; i < kRightBoxes.size(); ++i) {
         ui::CheckBox* box = rightBoxes_[i];
         all.push_back(field(
-            kRights[i].key, box->text(), [box] { return ui::checkDigit(box); },
+            ranks::flagKeys()[i], box->text(), [box] { return ui::checkDigit(box); },
             [box](const QString& value) {
                 box->setCheckState(ui::checkStateFromText(value).value_or(Qt::Unchecked));
             }));

@@ -1,6 +1,8 @@
 #pragma once
-// The fixed catalogues of the ranks panel and the text rules of a rank file's
-// values, as plain functions.
+// The fixed catalogues of the ranks panel and the rules of a rank file's
+// values, as plain functions: what the panel ticks for a stored value, what
+// it stores for its ticks, and the list edits hoteldb makes on them.
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -23,6 +25,55 @@ struct ModTool {
 };
 inline constexpr int kModToolCount = 5;
 const std::array<ModTool, kModToolCount>& modTools();
+
+// The short name of a moderation tool, as a command line names it: its code
+// without the comma ("kick").
+QString toolShortName(const ModTool& tool);
+
+// The five rights flags of [rank], in the order of the panel's check boxes.
+inline constexpr int kFlagCount = 5;
+const std::array<const char*, kFlagCount>& flagKeys();
+
+// The keys of [rank] in the panel's order, in which its save writes them:
+// speech_cmd, mod_tool, badges, the five flags, fuse_rights.
+const QStringList& keyOrder();
+
+// What the panel ticks once a rank is chosen: every catalogue entry whose
+// token (command) or code (tool) the stored value holds.
+std::array<bool, kSpeechCommandCount> tickedCommands(const QString& speechValue);
+std::array<bool, kModToolCount> tickedTools(const QString& modToolValue);
+
+// "mod_tool" for the ticked tools: their codes, in the panel's order.
+QString modToolValue(const std::array<bool, kModToolCount>& ticked);
+
+// The index of a chat command ("kick" or ":kick", letter case aside) or of a
+// moderation tool (its short name, its code, or its entry), or -1.
+int commandIndex(const QString& item);
+int toolIndex(const QString& item);
+
+// A list edit as a command line gives it: "+a,b" adds, "-a" takes away,
+// anything else is the whole list; items split at separators, trimmed.
+struct ListEdit {
+    enum How { Set, Add, Remove } how = Set;
+    QStringList items;
+};
+ListEdit listEdit(const QString& value, const QRegularExpression& separators);
+
+// Ticks of a catalogue after an edit of the entries named.
+template <std::size_t N>
+void applyEdit(std::array<bool, N>& ticked, ListEdit::How how, const std::array<bool, N>& named)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (how == ListEdit::Set)
+            ticked[i] = named[i];
+        else if (named[i])
+            ticked[i] = how == ListEdit::Add;
+    }
+}
+
+// The badge box's lines after an edit: a badge added once, removed wherever
+// it stands, or the whole list as given.
+QStringList editedBadges(QStringList badges, const ListEdit& edit);
 
 // The rank names of configuration\ranks.ini: cut at CR LF only (a lone LF
 // stays inside its line), empty lines left out, nothing trimmed.

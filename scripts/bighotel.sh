@@ -9,6 +9,8 @@
 # USERS defaults to 100000; rooms and filter words are as many, jobs a tenth.
 # The tree goes to BIGHOTEL_DIR (default /tmp/bighotel-USERS) and is made
 # anew each time. Without a display it says how to start under Xvfb.
+# BIGHOTEL_BUILD names a build folder whose programs are built already: then
+# nothing is installed or built but the tree generator, into that folder.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -19,8 +21,12 @@ program="${1:-editor}"
 case "$users" in *[!0-9]* | '') echo "USERS must be a number: $users" >&2; exit 2 ;; esac
 dir="${BIGHOTEL_DIR:-/tmp/bighotel-$users}"
 
-SETUP_PROGRESS=1 source scripts/setup.sh
-generator=build/hotel_gentree
+build="${BIGHOTEL_BUILD:-}"
+if [ -z "$build" ]; then
+    SETUP_PROGRESS=1 source scripts/setup.sh
+    build=build
+fi
+generator=$build/hotel_gentree
 if [ ! -x "$generator" ] || [ bench/gentree.cpp -nt "$generator" ]; then
     echo "Building the tree generator"
     g++ -std=c++20 -O2 -o "$generator" bench/gentree.cpp
@@ -41,9 +47,9 @@ rm -rf "$dir/generated"
 sed -i "s/^jobs=.*\r\$/jobs=$((users / 10))\r/" "$dir/database/configuration/settings.ini"
 
 case "$program" in
-editor | Editor) binary=build/bin/Editor ;;
-lorimen | Lorimen) binary=build/bin/Lorimen ;;
-hoteldb) exec build/bin/hoteldb --root "$dir" "${@:-check}" ;;
+editor | Editor) binary=$build/bin/Editor ;;
+lorimen | Lorimen) binary=$build/bin/Lorimen ;;
+hoteldb) exec "$build/bin/hoteldb" --root "$dir" "${@:-check}" ;;
 *) echo "Unknown program: $program (editor, lorimen or hoteldb)" >&2; exit 2 ;;
 esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -16,3 +16,4 @@ if ! git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror; then
 fi
 
 bash scripts/hardening.sh
+bash scripts/checkpackage.sh

@@ -837,7 +837,7 @@ Written readForChange(const QByteArray& file, std::optional<QByteArray>& bytes, 
 // looked at at once. Nothing when it cannot be read whole in one go. (Its
 // bytes tell whether another writer came in; a rewrite with the same bytes
 // changes nothing a change was made on.)
-std::optional<QByteArray> glance(const QByteArray& path)
+std::optional<QByteArray> glance(const QByteArray& path, struct stat* state = nullptr)
 {
     const int fd = openToRead(path);
     if (fd < 0)
@@ -845,6 +845,8 @@ std::optional<QByteArray> glance(const QByteArray& path)
     QByteArray bytes;
     struct stat seen {};
     const ReadOutcome outcome = readOpenFile(fd, bytes, seen);
+    if (state)
+        *state = seen;
     ::close(fd);
     if (outcome != ReadOutcome::Read)
         return std::nullopt;
@@ -970,8 +972,10 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
         const bool exchange = bool(base);
         // A last look just before the swap: a file another writer changed
         // since the read is read again, and nothing of ours shows meanwhile.
+        // The file looked at is the one the swap is to take out.
+        struct stat looked {};
         if (exchange) {
-            const auto now = glance(target.file);
+            const auto now = glance(target.file, &looked);
             if (now != base) {
                 if (Written read = readForChange(target.file, base, lock); !read)
                     return read;
@@ -1015,10 +1019,16 @@ Written swapIn(const QString& hostFile, const Target& target, const Change& chan
         if (!exchange)
             return done();
         // What came out is at the temporary file's name now, and is looked
-        // at at once: the file that was read, untouched, or another writer's
-        // newer one (or one it is still writing in place).
-        const auto cameOut = glance(temp.path);
-        if (cameOut == base) {
+        // at at once: the file that was looked at, untouched, or another
+        // writer's newer one (or one it is still writing in place). Another
+        // file there is told by one look at its name, so that a writer that
+        // replaced the file meanwhile has its file back within microseconds
+        // (a writer taking no lock that read ours meanwhile would build on
+        // it); only the file looked at is read again, for a rewrite in place.
+        struct stat out {};
+        const bool sameFile = ::lstat(temp.path.constData(), &out) == 0 &&
+                              out.st_ino == looked.st_ino && out.st_dev == looked.st_dev;
+        if (sameFile && glance(temp.path) == base) {
             ::unlink(temp.path.constData());
             return done();
         }

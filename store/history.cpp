@@ -267,6 +267,7 @@ int saveDepth = 0;
 QString saveWhat;
 std::optional<Current> current;
 int entriesMade = 0;
+QString lastMade; // the id of the entry the last Save made
 
 QString problem; // what the operator is to be told, until told
 bool warned = false;
@@ -669,6 +670,7 @@ void finishEntry()
         indexSize = sizeOfIndex(session->dir.fd());
     }
     done.dir.reset(); // its lock goes: the entry is done
+    lastMade = done.entry.id;
     prune(*session, true);
 }
 
@@ -903,7 +905,13 @@ Save::Save(const QString& what)
     if (saveDepth++ == 0) {
         finishEntry(); // the writes before this save are a save of their own
         saveWhat = what;
+        lastMade.clear();
     }
+}
+
+QString lastEntryId()
+{
+    return lastMade;
 }
 
 Save::~Save()

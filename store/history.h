@@ -51,6 +51,10 @@ public:
     Save& operator=(const Save&) = delete;
 };
 
+// The id of the entry the last Save of this process made, once it ended;
+// empty when it changed no file or its entry could not be written.
+QString lastEntryId();
+
 // For the store's disk layer: whether a change of hostFile goes into the
 // history (a history is open and the file lies in its tree).
 bool keeps(const QString& hostFile);

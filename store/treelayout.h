@@ -68,6 +68,12 @@ inline QString at(const QString& databasePath, const QString& relative)
 {
     return databasePath + relative;
 }
+// A file or folder inside one of the tree's folders (a full data path, or
+// one relative to the database root).
+inline QString within(const QString& folder, const QString& name)
+{
+    return folder + '\\' + name;
+}
 inline QString userFolder(const QString& databasePath, const QString& folderName)
 {
     return databasePath + kUsers + '\\' + folderName;

@@ -14,7 +14,8 @@ namespace {
 QMap<QString, int> kindsOf(const Ran& ran)
 {
     QMap<QString, int> kinds;
-    const QJsonArray findings = QJsonDocument::fromJson(ran.out.toUtf8()).array();
+    const QJsonArray findings =
+        QJsonDocument::fromJson(ran.out.toUtf8()).object().value("findings").toArray();
     for (const QJsonValue& finding : findings)
         ++kinds[finding.toObject().value("kind").toString()];
     return kinds;

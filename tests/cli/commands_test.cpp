@@ -47,8 +47,8 @@ TEST_F(Commands, UsersAreListedAsThePanelListsThemWithACaseBlindMatch)
     EXPECT_EQ(all.out, "Alice\nBob\nCarol\n");
     const Ran matched = run({"users", "list", "--match", "AR", "--json"});
     EXPECT_EQ(matched.code, 0);
-    EXPECT_EQ(json(matched).array(),
-              (QJsonArray{QJsonObject{{"name", "Carol"}, {"folder", "carol"}}}));
+    EXPECT_EQ(json(matched).object().value("users").toArray(),
+              (QJsonArray{QJsonObject{{"name", "Carol"}, {"folder", "database/habbos/carol"}}}));
 }
 
 TEST_F(Commands, GuestRoomsWithoutTheDeletedOnesAndRoomsWithoutAnOwner)
@@ -95,7 +95,8 @@ TEST_F(Commands, SettingsShowAsTheirPanelsShowThem)
     };
     for (const auto& [name, shown] : cases)
         EXPECT_EQ(run({"settings", "get", name}).out, shown) << name;
-    const QJsonArray listed = json(run({"settings", "list", "club", "--json"})).array();
+    const QJsonArray listed =
+        json(run({"settings", "list", "club", "--json"})).object().value("settings").toArray();
     EXPECT_EQ(listed.size(), 13);
     EXPECT_EQ(listed[11].toObject().value("stored"), ";HC1");
 }
@@ -254,9 +255,9 @@ TEST_F(Commands, RefusalsOfItsOwnChangeNothing)
         {{"settings", "set", "connection_limit", "5"},
          "connection_limit is shown by the main panel but not changed there."},
         {{"ranks", "create", "vip"},
-         "The rank \"vip\" is not listed in configuration\\ranks.ini; "
+         "The rank \"vip\" is not listed in database/configuration/ranks.ini; "
          "the ranks panel makes the file of a listed rank only."},
-        {{"ranks", "create", "ghost"}, "The rank file ranks\\ghost.ini is there already."},
+        {{"ranks", "create", "ghost"}, "The rank file database/ranks/ghost.ini is there already."},
     };
     for (const auto& [arguments, words] : cases) {
         const Ran ran = run(arguments, "pw\n");
@@ -412,7 +413,7 @@ TEST_F(Commands, WithoutATreeItSaysWhereItLooked)
     QFile::remove(empty.hostPath("configuration"));
     QDir(empty.hostPath("")).removeRecursively();
     const Ran ran = runHoteldb(empty, {"users", "list"});
-    EXPECT_EQ(ran.code, 1);
+    EXPECT_EQ(ran.code, 3);
     EXPECT_EQ(ran.err, refusedWith("No database folder was found at " + empty.programFolder() +
                                    "/database."));
 

@@ -2,6 +2,7 @@
 // that the command line names.
 #include "cli_support.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -18,8 +19,11 @@ QString offered(const QStringList& words)
                            "/packaging/hoteldb.bash'; COMP_WORDS=(" + quoted.join(' ') +
                            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _hoteldb; "
                            "printf '%s\\n' \"${COMPREPLY[@]}\"";
-    const Ran ran =
-        runProgram("bash", {"-c", script}, ".", QProcessEnvironment::systemEnvironment());
+    // The completion asks hoteldb for its words: the one built here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH",
+                       QFileInfo(HOTELDB_PROGRAM).absolutePath() + ":" + environment.value("PATH"));
+    const Ran ran = runProgram("bash", {"-c", script}, ".", environment);
     EXPECT_EQ(ran.code, 0) << ran.err.toStdString();
     return ran.out.trimmed().split('\n').join(' ');
 }
@@ -38,6 +42,9 @@ TEST(Completion, OffersCommandsFieldsAndTheTreesNames)
         {{"hoteldb", "users", "add", "bob", "s"}, "strength"},
         {{"hoteldb", "--ro"}, "--root"},
         {{"hoteldb", "jobs", "create", "Chef", "--rep"}, "--replace"},
+        {{"hoteldb", "hi"}, "history"},
+        {{"hoteldb", "undo", "--f"}, "--force"},
+        {{"hoteldb", "history", "--"}, "--root --help --json --limit --file"},
         {{hoteldb, "--root", tree.programFolder(), "users", "set", "A"}, "Alice"},
         {{hoteldb, "--root", tree.programFolder(), "ranks", "show", ""}, "admin moderator silver"},
     };

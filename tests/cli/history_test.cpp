@@ -42,7 +42,8 @@ TEST_F(History, UndoPutsBackEveryByteAndCanItselfBeUndone)
 
     const Ran listed = run({"history", "--json"});
     ASSERT_EQ(listed.code, 0) << listed.err.toStdString();
-    const QJsonArray entries = QJsonDocument::fromJson(listed.out.toUtf8()).array();
+    const QJsonArray entries =
+        QJsonDocument::fromJson(listed.out.toUtf8()).object().value("saves").toArray();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0]["saved"].toString(), "hoteldb settings set"); // newest first
     const QString credits = entries[1]["id"].toString();
@@ -52,7 +53,10 @@ TEST_F(History, UndoPutsBackEveryByteAndCanItselfBeUndone)
     EXPECT_EQ(tree.snapshot(), original);
 
     // Each undo was a save: undoing both undos brings the edits back.
-    const QJsonArray now = QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
+    const QJsonArray now = QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8())
+                               .object()
+                               .value("saves")
+                               .toArray();
     ASSERT_EQ(now.size(), 4);
     ASSERT_EQ(run({"undo", now[0]["id"].toString()}).code, 0);
     ASSERT_EQ(run({"undo", now[1]["id"].toString()}).code, 0);
@@ -159,12 +163,15 @@ TEST_F(History, APasswordChangeIsOnlyNamedWhereverItsSaveIsShown)
             }
             // Nor its sizes, which tell its length.
             const QJsonArray entries =
-                QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
+                QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8())
+                    .object()
+                    .value("saves")
+                    .toArray();
             for (const QJsonValue file : entries[0]["files"].toArray()) {
                 const bool password = file["path"].toString() == save.passFile;
                 EXPECT_EQ(file["password"].toBool(), password);
-                EXPECT_NE(file.toObject().contains("oldSize"), password);
-                EXPECT_NE(file.toObject().contains("newSize"), password);
+                EXPECT_NE(file.toObject().contains("old_size"), password);
+                EXPECT_NE(file.toObject().contains("new_size"), password);
             }
         }
     }
@@ -180,8 +187,10 @@ TEST_F(History, AJunkNewestEntryIsListedAsDamagedAndNeverUndone)
 {
     ASSERT_EQ(run({"users", "add", "alice", "credits", "+500"}).code, 0);
     ASSERT_EQ(run({"settings", "set", "port", "31000"}).code, 0);
-    const QJsonArray entries =
-        QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8()).array();
+    const QJsonArray entries = QJsonDocument::fromJson(run({"history", "--json"}).out.toUtf8())
+                                   .object()
+                                   .value("saves")
+                                   .toArray();
     ASSERT_EQ(entries.size(), 2);
     const QString newest = entries[0]["id"].toString();
     // hoteldb keeps the history where the run's support put it: the tree's

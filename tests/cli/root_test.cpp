@@ -91,7 +91,7 @@ TEST_F(StartedFromElsewhere, HoteldbTakesTheTreeFromRootOrTheEnvironment)
 TEST_F(StartedFromElsewhere, HoteldbWithoutATreeNamesWhereItLooked)
 {
     const Ran ran = hoteldb({"--root", elsewhere.path() + "/nothing", "users", "list"});
-    EXPECT_EQ(ran.code, 1);
+    EXPECT_EQ(ran.code, 3);
     EXPECT_EQ(ran.err, "hoteldb: No database folder was found at " + elsewhere.path() +
                            "/nothing/database.\n");
 }
@@ -272,7 +272,8 @@ TEST_P(RootSpelt, LinksOutOfTheTreeStayRefused)
     EXPECT_TRUE(aliceShown.out.contains("mission         (missing)\n"))
         << aliceShown.out.toStdString();
     EXPECT_EQ(malloryShown.code, 1);
-    EXPECT_EQ(malloryShown.err, refusedWith(kUserMissing));
+    EXPECT_TRUE(malloryShown.err.startsWith(refusedWith(kUserMissing).chopped(1)))
+        << malloryShown.err.toStdString();
     EXPECT_EQ(aliceSet.code, 1);
     // The record reads as missing through its link, and a missing record
     // is not written.

@@ -365,10 +365,7 @@ struct EditorRun {
                     lostRivalChanges, static_cast<long long>(rivalChanges), lostPanelEdits,
                     unparsable, questions, messages);
         std::fflush(stdout);
-        // The main tab still loses a few of a rival's changes on a slow build
-        // (under the sanitizers, or on a loaded machine), which is not
-        // understood yet; the bound keeps the count in view meanwhile.
-        EXPECT_LE(lostRivalChanges, std::strcmp(panel, "main tab") == 0 ? rivalChanges / 50 : 0);
+        EXPECT_EQ(lostRivalChanges, 0);
         EXPECT_EQ(lostPanelEdits, 0);
         EXPECT_EQ(unparsable, 0);
         EXPECT_EQ(questions, 0);
@@ -464,12 +461,16 @@ TEST(EditorAgainstTheServer, MainTabLosesNoKeyTheServerAddsOrChanges)
         // The rival's steps only grow, and its pets limit is never behind
         // its step (it is set first). A change written over by a stale
         // value shows here; a key added and lost shows at the end.
+        // Until the rival's first step stands, the pets limit may still be
+        // the hotel's own (5), which is no step of the rival's.
         const qint64 step = stepIn(*settings, "server", "rival_step");
         const qint64 pets = stepIn(*settings, "config", "maxpetsinroom");
         run.see("rival_step", step);
-        run.see("maxpetsinroom", pets);
-        if (step >= 0 && pets < step)
-            ++run.lostRivalChanges;
+        if (step >= 0) {
+            run.see("maxpetsinroom", pets);
+            if (pets < step)
+                ++run.lostRivalChanges;
+        }
     }
     const std::optional<qint64> last = stopEditorRival(tree, *rival);
     ASSERT_TRUE(last);
@@ -925,6 +926,15 @@ public:
         return step_;
     }
 
+    // Waits (a few seconds at most) until the server has made step: a
+    // window that saves faster than the server writes races it all the same.
+    void waitForStep(qint64 step) const
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (step_ < step && !failed_ && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+
     // Runs look between two steps of the server, so that what it reads is a
     // file no server step is halfway through.
     template <class Look> void betweenSteps(const Look& look)
@@ -942,11 +952,17 @@ private:
             const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
             {
                 const std::lock_guard<std::mutex> held(mutex_);
-                if (!rewrite(step_ + 1))
+                if (!rewrite(step_ + 1)) {
+                    failed_ = true;
                     return;
+                }
                 ++step_;
             }
-            std::this_thread::sleep_until(next);
+            // A step that took longer than that (a slow build) still leaves
+            // a moment between steps, or the test looking between them would
+            // wait for the lock for ever.
+            std::this_thread::sleep_until(
+                std::max(next, std::chrono::steady_clock::now() + std::chrono::microseconds(200)));
         }
     }
 
@@ -1023,7 +1039,8 @@ private:
     const Change change_;
     std::mutex mutex_;
     std::atomic<bool> stopping_{false};
-    qint64 step_ = 0;
+    std::atomic<qint64> step_{0};
+    std::atomic<bool> failed_{false};
     QString failure_;
     std::thread thread_; // last: it starts once everything else is set up
 };
@@ -1275,6 +1292,10 @@ TEST_P(AgainstAStandInServer, NoWriteOfTheServerIsLostAndNoSaveLeavesATornFile)
                 << text.toStdString();
         }
         notSaved += told;
+        // The next save starts at another moment of the server's 3 ms each
+        // time, so that every part of a save meets the server's writes.
+        server.waitForStep(round + 2);
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 7919 % 3000));
         server.betweenSteps([&] {
             // A server that rewrites the file the window saves into may
             // write over the save with what it read before (its own race).
@@ -1327,10 +1348,7 @@ TEST_P(AgainstAStandInServer, NoWriteOfTheServerIsLostAndNoSaveLeavesATornFile)
     // exchange (it reads the window's file before its own is back, and
     // builds on it): at most two in a thousand, as the store promises. One
     // that locks the file loses none.
-    // A server taking no lock may lose a write that lands in the same
-    // microseconds as a save; a slow build (the sanitizers) widens that
-    // moment, and the main tab, with a write a key, meets it most.
-    EXPECT_LE(lost, how == StandInServer::Rewrite::ByRename ? *last * 2 / 100 : 0);
+    EXPECT_LE(lost, how == StandInServer::Rewrite::ByRename ? *last * 2 / 1000 : 0);
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(editsLost, 0);
     // The only questions are the ones the server's own race calls for: it
