@@ -23,7 +23,7 @@ fi
 # What the build needs, clang, its sanitizer and fuzzer run-times, and
 # llvm-symbolizer for readable reports: installed only when missing.
 source scripts/packages.sh
-install_missing "${build_needs[@]}" clang libclang-rt-14-dev llvm-14
+install_missing "${build_needs[@]}" "${sanitizer_needs[@]}"
 
 build=build-asan
 passed=()  # the steps that ran and passed, for the last line
@@ -37,8 +37,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== hardening: sanitizer build in $build (clang, address and undefined behaviour)"
 # Line tables only: reports name files and lines, and the build stays quick.
+# The tests' own code, glue around the code under test, at -O0: it builds in
+# half the time, and the sanitizers see no less in it.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= \
-    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -Werror $sanitizers" \
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -Werror $sanitizers" -DTEST_CODE_FLAGS=-O0 \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 if [ "$mode" = fuzz ]; then
     cmake --build "$build" -j"$jobs" --target profile_fuzz >> "$build.log" 2>&1 ||

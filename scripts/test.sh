@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The test command: the format check, then the whole suite built once with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer and run there,
-# the bounded fuzz run and the counts (scripts/hardening.sh). Installs what
-# is missing first.
+# the bounded fuzz run and the counts (scripts/hardening.sh), and the Debian
+# package's check. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
@@ -15,5 +15,19 @@ if ! git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror; then
     exit 1
 fi
 
-bash scripts/hardening.sh
-bash scripts/checkpackage.sh
+# The package check builds the programs in Release (scripts/package.sh):
+# it runs beside the hardening run at the idle priority, so that it takes
+# only the time the sanitizer build, the suite and the fuzzing leave idle.
+# What both need is installed first, so that they never install at once.
+install_missing "${build_needs[@]}" "${sanitizer_needs[@]}" "${package_needs[@]}"
+package_log=build-release-check.log
+chrt --idle 0 bash scripts/checkpackage.sh > "$package_log" 2>&1 &
+package_check=$!
+
+hardening=0
+bash scripts/hardening.sh || hardening=$?
+package=0
+wait "$package_check" || package=$?
+echo "== the package check (scripts/checkpackage.sh)"
+cat "$package_log"
+exit $((hardening ? hardening : package))
