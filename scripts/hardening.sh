@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The hardening run, the last part of the test command:
-#  1. builds the whole suite with clang under AddressSanitizer and
-#     UndefinedBehaviorSanitizer in build-asan/ and runs it there (the kill,
-#     concurrent-writer and hostile-tree tests included);
+# The hardening run, the test command's build and run (scripts/test.sh):
+#  1. builds the programs and the whole suite once, with clang under
+#     AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors, in
+#     build-asan/, and runs the suite there, as many test programs at once as
+#     there are cores (the kill, concurrent-writer and hostile-tree tests
+#     included);
 #  2. fuzzes the profile reader and writer for a bounded time;
 #  3. prints the counts: cases tried, kills survived, fuzz executions.
 #
@@ -18,10 +20,10 @@ if [ "${1:-}" = "--fuzz" ]; then
     fuzz_seconds="${2:-3600}"
 fi
 
-# clang, its sanitizer and fuzzer run-times, and llvm-symbolizer for readable
-# reports: installed only when missing, as scripts/setup.sh does.
+# What the build needs, clang, its sanitizer and fuzzer run-times, and
+# llvm-symbolizer for readable reports: installed only when missing.
 source scripts/packages.sh
-install_missing clang libclang-rt-14-dev llvm-14
+install_missing "${build_needs[@]}" "${sanitizer_needs[@]}"
 
 build=build-asan
 passed=()  # the steps that ran and passed, for the last line
@@ -35,8 +37,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== hardening: sanitizer build in $build (clang, address and undefined behaviour)"
 # Line tables only: reports name files and lines, and the build stays quick.
+# The tests' own code, glue around the code under test, at -O0: it builds in
+# half the time, and the sanitizers see no less in it.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= \
-    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $sanitizers" \
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -Werror $sanitizers" -DTEST_CODE_FLAGS=-O0 \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 if [ "$mode" = fuzz ]; then
     cmake --build "$build" -j"$jobs" --target profile_fuzz >> "$build.log" 2>&1 ||
@@ -70,11 +74,10 @@ fi
 passed+=("fuzzing for ${fuzz_seconds}s")
 
 echo "== hardening: counts"
-for log in build/Testing/Temporary/LastTest.log "$build/Testing/Temporary/LastTest.log"; do
-    [ "$mode" = all ] && [ -f "$log" ] || continue
-    echo "-- from $(dirname "$(dirname "$(dirname "$log")")")/:"
+log="$build/Testing/Temporary/LastTest.log"
+if [ "$mode" = all ] && [ -f "$log" ]; then
     grep -hE '^\[ (kill test|concurrent|hostile|store) \]' "$log" || true
-done
+fi
 echo "fuzz executions: ${executions:-0} in ${fuzz_seconds}s, no property broken"
 # A failed step ends the run above (set -e), so what is listed here ran and passed.
 printf 'hardening: %d passed (%s), 0 failed\n' "${#passed[@]}" "$(IFS=';'; echo "${passed[*]}" | sed 's/;/; /g')"

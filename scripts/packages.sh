@@ -12,3 +12,12 @@ install_missing() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# What building the programs and running their tests needs.
+build_needs=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev
+    xvfb xauth fonts-liberation fonts-dejavu-core)
+# clang, its sanitizer and fuzzer run-times, and llvm-symbolizer for readable
+# reports (scripts/hardening.sh).
+sanitizer_needs=(clang libclang-rt-14-dev llvm-14)
+# Building and checking the Debian package (scripts/package.sh, scripts/checkpackage.sh).
+package_needs=(dpkg-dev help2man lintian binutils)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what the build needs (only what is missing) and builds everything
-# into build/. Sourced by scripts/run.sh and scripts/test.sh.
+# Installs what the build needs (only what is missing) and builds the programs
+# in Release into build/ (the tests are built by scripts/test.sh, under the
+# sanitizers, in build-asan/). Sourced by scripts/run.sh, scripts/package.sh
+# and scripts/bighotel.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source scripts/packages.sh
-install_missing cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev \
-    xvfb xauth fonts-liberation fonts-dejavu-core
+install_missing "${build_needs[@]}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.log 2>&1 || { cat build.log; exit 1; }
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > build.log 2>&1 || { cat build.log; exit 1; }
 if [ -n "${SETUP_PROGRESS:-}" ]; then
     # The build's progress as it goes: its percentage lines, the rest in build.log.
     echo "Building into build/ (the whole log: build.log)"

@@ -1,14 +1,7 @@
 #include "cli_support.h"
 
-#include "cli/hoteldb.h"
-
-#include <QBuffer>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTextStream>
-#include <gtest/gtest.h>
 
 Ran runHoteldb(const FixtureTree& tree, const QStringList& arguments, const QByteArray& input)
 {
@@ -16,23 +9,7 @@ Ran runHoteldb(const FixtureTree& tree, const QStringList& arguments, const QByt
     // folder of the test run's own.
     static QTemporaryDir history;
     qputenv("HOTEL_HISTORY_DIR", history.path().toLocal8Bit());
-    QByteArray inputBytes = input;
-    QBuffer in(&inputBytes);
-    in.open(QIODevice::ReadOnly);
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    hoteldb::Invocation invocation;
-    invocation.arguments = QStringList{"--root", tree.programFolder()} + arguments;
-    // The folder beside the program holds no tree: only --root names one.
-    invocation.programFolder = QDir::tempPath() + "/no-tree-here";
-    invocation.input = &in;
-    Ran ran;
-    ran.code = hoteldb::run(invocation, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    ran.out = out;
-    ran.err = err;
-    return ran;
+    return runHoteldb(tree.programFolder(), arguments, input);
 }
 
 QString refusedWith(const QString& words)
@@ -225,45 +202,4 @@ QStringList changedSince(const std::map<QString, QByteArray>& before, const Fixt
         if (!now.count(path))
             changed << path + " (gone)";
     return changed;
-}
-
-namespace {
-
-QModelIndex entryOf(QAbstractItemView* view, const QString& text)
-{
-    QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(Qt::DisplayRole).toString() == text)
-            return index;
-    }
-    return {};
-}
-
-} // namespace
-
-bool clickEntry(QAbstractItemView* view, const QString& text)
-{
-    const QModelIndex index = entryOf(view, text);
-    if (!index.isValid())
-        return false;
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    return true;
-}
-
-bool doubleClickEntry(QAbstractItemView* view, const QString& text)
-{
-    const QModelIndex index = entryOf(view, text);
-    if (!index.isValid())
-        return false;
-    view->scrollTo(index);
-    // A real double click: press and release, then the second press arrives
-    // as the double click.
-    const QPoint at = view->visualRect(index).center();
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-    return true;
 }

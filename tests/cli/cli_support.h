@@ -2,9 +2,9 @@
 // What the hoteldb tests share: running hoteldb (in this process, or the
 // built program as a child), a fixture tree in the windows' own form, and
 // comparing two trees byte for byte.
+#include "support/drive.h"
 #include "support/tree.h"
 
-#include <QAbstractItemView>
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -12,16 +12,8 @@
 #include <map>
 #include <ostream>
 
-// What a run printed and gave back.
-struct Ran {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// Runs hoteldb on the tree in this process, through the entry point the
-// program calls: fast, and the store's fault seam reaches its writes. The
-// input is its standard input.
+// Runs hoteldb on the tree in this process (runHoteldb of support/drive.h),
+// with its history of saves in a folder of the test run's own.
 Ran runHoteldb(const FixtureTree& tree, const QStringList& arguments, const QByteArray& input = {});
 
 // The message hoteldb prints for a refusal of words.
@@ -53,8 +45,3 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 // The interface texts of the fixture, as the windows show them.
 inline const char* const kUserMissing = "This user does not exist.";
-
-// Double-clicks (or clicks) the entry of a list view whose text is text, as
-// the operator does; false when no entry shows that text.
-bool doubleClickEntry(QAbstractItemView* view, const QString& text);
-bool clickEntry(QAbstractItemView* view, const QString& text);

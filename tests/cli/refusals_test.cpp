@@ -29,24 +29,6 @@
 
 namespace {
 
-TabContext contextOf(const FixtureTree& tree)
-{
-    return {tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
-}
-
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
 struct Case {
     const char* name;
     std::function<void(FixtureTree&)> setUp;  // on both trees, after the hotel
@@ -100,8 +82,7 @@ const std::vector<Case>& cases()
              tab.show();
              tab.load();
              ui::DialogRecorder dialogs;
-             ASSERT_TRUE(
-                 doubleClickEntry(tab.findChild<QAbstractItemView*>("habbosList1"), "Karl"));
+             ASSERT_TRUE(doubleClickRow(tab.findChild<QAbstractItemView*>("habbosList1"), "Karl"));
              tree.write("_window_said", dialogs.texts().back().toUtf8());
          },
          {"users", "set", "Karl", "mission", "hi"}},

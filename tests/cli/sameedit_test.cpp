@@ -31,47 +31,6 @@
 
 namespace {
 
-TabContext contextOf(const FixtureTree& tree)
-{
-    return {tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
-}
-
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-// Replaces a box's text by typing, as the operator does.
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
-// The same through the edit field of an editable combo box.
-void typeInto(QComboBox* combo, const QString& text)
-{
-    typeInto(combo->lineEdit(), text);
-}
-
-template <class Control> Control* find(QWidget* window, const QString& name)
-{
-    auto* control = window->findChild<Control*>(name);
-    EXPECT_NE(control, nullptr) << name.toStdString();
-    return control;
-}
-
-// Chooses an entry of a combo box as the operator does with the arrow key.
-void chooseEntry(QComboBox* combo, const QString& text)
-{
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index - 1);
-    QTest::keyClick(combo, Qt::Key_Down);
-}
-
 // Picks a rank from the ranks panel's drop-down list with the mouse.
 void chooseRank(RanksTab& tab, const QString& rank)
 {
@@ -156,7 +115,7 @@ const std::vector<Case>& cases()
              WordFilterTab tab(contextOf(tree));
              tab.show();
              tab.load();
-             ASSERT_TRUE(clickEntry(find<QAbstractItemView>(tab, "filterList1"), "ass"));
+             ASSERT_TRUE(clickRow(find<QAbstractItemView>(tab, "filterList1"), "ass"));
              click(find<ui::ClickableLabel>(tab, "filterImage2"));
          },
          {"filter", "remove", "ass"}},
@@ -175,7 +134,7 @@ const std::vector<Case>& cases()
              UsersTab tab(contextOf(tree));
              tab.show();
              tab.load();
-             ASSERT_TRUE(doubleClickEntry(find<QAbstractItemView>(&tab, "habbosList1"), "Alice"));
+             ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "Alice"));
              typeInto(find<QLineEdit>(&tab, "habbosText3"), "A new motto");
              typeInto(find<QLineEdit>(&tab, "habbosText5"), "ADM VIP");
              typeInto(find<QLineEdit>(&tab, "habbosText7"), "");
@@ -191,7 +150,7 @@ const std::vector<Case>& cases()
              UsersTab tab(contextOf(tree));
              tab.show();
              tab.load();
-             ASSERT_TRUE(doubleClickEntry(find<QAbstractItemView>(&tab, "habbosList1"), "Bob"));
+             ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "Bob"));
              typeInto(find<QLineEdit>(&tab, "habbosText6"), "600");
              click(find<QPushButton>(&tab, "habbosCommand1"));
          },
@@ -215,8 +174,8 @@ const std::vector<Case>& cases()
              GuestRoomsTab tab(contextOf(tree));
              tab.show();
              tab.load();
-             ASSERT_TRUE(doubleClickEntry(find<QAbstractItemView>(&tab, "guestroomList1"),
-                                          "1) Name: Cafe # Owner: Alice"));
+             ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "guestroomList1"),
+                                        "1) Name: Cafe # Owner: Alice"));
              typeInto(find<QLineEdit>(&tab, "guestroomText3"), "Sunny cafe");
              typeInto(find<QLineEdit>(&tab, "guestroomText4"), "");
              typeInto(find<QLineEdit>(&tab, "guestroomText5"), "0pen");
@@ -230,7 +189,7 @@ const std::vector<Case>& cases()
              tab.show();
              tab.load();
              click(find<QWidget>(&tab, "guestLabel2"));
-             ASSERT_TRUE(clickEntry(find<QAbstractItemView>(&tab, "catprop(2)"), "0"));
+             ASSERT_TRUE(clickRow(find<QAbstractItemView>(&tab, "catprop(2)"), "0"));
              typeInto(find<QLineEdit>(&tab, "catname(5)"), "Silent corners");
              click(find<QWidget>(&tab, "allowtraden(0)")); // SL has its marker: off
              click(find<QWidget>(&tab, "allowtraden(3)")); // RQ has none: on
@@ -341,10 +300,11 @@ TEST_P(SameEdit, LeavesTheTreesByteForByteTheSame)
     // Every file the write changed was named by the dry run.
     for (const auto& [path, bytes] : throughHoteldb.snapshot()) {
         const auto before = untouched.find(path);
-        if (before == untouched.end() || before->second != bytes)
+        if (before == untouched.end() || before->second != bytes) {
             EXPECT_TRUE(dry.out.contains(QStringLiteral(" %1\n").arg(path)))
                 << path.toStdString() << "\n"
                 << dry.out.toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "editor/categoriespanel.h"
 #include "editor/guestroomstab.h"
 #include "rules/categories.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
@@ -42,8 +43,7 @@ protected:
     // header click does.
     CategoriesPanel& open()
     {
-        tab = std::make_unique<GuestRoomsTab>(
-            TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+        tab = std::make_unique<GuestRoomsTab>(contextOf(tree));
         tab->show();
         tab->load();
         QTest::mouseClick(find<QWidget>(tab.get(), "guestLabel2"), Qt::LeftButton);
@@ -87,8 +87,7 @@ TEST_F(CategoriesTest, RowsCarryTheirCodesAndNameKeysInOrder)
 
 TEST_F(CategoriesTest, NamesShowErrorUntilLoaded)
 {
-    tab = std::make_unique<GuestRoomsTab>(
-        TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+    tab = std::make_unique<GuestRoomsTab>(contextOf(tree));
     for (int row = 0; row < categories::kCount; ++row) {
         EXPECT_EQ(name(row)->text(), "ERROR");
         EXPECT_FALSE(trade(row)->isChecked());

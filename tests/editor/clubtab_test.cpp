@@ -2,6 +2,7 @@
 // club furniture folders, the normalization of the boxes and the badges.
 #include "editor/clubtab.h"
 #include "rules/clubtexts.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
@@ -43,13 +44,6 @@ protected:
     QLineEdit* present(int index)
     {
         return control<QLineEdit>(QStringLiteral("hcpresent(%1)").arg(index));
-    }
-
-    void type(QLineEdit* box, const QString& text)
-    {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
     }
 
     std::vector<ui::DialogRecorder::Box> save()
@@ -114,7 +108,7 @@ TEST_F(ClubTabTest, SavingNormalizesEachBoxAndStoresIt)
     tree.write(kSettings, "[HC]\r\n");
     open();
     for (const Case& c : presents) {
-        type(present(3), c.typed);
+        typeInto(present(3), c.typed);
         EXPECT_TRUE(save().empty()) << c.typed.toStdString();
         EXPECT_TRUE(tree.read(kSettings).contains("present4=" + c.stored + "\r\n"))
             << c.typed.toStdString();
@@ -122,8 +116,8 @@ TEST_F(ClubTabTest, SavingNormalizesEachBoxAndStoresIt)
         EXPECT_FALSE(marked(3));
     }
     for (const Case& c : badges) {
-        type(control<QLineEdit>("clubText1"), c.typed);
-        type(control<QLineEdit>("clubText2"), c.typed + "2");
+        typeInto(control<QLineEdit>("clubText1"), c.typed);
+        typeInto(control<QLineEdit>("clubText2"), c.typed + "2");
         save();
         QByteArray file = tree.read(kSettings);
         EXPECT_TRUE(file.contains("hcbadge=" + c.stored + "\r\n")) << c.typed.toStdString();
@@ -137,9 +131,9 @@ TEST_F(ClubTabTest, AllKeysAreWrittenInOrderIntoTheHcSection)
 {
     tree.write(kSettings, "[server]\r\nport=1\r\n[HC]\r\npresent2=;old\r\n[config]\r\nx=1\r\n");
     open();
-    type(present(0), "a");
-    type(present(1), "");
-    type(control<QLineEdit>("clubText1"), "B1");
+    typeInto(present(0), "a");
+    typeInto(present(1), "");
+    typeInto(control<QLineEdit>("clubText1"), "B1");
     save();
     EXPECT_EQ(tree.read(kSettings),
               "[server]\r\nport=1\r\n[HC]\r\npresent2=\r\npresent1=;a\r\npresent3=\r\npresent4=\r\n"
@@ -153,10 +147,10 @@ TEST_F(ClubTabTest, APresentWithAMissingItemIsMarkedReportedAndNotSaved)
     tree.write("configuration/locale.ini",
                "[locale]\r\nfolder_doesnt_exists=No folder %foldername% (%foldername%).\r\n");
     open();
-    type(present(0), "throne");
-    type(present(1), "a;ghost;b;phantom");
-    type(present(4), " sofa");
-    type(control<QLineEdit>("clubText1"), "HC9");
+    typeInto(present(0), "throne");
+    typeInto(present(1), "a;ghost;b;phantom");
+    typeInto(present(4), " sofa");
+    typeInto(control<QLineEdit>("clubText1"), "HC9");
     std::vector<ui::DialogRecorder::Box> boxes = save();
 
     ASSERT_EQ(boxes.size(), 2u);
@@ -176,8 +170,8 @@ TEST_F(ClubTabTest, APresentWithAMissingItemIsMarkedReportedAndNotSaved)
     EXPECT_EQ(present(1)->text(), ";a;ghost;b;phantom");
 
     // Corrected, it is saved, but the box stays marked; so after a reload.
-    type(present(1), "a;b");
-    type(present(4), "sofa");
+    typeInto(present(1), "a;b");
+    typeInto(present(4), "sofa");
     EXPECT_TRUE(save().empty());
     EXPECT_TRUE(tree.read(kSettings).contains("present2=;a;b\r\n"));
     EXPECT_TRUE(marked(1));
@@ -193,7 +187,7 @@ TEST_F(ClubTabTest, AnItemThatIsNoPlainNameIsNoClubFolder)
     tree.makeFolder("buy_furni/club_furni/a/b");
     open();
     for (QString item : {"a\\b", "a/b", "..", ".", "..\\club_furni\\a"}) {
-        type(present(2), item);
+        typeInto(present(2), item);
         std::vector<ui::DialogRecorder::Box> boxes = save();
         ASSERT_EQ(boxes.size(), 1u) << item.toStdString();
         EXPECT_FALSE(tree.read(kSettings).contains("present3=;")) << item.toStdString();
@@ -214,8 +208,8 @@ TEST_F(ClubTabTest, RestoreDropsTheEdits)
 {
     tree.write(kSettings, "[HC]\r\npresent1=;a\r\nhcbadge=;B\r\n");
     open();
-    type(present(0), "b");
-    type(control<QLineEdit>("clubText1"), "C");
+    typeInto(present(0), "b");
+    typeInto(control<QLineEdit>("clubText1"), "C");
     QTest::mouseClick(control<QPushButton>("clubCommand2"), Qt::LeftButton);
     EXPECT_EQ(present(0)->text(), ";a");
     EXPECT_EQ(control<QLineEdit>("clubText1")->text(), "B");

@@ -8,6 +8,7 @@
 #include "editor/rankstab.h"
 #include "editor/welcomewindow.h"
 #include "editor/wordfiltertab.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/mainwindow.h"
 #include "support/tree.h"
@@ -55,13 +56,8 @@ struct DeclaredCase {
     std::function<std::unique_ptr<QWidget>(const FixtureTree&)> make;
     ui::Declaration declaration;
     // Controls that size themselves to their caption about the declared place.
-    QStringList sizedToText;
+    QStringList sizedToText{};
 };
-
-TabContext contextOf(const FixtureTree& tree)
-{
-    return {tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
-}
 
 std::vector<DeclaredCase> declaredCases()
 {
@@ -105,12 +101,14 @@ TEST_P(Declared, EveryRowIsBuiltOnceOfItsKindWhereTheTableSays)
         ASSERT_EQ(named.size(), 1);
         EXPECT_TRUE(isOfKind(named[0], row.kind));
         const QRect declared = ui::twipsRect(row.at.left, row.at.top, row.at.width, row.at.height);
-        if (GetParam().sizedToText.contains(row.name))
+        if (GetParam().sizedToText.contains(row.name)) {
             EXPECT_EQ(named[0]->geometry().top(), declared.top());
-        else if (!QString(row.name).startsWith("Pictab_")) // placed by the main window
+        } else if (!QString(row.name).startsWith("Pictab_")) { // placed by the main window
             EXPECT_EQ(named[0]->geometry(), declared);
-        if (row.names)
+        }
+        if (row.names) {
             EXPECT_NE(window->findChild<QWidget*>(row.names), nullptr) << row.names;
+        }
     }
 }
 

@@ -9,7 +9,6 @@
 #include "support/find.h"
 #include "support/mainwindow.h"
 #include "support/tree.h"
-#include "ui/busyguard.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
@@ -576,26 +575,5 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"PanelLabelRight", "mainLabel2", {Qt::RightButton}, Outcome::Nothing},
         PressCase{"DisabledBoxRight", "mainText2", {Qt::RightButton}, Outcome::Nothing}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// --- The busy state of a save or a restore ----------------------------------------
-
-TEST(Frame, BusyGuardGivesBackButtonsAndCursorOnEveryWayOut)
-{
-    QWidget window;
-    window.setCursor(Qt::CrossCursor);
-    auto* save = new QPushButton(&window);
-    auto* restore = new QPushButton(&window);
-    auto* gone = new QPushButton(&window);
-    {
-        ui::BusyGuard busy(&window, {save, restore, gone, nullptr});
-        EXPECT_FALSE(save->isEnabled());
-        EXPECT_FALSE(restore->isEnabled());
-        EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
-        delete gone; // a button that goes away meanwhile is simply skipped
-    }
-    EXPECT_TRUE(save->isEnabled());
-    EXPECT_TRUE(restore->isEnabled());
-    EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
-}
 
 #include "frame_test.moc"

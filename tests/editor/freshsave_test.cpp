@@ -15,6 +15,7 @@
 #include "rules/categories.h"
 #include "rules/ranklists.h"
 #include "store/profile.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/checkbox.h"
@@ -534,8 +535,7 @@ struct Scene {
     {
         QCoreApplication::setApplicationName("Editor");
         writeHotel(tree);
-        panel = c.open(
-            TabContext{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}});
+        panel = c.open(contextOf(tree));
     }
 
     void save()
@@ -624,10 +624,12 @@ TEST_P(FreshSave, AValueStoredMeanwhileInAFieldLeftAloneStaysAndIsShown)
     s.save();
 
     EXPECT_EQ(s.tree.snapshot(), expected);
-    if (c.untouched)
+    if (c.untouched) {
         EXPECT_EQ(c.untouched->shows(*s.panel), QString::fromLatin1(c.untouched->theirs));
-    if (c.edited)
+    }
+    if (c.edited) {
         EXPECT_EQ(c.edited->shows(*s.panel), QString::fromLatin1(c.edited->mine));
+    }
     EXPECT_TRUE(s.questions().empty());
     EXPECT_TRUE(s.messages().empty());
 

@@ -6,6 +6,7 @@
 #include "editor/mainwindow.h"
 #include "rules/rooms.h"
 #include "store/files.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
@@ -83,17 +84,12 @@ protected:
     {
         ASSERT_GE(row, 0);
         ASSERT_LT(row, list()->count());
-        list()->scrollTo(list()->entries()->index(row));
-        const QPoint at = list()->rowRect(row).center();
-        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+        doubleClickRow(list(), row);
     }
 
     void load(const QString& start) { doubleClick(rowOf(start)); }
 
-    void click(const QString& name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
+    void click(const QString& name) { ::click(control<QWidget>(name)); }
 
     FixtureTree tree;
     std::unique_ptr<GuestRoomsTab> tab;
@@ -222,8 +218,7 @@ TEST_F(GuestRoomsTabTest, NoPasswordMarkersLockThePasswordAndAreSavedBackAsTheyA
         SCOPED_TRACE(c.pass.toStdString());
         FixtureTree fresh;
         writeRoom(fresh, "5", "Den", "bob", c.pass);
-        GuestRoomsTab panel(
-            TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
+        GuestRoomsTab panel(contextOf(fresh));
         panel.show();
         panel.load();
         auto* rooms = find<ui::EntryListView>(panel, "guestroomList1");
@@ -454,8 +449,9 @@ TEST_F(GuestRoomsTabTest, EveryControlStandsWhereDeclaredAndTheSearchBoxHidesNon
             EXPECT_EQ(widget->pos(), declared.topLeft());
         else
             EXPECT_EQ(widget->geometry(), declared);
-        if (row.parent && name != "guestroomSearch")
+        if (row.parent && name != "guestroomSearch") {
             EXPECT_FALSE(widget->geometry().intersects(search));
+        }
     }
 }
 

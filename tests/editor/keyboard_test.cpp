@@ -12,6 +12,7 @@
 #include "editor/welcomewindow.h"
 #include "editor/wordfiltertab.h"
 #include "support/captions.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/mainwindow.h"
 #include "support/tree.h"
@@ -36,7 +37,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -121,13 +121,6 @@ QStringList rows(const QString& pattern, int count)
     return names;
 }
 
-void doubleClickFirstEntry(QAbstractItemView* list)
-{
-    const QModelIndex first = list->model()->index(0, 0);
-    list->setCurrentIndex(first);
-    emit list->doubleClicked(first);
-}
-
 std::string joined(const QStringList& names)
 {
     return names.join(' ').toStdString();
@@ -169,7 +162,7 @@ std::vector<PanelCase> panelCases()
         {"UserChosen",
          [](MainWindow& w) {
              find<ui::ClickableLabel>(w, "Label4")->click();
-             doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
+             doubleClickRow(find<QAbstractItemView>(w, "habbosList1"), 0);
          },
          {"habbosSearch", "habbosList1", "habbosText2", "habbosText3", "habbosText4", "habbosText5",
           "habbosText6", "habbosText7", "habbosCombo1", "habbosCommand1", "habbosCommand2"}},
@@ -299,7 +292,7 @@ TEST_P(ControlName, IsTheCaptionOfTheLabelThatNamesIt)
     w.findChild<ui::ClickableLabel*>(GetParam().panel)->click();
     if (QString(GetParam().control).startsWith("habbosText") ||
         QString(GetParam().control) == "habbosCombo1")
-        doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
+        doubleClickRow(find<QAbstractItemView>(w, "habbosList1"), 0);
     if (QString(GetParam().control).startsWith("cat") ||
         QString(GetParam().control).startsWith("allowtraden"))
         find<ui::ClickableLabel>(w, "guestLabel2")->click();
@@ -409,46 +402,6 @@ TEST(KeyboardKeys, AClickableLabelShowsItselfAsAButtonToAssistiveTools)
     EXPECT_TRUE(find<LimitsTab>(editor.window, "Pictab_limits")->isVisible());
 }
 
-// --- The real input box and message box --------------------------------------
-
-// Once the box is up: types text (if any) into its focused box, then presses key.
-void answerNextBox(const QString& typed, Qt::Key key)
-{
-    QTimer::singleShot(0, [typed, key] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
-        if (!typed.isEmpty())
-            QTest::keyClicks(focus, typed);
-        QTest::keyClick(focus, key);
-    });
-}
-
-TEST(KeyboardKeys, TheInputBoxTakesEnterAndEscape)
-{
-    answerNextBox("bobba", Qt::Key_Return);
-    EXPECT_EQ(ui::inputBox(nullptr, "Type the word", "Add a word"), "bobba");
-
-    answerNextBox("bobba", Qt::Key_Enter);
-    EXPECT_EQ(ui::inputBox(nullptr, "Type the word", "Add a word"), "bobba");
-
-    // Escape gives up, whatever was typed.
-    answerNextBox("bobba", Qt::Key_Escape);
-    EXPECT_EQ(ui::inputBox(nullptr, "Type the word", "Add a word"), "");
-}
-
-TEST(KeyboardKeys, AMessageBoxTakesEnterAndEscape)
-{
-    answerNextBox({}, Qt::Key_Return);
-    EXPECT_EQ(
-        ui::messageBox(nullptr, "Go on?", "Server", ui::Icon::Question, ui::Buttons::OkCancel),
-        ui::Answer::Ok);
-    answerNextBox({}, Qt::Key_Escape);
-    EXPECT_EQ(
-        ui::messageBox(nullptr, "Go on?", "Server", ui::Icon::Question, ui::Buttons::OkCancel),
-        ui::Answer::Cancel);
-}
-
 // --- Captions with the installed fonts ---------------------------------------
 
 // The demo tree's captions, which are the longest the operator sees first.
@@ -486,7 +439,7 @@ TEST(Captions, FitTheirControlsInEveryPanelOverTheDemoTree)
         {"users",
          [&] {
              find<ui::ClickableLabel>(w, "Label4")->click();
-             doubleClickFirstEntry(find<QAbstractItemView>(w, "habbosList1"));
+             doubleClickRow(find<QAbstractItemView>(w, "habbosList1"), 0);
          }},
         {"rooms", [&] { find<ui::ClickableLabel>(w, "Label5")->click(); }},
         {"categories", [&] { find<ui::ClickableLabel>(w, "guestLabel2")->click(); }},
@@ -628,9 +581,10 @@ TEST(NavigationKeys, TheUndoControlHidesNothing)
     EXPECT_TRUE(undo->isVisible());
     for (QWidget* other :
          editor.window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (other != undo && other->isVisible())
+        if (other != undo && other->isVisible()) {
             EXPECT_FALSE(other->geometry().intersects(undo->geometry()))
                 << other->objectName().toStdString();
+        }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "editor/limitstab.h"
 #include "editor/mainwindow.h"
 #include "store/profile.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
@@ -49,13 +50,6 @@ struct Fixture {
     int activations = 0;
     std::unique_ptr<LimitsTab> tab;
 };
-
-void retype(QLineEdit* box, const QString& text)
-{
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
 
 } // namespace
 
@@ -131,7 +125,7 @@ TEST(LimitsTab, SavesWhatIsTypedWithoutJudgingIt)
     f.tab->load();
     const QStringList typed{"many", "-5", "1 2", "", "007"};
     for (int i = 0; i < 5; ++i)
-        retype(f.texts()[i], typed[i]);
+        typeInto(f.texts()[i], typed[i]);
 
     QTest::mouseClick(find<QPushButton>(f.tab, "limitsCommand1"), Qt::LeftButton);
 
@@ -161,7 +155,7 @@ TEST(LimitsTab, RestoreBringsBackTheStoredValues)
 {
     Fixture f;
     f.tab->load();
-    retype(find<QLineEdit>(f.tab, "limitsText4"), "99");
+    typeInto(find<QLineEdit>(f.tab, "limitsText4"), "99");
     QTest::mouseClick(find<QPushButton>(f.tab, "limitsCommand2"), Qt::LeftButton);
     EXPECT_EQ(find<QLineEdit>(f.tab, "limitsText4")->text(), "20");
     EXPECT_EQ(f.activations, 2);
@@ -182,7 +176,7 @@ TEST(LimitsTab, ClickingItsLabelAgainBringsBackTheStoredValues)
     ASSERT_TRUE(find<LimitsTab>(window, "Pictab_limits")->isVisible());
     EXPECT_EQ(find<QLabel>(window, "title")->text(), "tab_limits");
 
-    retype(find<QLineEdit>(window, "limitsText1"), "3");
+    typeInto(find<QLineEdit>(window, "limitsText1"), "3");
     QTest::mouseClick(find<ui::ClickableLabel>(window, "Label2"), Qt::LeftButton);
 
     EXPECT_EQ(find<QLineEdit>(window, "limitsText1")->text(), "10");

@@ -7,6 +7,7 @@
 #include "rules/users.h"
 #include "store/files.h"
 #include "store/paths.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
@@ -89,14 +90,7 @@ protected:
     void doubleClick(int row)
     {
         ASSERT_LT(row, list()->count());
-        list()->scrollTo(list()->entries()->index(row));
-        // A real double click: press and release, then the second press
-        // arrives as the double click.
-        const QPoint at = list()->rowRect(row).center();
-        QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+        doubleClickRow(list(), row);
     }
 
     void singleClick(int row)
@@ -105,10 +99,7 @@ protected:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
     }
 
-    void click(const char* button)
-    {
-        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
-    }
+    void click(const char* button) { ::click(control<QPushButton>(button)); }
 
     FixtureTree tree;
     std::unique_ptr<UsersTab> tab;
@@ -260,8 +251,7 @@ TEST_F(UsersTabTest, NameThatIsNoPlainFolderNameReadsNothing)
         fresh.write("habbos/pass.txt", "users folder");
         fresh.write("pass.txt", "root");
         fresh.write("habbos/evil/name.txt", name.isEmpty() ? QByteArray("placeholder") : name);
-        UsersTab panel(
-            TabContext{fresh.programFolder(), fresh.databasePath(), fresh.settingsPath(), [] {}});
+        UsersTab panel(contextOf(fresh));
         panel.show();
         panel.load();
         auto* users = find<ui::EntryListView>(panel, "habbosList1");
@@ -540,8 +530,9 @@ TEST_F(UsersTabTest, EveryControlStandsWhereDeclaredAndTheSearchBoxHidesNone)
             EXPECT_EQ(widget->pos(), declared.topLeft());
         else
             EXPECT_EQ(widget->geometry(), declared);
-        if (QString(row.name) != "habbosSearch")
+        if (QString(row.name) != "habbosSearch") {
             EXPECT_FALSE(widget->geometry().intersects(search));
+        }
     }
 }
 

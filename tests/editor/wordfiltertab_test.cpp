@@ -422,8 +422,9 @@ TEST_F(FilterTabTest, EveryControlStandsWhereDeclaredAndTheSearchBoxHidesNone)
             EXPECT_EQ(widget->y(), declared.top());
         else
             EXPECT_EQ(widget->geometry(), declared);
-        if (QString(row.name) != "filterSearch")
+        if (QString(row.name) != "filterSearch") {
             EXPECT_FALSE(widget->geometry().intersects(search));
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "rpeditor/jobcreator.h"
 #include "rpeditor/usereditor.h"
 #include "store/profile.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
@@ -110,7 +111,7 @@ TEST(ConcurrentWriter, NoFileIsEverTornAndAFieldBothChangedIsAskedAbout)
     tree.makeFolder("jobs");
 
     ui::DialogRecorder recorder;
-    const TabContext context{tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
+    const TabContext context = contextOf(tree);
     MainTab mainTab(context);
     UsersTab usersTab(context);
     mainTab.show();
@@ -320,7 +321,7 @@ struct EditorRun {
     int messages = 0;
 
     // The rival's steps as the test last saw them: a step only grows.
-    std::map<QByteArray, qint64> lastSeen;
+    std::map<QByteArray, qint64> lastSeen{};
 
     // Notes a step read now; a step that went back is a lost change.
     void see(const QByteArray& what, qint64 step)
@@ -405,11 +406,6 @@ void writeEditorHotel(FixtureTree& tree)
     tree.write(alice + "strength.txt", "0");
 }
 
-TabContext editorContext(const FixtureTree& tree)
-{
-    return {tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
-}
-
 std::unique_ptr<QProcess> startEditorRival(const FixtureTree& tree, const char* target)
 {
     QString why;
@@ -436,7 +432,7 @@ TEST(EditorAgainstTheServer, MainTabLosesNoKeyTheServerAddsOrChanges)
     FixtureTree tree;
     writeEditorHotel(tree);
     ui::DialogRecorder recorder;
-    MainTab tab(editorContext(tree));
+    MainTab tab(contextOf(tree));
     tab.show();
     tab.load();
     std::unique_ptr<QProcess> rival = startEditorRival(tree, "settings");
@@ -499,7 +495,7 @@ TEST(EditorAgainstTheServer, UsersPanelLosesNoRecordTheServerWrites)
     FixtureTree tree;
     writeEditorHotel(tree);
     ui::DialogRecorder recorder;
-    UsersTab tab(editorContext(tree));
+    UsersTab tab(contextOf(tree));
     tab.show();
     tab.load();
     auto* users = find<QAbstractItemView>(tab, "habbosList1");
@@ -555,7 +551,7 @@ TEST(EditorAgainstTheServer, RanksPanelLosesNoKeyTheServerAddsOrChanges)
     FixtureTree tree;
     writeEditorHotel(tree);
     ui::DialogRecorder recorder;
-    RanksTab tab(editorContext(tree));
+    RanksTab tab(contextOf(tree));
     tab.show();
     tab.load();
     ASSERT_EQ(find<QComboBox>(tab, "ranksCombo1")->count(), 1);
@@ -683,8 +679,9 @@ void report(const char* window, const Counts& counts, bool windowEditsChecked)
     std::fflush(stdout);
     EXPECT_EQ(counts.lostRivalChanges, 0);
     EXPECT_EQ(counts.unparsable, 0);
-    if (windowEditsChecked)
+    if (windowEditsChecked) {
         EXPECT_EQ(counts.lostWindowEdits, 0);
+    }
     // The operator never edits what the rival changes: nothing to ask.
     EXPECT_EQ(counts.questions, 0);
     EXPECT_GE(counts.saves, 100);
@@ -1126,7 +1123,7 @@ QByteArray wordOf(int round)
 const StandInWindow kStandInWindows[] = {
     {"EditorMainTab", Target::Settings,
      [](const FixtureTree& tree) -> std::unique_ptr<QWidget> {
-         auto tab = std::make_unique<MainTab>(editorContext(tree));
+         auto tab = std::make_unique<MainTab>(contextOf(tree));
          tab->show();
          tab->load();
          return tab;
@@ -1141,7 +1138,7 @@ const StandInWindow kStandInWindows[] = {
      }},
     {"EditorUsersTab", Target::Credits,
      [](const FixtureTree& tree) -> std::unique_ptr<QWidget> {
-         auto tab = std::make_unique<UsersTab>(editorContext(tree));
+         auto tab = std::make_unique<UsersTab>(contextOf(tree));
          tab->show();
          tab->load();
          auto* users = find<QAbstractItemView>(*tab, "habbosList1");
@@ -1176,7 +1173,7 @@ const StandInWindow kStandInWindows[] = {
      }},
     {"EditorWordFilterAdd", Target::WordList,
      [](const FixtureTree& tree) -> std::unique_ptr<QWidget> {
-         auto tab = std::make_unique<WordFilterTab>(editorContext(tree));
+         auto tab = std::make_unique<WordFilterTab>(contextOf(tree));
          tab->show();
          tab->load();
          return tab;

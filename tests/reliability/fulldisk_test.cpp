@@ -19,6 +19,7 @@
 #include "store/diskio.h"
 #include "store/faults.h"
 #include "store/paths.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
@@ -103,68 +104,12 @@ const QString kLong = "a value far longer than the bytes a nearly full disk has 
 
 // ---- driving the windows ---------------------------------------------------
 
-// The row of a list view whose text begins with start, chosen with a real
-// double click (the lists may be item widgets or views over a model).
-void doubleClickRow(QAbstractItemView* view, const QString& start)
-{
-    ASSERT_NE(view, nullptr);
-    QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (!index.data().toString().startsWith(start))
-            continue;
-        view->scrollTo(index);
-        const QPoint at = view->visualRect(index).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        return;
-    }
-    ADD_FAILURE() << "no row " << start.toStdString();
-}
-
-void clickRow(QAbstractItemView* view, const QString& text)
-{
-    ASSERT_NE(view, nullptr);
-    QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data().toString() != text)
-            continue;
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-        return;
-    }
-    ADD_FAILURE() << "no row " << text.toStdString();
-}
-
-template <class Control> Control* child(QWidget* window, const QString& name)
-{
-    auto* found = window->findChild<Control*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-void click(QWidget* window, const char* button)
-{
-    QTest::mouseClick(child<QWidget>(window, button), Qt::LeftButton);
-}
-
-void setText(QWidget* window, const char* box, const QString& text)
-{
-    child<QLineEdit>(window, box)->setText(text);
-}
-
 void chooseRank(QWidget* window, const QString& rank)
 {
-    auto* combo = child<QComboBox>(window, "ranksCombo1");
+    auto* combo = find<QComboBox>(window, "ranksCombo1");
     combo->setCurrentIndex(combo->findText(rank));
     ASSERT_GE(combo->currentIndex(), 0) << rank.toStdString();
     emit combo->activated(combo->currentIndex());
-}
-
-TabContext contextOf(const FixtureTree& tree)
-{
-    return {tree.programFolder(), tree.databasePath(), tree.settingsPath(), [] {}};
 }
 
 // What a save path leaves open between its preparation and its save: the
@@ -175,13 +120,6 @@ struct Scene {
     // The start-up's main window, once it is made.
     std::shared_ptr<std::unique_ptr<MainWindow>> started;
 };
-
-template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... args)
-{
-    auto window = std::make_shared<Window>(std::forward<Args>(args)...);
-    window->show();
-    return window;
-}
 
 struct SavePath {
     const char* name;
@@ -231,7 +169,7 @@ const std::vector<SavePath>& savePaths()
          [](FixtureTree& tree) {
              auto tab = shown<WordFilterTab>(contextOf(tree));
              tab->load();
-             QTest::keyClicks(child<QLineEdit>(tab.get(), "filterText1"), "!");
+             QTest::keyClicks(find<QLineEdit>(tab.get(), "filterText1"), "!");
              return Scene{{tab}, [w = tab.get()] { click(w, "filterCommand1"); }, {}};
          },
          "configuration\\settings.ini"},
@@ -246,7 +184,7 @@ const std::vector<SavePath>& savePaths()
          [](FixtureTree& tree) {
              auto tab = shown<WordFilterTab>(contextOf(tree));
              tab->load();
-             clickRow(child<QAbstractItemView>(tab.get(), "filterList1"), "heck");
+             EXPECT_TRUE(clickRow(find<QAbstractItemView>(tab.get(), "filterList1"), "heck"));
              return Scene{{tab}, [w = tab.get()] { click(w, "filterImage2"); }, {}};
          },
          "configuration\\bobbafilter.ini"},
@@ -254,7 +192,8 @@ const std::vector<SavePath>& savePaths()
          [](FixtureTree& tree) {
              auto tab = shown<UsersTab>(contextOf(tree));
              tab->load();
-             doubleClickRow(child<QAbstractItemView>(tab.get(), "habbosList1"), "alice");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "alice"));
              setText(tab.get(), "habbosText2", kLong);
              setText(tab.get(), "habbosText3", kLong);
              return Scene{{tab}, [w = tab.get()] { click(w, "habbosCommand1"); }, {}};
@@ -264,7 +203,8 @@ const std::vector<SavePath>& savePaths()
          [](FixtureTree& tree) {
              auto tab = shown<GuestRoomsTab>(contextOf(tree));
              tab->load();
-             doubleClickRow(child<QAbstractItemView>(tab.get(), "guestroomList1"), "7)");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "guestroomList1"), "7)"));
              setText(tab.get(), "guestroomText3", kLong);
              return Scene{{tab}, [w = tab.get()] { click(w, "guestroomCommand1"); }, {}};
          },
@@ -274,7 +214,7 @@ const std::vector<SavePath>& savePaths()
              auto tab = shown<GuestRoomsTab>(contextOf(tree));
              tab->load();
              click(tab.get(), "guestLabel2");
-             child<QListWidget>(tab.get(), "catprop(0)")->setCurrentRow(2);
+             find<QListWidget>(tab.get(), "catprop(0)")->setCurrentRow(2);
              setText(tab.get(), "catname(0)", kLong);
              return Scene{{tab}, [w = tab.get()] { click(w, "guestcategoriesCommand1"); }, {}};
          },
@@ -433,8 +373,9 @@ TEST_P(FullDisk, EveryFileKeepsItsBytesAndTheOperatorIsToldWhy)
     } else {
         EXPECT_EQ(told->title, "Server");
     }
-    if (scene.started)
+    if (scene.started) {
         EXPECT_NE(*scene.started, nullptr) << "the start-up did not go on";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySavePath, FullDisk,
@@ -493,8 +434,9 @@ public:
             while (::write(fd, chunk.constData(), size_t(size)) == size) {
             }
         const off_t end = ::lseek(fd, 0, SEEK_END);
-        if (leaveFree > 0)
+        if (leaveFree > 0) {
             ASSERT_EQ(::ftruncate(fd, end - leaveFree), 0) << std::strerror(errno);
+        }
         ::close(fd);
     }
 
@@ -615,7 +557,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         UsersTab tab(context);
         tab.show();
         tab.load();
-        doubleClickRow(child<QAbstractItemView>(&tab, "habbosList1"), "alice");
+        EXPECT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "alice"));
         setText(&tab, "habbosText2", "new pass");
         setText(&tab, "habbosText3", longText);
         click(&tab, "habbosCommand1");
@@ -651,7 +593,7 @@ TEST(RealFullDisk, StartUpMainTabUsersTabAndLorimenKeepEveryByteAndTellTheOperat
         UsersTab tab(context);
         tab.show();
         tab.load();
-        doubleClickRow(child<QAbstractItemView>(&tab, "habbosList1"), "alice");
+        EXPECT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "alice"));
         setText(&tab, "habbosText3", longText);
         click(&tab, "habbosCommand1");
         EXPECT_EQ(filesUnder(program), full);

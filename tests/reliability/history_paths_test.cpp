@@ -27,6 +27,7 @@
 #include "rpeditor/usereditor.h"
 #include "store/history.h"
 #include "store/paths.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
@@ -65,42 +66,6 @@ TabContext contextOf(const Hotel& hotel)
     return {program, store::databasePath(program), store::settingsPath(program), [] {}};
 }
 
-template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... args)
-{
-    auto window = std::make_shared<Window>(std::forward<Args>(args)...);
-    window->show();
-    return window;
-}
-
-void doubleClickRow(QAbstractItemView* list, const QString& start)
-{
-    ASSERT_NE(list, nullptr);
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        const QModelIndex entry = list->model()->index(row, 0);
-        if (!entry.data().toString().startsWith(start))
-            continue;
-        list->setCurrentIndex(entry);
-        emit list->doubleClicked(entry);
-        return;
-    }
-    ADD_FAILURE() << "no row " << start.toStdString();
-}
-
-// Chooses the entry of a list view that reads text, with a real click.
-void clickRow(QAbstractItemView* list, const QString& text)
-{
-    ASSERT_NE(list, nullptr);
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        const QModelIndex entry = list->model()->index(row, 0);
-        if (entry.data().toString() != text)
-            continue;
-        list->scrollTo(entry);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
-        return;
-    }
-    ADD_FAILURE() << "no row " << text.toStdString();
-}
-
 void chooseIn(QComboBox* combo, const QString& text)
 {
     ASSERT_NE(combo, nullptr);
@@ -110,50 +75,10 @@ void chooseIn(QComboBox* combo, const QString& text)
     emit combo->activated(index);
 }
 
-void click(QWidget* window, const char* button)
-{
-    if (auto* found = find<QPushButton>(window, button))
-        found->click();
-}
-
 void clickLabel(QWidget* window, const char* label)
 {
     if (auto* found = find<ui::ClickableLabel>(window, label))
         emit found->clicked();
-}
-
-void setText(QWidget* window, const char* box, const QString& text)
-{
-    if (auto* found = find<QLineEdit>(window, box))
-        found->setText(text);
-}
-
-// What hoteldb answered.
-struct Ran {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// hoteldb on the hotel, in this process, as the program runs it.
-Ran hoteldb(const Hotel& hotel, const QStringList& arguments, const QByteArray& input = {})
-{
-    QByteArray bytes = input;
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    hoteldb::Invocation invocation;
-    invocation.arguments = QStringList{"--root", hotel.program()} + arguments;
-    invocation.programFolder = QDir::tempPath() + "/no-tree-here";
-    invocation.input = &in;
-    Ran ran;
-    ran.code = hoteldb::run(invocation, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    ran.out = out;
-    ran.err = err;
-    return ran;
 }
 
 // ---- the table ---------------------------------------------------------------
@@ -198,7 +123,7 @@ Scene command(Hotel& hotel, QStringList arguments, QByteArray input = {})
     return {{},
             nullptr,
             [&hotel, arguments, input] {
-                const Ran ran = hoteldb(hotel, arguments, input);
+                const Ran ran = runHoteldb(hotel.program(), arguments, input);
                 EXPECT_EQ(ran.code, 0) << ran.err.toStdString();
             },
             {}};
@@ -260,14 +185,15 @@ const std::vector<SavePath>& savePaths()
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<WordFilterTab>(contextOf(hotel));
              tab->load();
-             clickRow(find<QAbstractItemView>(tab.get(), "filterList1"), "heck");
+             EXPECT_TRUE(clickRow(find<QAbstractItemView>(tab.get(), "filterList1"), "heck"));
              return Scene{{tab}, tab.get(), [w = tab.get()] { clickLabel(w, "filterImage2"); }, {}};
          }},
         {"EditorUsersTab", Program::Editor, "Users",
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<UsersTab>(contextOf(hotel));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "Alice");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "Alice"));
              setText(tab.get(), "habbosText2", "newpass");
              setText(tab.get(), "habbosText6", "250");
              return Scene{{tab}, tab.get(), [w = tab.get()] { click(w, "habbosCommand1"); }, {}};
@@ -276,7 +202,7 @@ const std::vector<SavePath>& savePaths()
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<UsersTab>(contextOf(hotel));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "bob");
+             EXPECT_TRUE(doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "bob"));
              auto* rank = find<QComboBox>(tab.get(), "habbosCombo1");
              if (rank)
                  rank->setCurrentIndex(rank->findText("silver"));
@@ -286,7 +212,8 @@ const std::vector<SavePath>& savePaths()
          [](Hotel& hotel, ui::DialogRecorder&) {
              auto tab = shown<GuestRoomsTab>(contextOf(hotel));
              tab->load();
-             doubleClickRow(find<QAbstractItemView>(tab.get(), "guestroomList1"), "1)");
+             EXPECT_TRUE(
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "guestroomList1"), "1)"));
              setText(tab.get(), "guestroomText3", "Alice's new cafe");
              return Scene{{tab}, tab.get(), [w = tab.get()] { click(w, "guestroomCommand1"); }, {}};
          }},
@@ -452,7 +379,8 @@ const std::vector<SavePath>& savePaths()
          }},
         {"HoteldbUndo", Program::Hoteldb, nullptr,
          [](Hotel& hotel, ui::DialogRecorder&) {
-             const Ran saved = hoteldb(hotel, {"users", "add", "Alice", "credits", "+50"});
+             const Ran saved =
+                 runHoteldb(hotel.program(), {"users", "add", "Alice", "credits", "+50"});
              EXPECT_EQ(saved.code, 0) << saved.err.toStdString();
              const std::vector<history::Entry> all = history::entries(hotel.program());
              Scene scene = command(hotel, {"undo"});
@@ -542,7 +470,7 @@ protected:
     {
         const std::set<QString> seen = idsOf(entries());
         if (GetParam().program == Program::Hoteldb) {
-            const Ran ran = hoteldb(hotel, {"undo", entry.id});
+            const Ran ran = runHoteldb(hotel.program(), {"undo", entry.id});
             EXPECT_EQ(ran.code, 0) << ran.err.toStdString();
         } else {
             const store::Written undone = history::undo(hotel.program(), entry, false);

@@ -32,6 +32,7 @@
 #include "rpeditor/usereditor.h"
 #include "store/codepage.h"
 #include "store/paths.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/mainwindow.h"
 #include "ui/clickable.h"
@@ -257,15 +258,6 @@ struct Scene {
 void settle()
 {
     QApplication::processEvents();
-}
-
-void doubleClickRow(QAbstractItemView* list, int row)
-{
-    if (row >= list->model()->rowCount())
-        return;
-    const QModelIndex entry = list->model()->index(row, 0);
-    list->setCurrentIndex(entry);
-    emit list->doubleClicked(entry);
 }
 
 // ---- the actions, one per window or panel and what the operator does there

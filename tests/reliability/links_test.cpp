@@ -15,6 +15,7 @@
 #include "rpeditor/usereditor.h"
 #include "store/files.h"
 #include "store/paths.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "ui/dialogs.h"
 
@@ -178,41 +179,12 @@ private:
 
 // ---- driving the windows, reading what they show
 
-template <class Control> Control* child(QWidget* window, const char* name)
-{
-    auto* found = window->findChild<Control*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget* window, const char* button)
-{
-    QTest::mouseClick(child<QWidget>(window, button), Qt::LeftButton);
-}
-
 QStringList rows(QAbstractItemView* view)
 {
     QStringList texts;
     for (int row = 0; row < view->model()->rowCount(); ++row)
         texts << view->model()->index(row, 0).data().toString();
     return texts;
-}
-
-// Chooses the row of a list view that begins with start, by a double click.
-bool doubleClickRow(QAbstractItemView* view, const QString& start)
-{
-    QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (!index.data().toString().startsWith(start))
-            continue;
-        view->scrollTo(index);
-        const QPoint at = view->visualRect(index).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        return true;
-    }
-    return false;
 }
 
 // Every text a window shows in its boxes, lists and labels.
@@ -266,13 +238,6 @@ struct LinkCase {
     // Out of the tree, what the operator is told.
     Told told;
 };
-
-template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... args)
-{
-    auto window = std::make_shared<Window>(std::forward<Args>(args)...);
-    window->show();
-    return window;
-}
 
 // The Lorimen user editor with the user of that name chosen from its list,
 // or, when the list does not hold it, typed into the name box.
@@ -348,10 +313,10 @@ const std::vector<LinkCase>& linkCases()
          [](const Place& p, bool) {
              auto tab = shown<UsersTab>(p.context());
              tab->load();
-             auto* list = child<QAbstractItemView>(tab.get(), "habbosList1");
+             auto* list = find<QAbstractItemView>(tab.get(), "habbosList1");
              const QString loaded = rows(list).join(',');
              if (doubleClickRow(list, "carol")) {
-                 child<QLineEdit>(tab.get(), "habbosText6")->setText("51");
+                 find<QLineEdit>(tab.get(), "habbosText6")->setText("51");
                  click(tab.get(), "habbosCommand1");
              }
              return Outcome{
@@ -372,8 +337,8 @@ const std::vector<LinkCase>& linkCases()
              auto tab = shown<UsersTab>(p.context());
              tab->load();
              EXPECT_TRUE(
-                 doubleClickRow(child<QAbstractItemView>(tab.get(), "habbosList1"), "alice"));
-             auto* credits = child<QLineEdit>(tab.get(), "habbosText6");
+                 doubleClickRow(find<QAbstractItemView>(tab.get(), "habbosList1"), "alice"));
+             auto* credits = find<QLineEdit>(tab.get(), "habbosText6");
              const QString loaded = credits->text();
              credits->setText("77");
              click(tab.get(), "habbosCommand1");
@@ -393,8 +358,8 @@ const std::vector<LinkCase>& linkCases()
          [](const Place& p, bool out) {
              auto tab = shown<GuestRoomsTab>(p.context());
              tab->load();
-             auto* list = child<QAbstractItemView>(tab.get(), "guestroomList1");
-             auto* name = child<QLineEdit>(tab.get(), "guestroomText3");
+             auto* list = find<QAbstractItemView>(tab.get(), "guestroomList1");
+             auto* name = find<QLineEdit>(tab.get(), "guestroomText3");
              const QString loaded = doubleClickRow(list, out ? "8)" : "9)") ? name->text() : "";
              name->setText("Garden2");
              click(tab.get(), "guestroomCommand1");
@@ -423,10 +388,10 @@ const std::vector<LinkCase>& linkCases()
          [](const Place& p, bool) {
              auto tab = shown<RanksTab>(p.context());
              tab->load();
-             auto* combo = child<QComboBox>(tab.get(), "ranksCombo1");
+             auto* combo = find<QComboBox>(tab.get(), "ranksCombo1");
              combo->setCurrentIndex(combo->findText("admin"));
              emit combo->activated(combo->currentIndex());
-             auto* rights = child<QLineEdit>(tab.get(), "ranksText2");
+             auto* rights = find<QLineEdit>(tab.get(), "ranksText2");
              const QString loaded = rights->text();
              rights->setText("fuse_new");
              click(tab.get(), "ranksCommand1");
@@ -458,7 +423,7 @@ const std::vector<LinkCase>& linkCases()
          [](const Place& p, bool) {
              auto tab = shown<MainTab>(p.context());
              tab->load();
-             auto* port = child<QLineEdit>(tab.get(), "mainText1");
+             auto* port = find<QLineEdit>(tab.get(), "mainText1");
              const QString loaded = port->text();
              port->setText("31000");
              click(tab.get(), "mainCommand1");
@@ -489,7 +454,7 @@ const std::vector<LinkCase>& linkCases()
              auto tab = shown<WordFilterTab>(p.context());
              tab->load();
              const QString loaded =
-                 rows(child<QAbstractItemView>(tab.get(), "filterList1")).join(',');
+                 rows(find<QAbstractItemView>(tab.get(), "filterList1")).join(',');
              click(tab.get(), "filterImage1"); // the word it asks for is answered by the test
              return Outcome{{tab},
                             loaded,
@@ -649,16 +614,16 @@ TEST(LinkedDatabase, EveryPanelWorksOnTheLiveTree)
 
     auto users = shown<UsersTab>(place.context());
     users->load();
-    ASSERT_TRUE(doubleClickRow(child<QAbstractItemView>(users.get(), "habbosList1"), "alice"));
-    EXPECT_EQ(child<QLineEdit>(users.get(), "habbosText6")->text(), "100");
-    child<QLineEdit>(users.get(), "habbosText6")->setText("101");
+    ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(users.get(), "habbosList1"), "alice"));
+    EXPECT_EQ(find<QLineEdit>(users.get(), "habbosText6")->text(), "100");
+    find<QLineEdit>(users.get(), "habbosText6")->setText("101");
     click(users.get(), "habbosCommand1");
     EXPECT_EQ(place.read("live/habbos/alice/credits.txt"), "101");
 
     auto main = shown<MainTab>(place.context());
     main->load();
-    EXPECT_EQ(child<QLineEdit>(main.get(), "mainText1")->text(), "30000");
-    child<QLineEdit>(main.get(), "mainText1")->setText("31000");
+    EXPECT_EQ(find<QLineEdit>(main.get(), "mainText1")->text(), "30000");
+    find<QLineEdit>(main.get(), "mainText1")->setText("31000");
     click(main.get(), "mainCommand1");
     EXPECT_TRUE(place.read("live/configuration/settings.ini").contains("port=31000"));
 

@@ -1,33 +1,19 @@
 #pragma once
 // What the Lorimen window tests share: driving the controls as the operator
-// does. Controls are found by name with find<T>(window, name).
+// does (with support/drive.h). Controls are found by name with
+// find<T>(window, name).
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/dialogs.h"
 
 #include <vector>
-
-// Chooses the entry of a combo box as the operator does with the arrow key
-// (the combo reports it as activated).
-inline void chooseEntry(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index - 1);
-    QTest::keyClick(combo, Qt::Key_Down);
-}
-
-// Replaces the text of a box by typing, one key at a time.
-inline void typeInto(QLineEdit* box, const QString& text)
-{
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
 
 // Types into an editable combo box as the operator does: the window active,
 // the box holding the focus, its old text gone, then one key at a time. (Keys

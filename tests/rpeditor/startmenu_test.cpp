@@ -23,8 +23,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
     }
 
-    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
     FixtureTree tree;
     ui::DialogRecorder dialogs;
     std::unique_ptr<lorimen::StartMenu> menu;

@@ -16,9 +16,6 @@
 
 namespace {
 
-const char* const kRecordFiles[] = {"pass.txt",    "mission.txt", "job.txt",
-                                    "credits.txt", "rank.txt",    "strength.txt"};
-
 // A user folder with its name file and the six record files.
 void writeUser(FixtureTree& tree, const QString& folder, const QByteArray& name,
                std::map<QString, QByteArray> records = {})

@@ -365,7 +365,8 @@ TEST(CodePage, EveryByteSurvivesARoundTrip)
 
 TEST(CodePage, CharactersItCannotHoldBecomeQuestionMarks)
 {
-    EXPECT_EQ(store::encode(QString::fromUtf8("Ā€ž\u4e2d\U0001F600!")), QByteArray("?\x80\x9e??!"));
+    EXPECT_EQ(store::encode(QString::fromUtf8("Ā€ž\u4e2d\U0001F600!")),
+              QByteArray("?\x80\x9e?\?!"));
 }
 
 } // namespace

@@ -426,8 +426,9 @@ TEST_F(JournalTest, AnUndoPutsADeletedFileBackWithItsOwnerAndMode)
     ASSERT_EQ(
         ::stat(QFile::encodeName(tree.hostPath("habbos/alice/mission.txt")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_EQ(info.st_uid, 65534u);
+    }
     EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "Hello");
 }
 
