@@ -43,7 +43,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= \
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -Werror $sanitizers" -DTEST_CODE_FLAGS=-O0 \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 if [ "$mode" = fuzz ]; then
-    cmake --build "$build" -j"$jobs" --target profile_fuzz >> "$build.log" 2>&1 ||
+    cmake --build "$build" -j"$jobs" --target profile_fuzz protocol_fuzz >> "$build.log" 2>&1 ||
         { tail -n 80 "$build.log"; exit 1; }
 else
     cmake --build "$build" -j"$jobs" >> "$build.log" 2>&1 || { tail -n 80 "$build.log"; exit 1; }
@@ -52,20 +52,34 @@ else
     passed+=("the suite under the sanitizers")
 fi
 
-echo "== hardening: fuzzing the profile reader and writer for ${fuzz_seconds}s"
+echo "== hardening: fuzzing the profile reader and writer, and the remote protocol, for ${fuzz_seconds}s"
 work="$build/fuzz"
-mkdir -p "$work/corpus" "$work/artifacts"
+mkdir -p "$work/corpus" "$work/protocol_corpus" "$work/artifacts"
 fuzz_log="$work/last-run.log"
+protocol_log="$work/protocol-last-run.log"
 fork=()
 [ "$mode" = fuzz ] && fork=(-fork="$jobs")
-if ! "$build/bin/profile_fuzz" "${fork[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-        -dict=tests/fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
-        "$work/corpus" tests/fuzz/corpus > "$fuzz_log" 2>&1; then
-    tail -n 60 "$fuzz_log"
-    echo "The fuzz target found a fault; the input is in $work/artifacts/."
-    echo "Keep it as a case: copy it into tests/fuzz/corpus/ once the fault is mended."
-    exit 1
-fi
+# The protocol's target runs beside the profile's, on a core of its own.
+"$build/bin/protocol_fuzz" "${fork[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+    "$work/protocol_corpus" tests/fuzz/protocol_corpus > "$protocol_log" 2>&1 &
+protocol_fuzz=$!
+profile_status=0
+"$build/bin/profile_fuzz" "${fork[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -dict=tests/fuzz/profile.dict -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
+    "$work/corpus" tests/fuzz/corpus > "$fuzz_log" 2>&1 || profile_status=$?
+protocol_status=0
+wait "$protocol_fuzz" || protocol_status=$?
+for failed in "$profile_status:$fuzz_log:corpus" "$protocol_status:$protocol_log:protocol_corpus"; do
+    IFS=: read -r status failed_log corpus <<<"$failed"
+    if [ "$status" != 0 ]; then
+        tail -n 60 "$failed_log"
+        echo "A fuzz target found a fault; the input is in $work/artifacts/."
+        echo "Keep it as a case: copy it into tests/fuzz/$corpus/ once the fault is mended."
+        exit 1
+    fi
+done
+protocol_executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$protocol_log" | grep -o '[0-9]*$' | tail -n1 || true)"
 executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_log" | grep -o '[0-9]*$' | tail -n1 || true)"
 if [ -z "$executions" ]; then  # a -fork run reports its count in its last status line
     executions="$(grep -o '^#[0-9]*' "$fuzz_log" | tr -d '#' | tail -n1 || true)"
@@ -78,6 +92,6 @@ log="$build/Testing/Temporary/LastTest.log"
 if [ "$mode" = all ] && [ -f "$log" ]; then
     grep -hE '^\[ (kill test|concurrent|hostile|store) \]' "$log" || true
 fi
-echo "fuzz executions: ${executions:-0} in ${fuzz_seconds}s, no property broken"
+echo "fuzz executions: ${executions:-0} of the profile's target and ${protocol_executions:-0} of the protocol's in ${fuzz_seconds}s, no property broken"
 # A failed step ends the run above (set -e), so what is listed here ran and passed.
 printf 'hardening: %d passed (%s), 0 failed\n' "${#passed[@]}" "$(IFS=';'; echo "${passed[*]}" | sed 's/;/; /g')"

@@ -15,7 +15,8 @@ install_missing() {
 
 # What building the programs and running their tests needs.
 build_needs=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev
-    xvfb xauth fonts-liberation fonts-dejavu-core)
+    xvfb xauth fonts-liberation fonts-dejavu-core
+    openssh-client openssh-server)
 # clang, its sanitizer and fuzzer run-times, and llvm-symbolizer for readable
 # reports (scripts/hardening.sh).
 sanitizer_needs=(clang libclang-rt-14-dev llvm-14)
