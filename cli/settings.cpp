@@ -250,6 +250,7 @@ void filterAdd(Session& session, const QStringList& operands)
     session.requireSettings();
     const QString file = tree::at(session.databasePath, tree::kWordList);
     const QString word = filterwords::oneLine(operands[0]);
+    refuseUnholdable(QStringLiteral("word"), word);
     const QString lowered = store::LowerCase(word);
     const QString onTheList = session.localeText("word_already_on_list_msg");
     const QString tooShort = session.localeText("word_inacceptable");

@@ -189,6 +189,8 @@ LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile
 
 void CategoriesPanel::saveFields(SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     namespace tree = store::tree;
     const QString propertyFile = tree::at(context().DatabasePath, tree::kCategories);
     for (int row = 0; row < categories::kCount; ++row) {

@@ -135,6 +135,8 @@ LoadedValues::Field ClubTab::badgeField(const char* key, QLabel* caption, QLineE
 
 void ClubTab::saveFields(SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     const QString file = store::tree::at(context().DatabasePath, store::tree::kSettings);
 
     // A value another program stored since the load is not written over

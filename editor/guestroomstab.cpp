@@ -264,6 +264,8 @@ std::vector<LoadedValues::Field> GuestRoomsTab::records()
 
 void GuestRoomsTab::saveFields(SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     namespace tree = store::tree;
     const QString id = idBox_->text();
     if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))

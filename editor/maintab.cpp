@@ -134,6 +134,8 @@ std::vector<MainTab::Setting> MainTab::settings()
 
 void MainTab::saveFields(SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     const QString& file = context().SettingsPath;
     for (const Setting& setting : settings()) {
         // A value another program stored since the load is not written

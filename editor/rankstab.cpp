@@ -294,6 +294,8 @@ std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
 
 void RanksTab::saveFields(SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     std::optional<QString> file = rankFile();
     if (!file || !store::isFile(*file)) {
         ui::messageBox(this, text("rank_not_found"), "Server", ui::Icon::Critical);

@@ -239,6 +239,8 @@ std::vector<LoadedValues::Field> UsersTab::records()
 
 void UsersTab::saveFields(SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     if (loadedUser_.isEmpty())
         return;
     // Each file is written on its own: one that cannot be written keeps its

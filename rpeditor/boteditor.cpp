@@ -243,6 +243,8 @@ void BotEditor::saveInto(ui::SaveReport& report)
     LoadedValues otherRoom;
     LoadedValues& values = sameFile ? loaded_ : otherRoom;
     const std::vector<LoadedValues::Field> fields = keyFields();
+    if (!LoadedValues::mayStoreFields(this, fields))
+        return; // the operator chose not to store "?"
     QStringList keys;
     std::vector<std::optional<LoadedValues::Asked>> asked;
     for (const LoadedValues::Field& field : fields) {

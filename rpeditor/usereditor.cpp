@@ -265,6 +265,8 @@ void UserEditor::saveInto(ui::SaveReport& report)
     // What the fields were loaded from, should the save be undone.
     const LoadedValues before = values;
     const std::vector<LoadedValues::Field> fields = records();
+    if (!LoadedValues::mayStoreFields(this, fields))
+        return; // the operator chose not to store "?"
 
     // Every question is asked before the first file is written.
     std::vector<std::optional<LoadedValues::Asked>> asked;
