@@ -165,6 +165,19 @@ void GuestRoomsTab::restoreFields()
     showRooms();
 }
 
+void GuestRoomsTab::reloadFields()
+{
+    if (categoriesPanel_->isVisible()) {
+        categoriesPanel_->reload();
+        return;
+    }
+    const QString id = idBox_->text();
+    showRooms();
+    if (!id.isEmpty() && store::isPlainName(id) &&
+        store::isFolder(store::tree::roomFolder(context().DatabasePath, id)))
+        loadRoom(id);
+}
+
 QString GuestRoomsTab::captionOf(const QWidget* control) const
 {
     for (const ui::Declared& row : kGuestRoomsTab)
@@ -226,7 +239,12 @@ void GuestRoomsTab::loadSelectedRoom()
     const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
     if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().DatabasePath, id)))
         return;
+    loadRoom(id);
+}
 
+void GuestRoomsTab::loadRoom(const QString& id)
+{
+    namespace tree = store::tree;
     idBox_->setText(id);
     ownerBox_->setText(recordText(tree::roomFile(context().DatabasePath, id, tree::room::kOwner)));
     loaded_.clear();

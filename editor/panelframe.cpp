@@ -51,8 +51,9 @@ ui::Controls PanelFrame::build(ui::Declaration declaration, const char* save, co
         if (saveButton_ && saveButton_->isEnabled())
             saveButton_->click();
     });
-    ui::addSaveHistoryKeys(this, context_.programFolder,
-                           {QStringLiteral("Editor"), [this] { return saveName_; }});
+    ui::addSaveHistoryKeys(
+        this, context_.programFolder,
+        {QStringLiteral("Editor"), [this] { return saveName_; }, [this] { reload(); }});
     return controls_;
 }
 
@@ -101,6 +102,17 @@ void PanelFrame::restore()
 }
 
 void PanelFrame::restoreFields()
+{
+    load();
+}
+
+void PanelFrame::reload()
+{
+    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+    reloadFields();
+}
+
+void PanelFrame::reloadFields()
 {
     load();
 }

@@ -86,7 +86,12 @@ BotEditor::BotEditor(const QString& programFolder, QWidget* parent)
     connect(saveButton_, &QPushButton::clicked, this, &BotEditor::save);
     // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
     ui::addSaveKeys(this, saveButton_, programFolder_,
-                    {QStringLiteral("Lorimen"), [] { return QString(kBotEditorSave); }});
+                    {QStringLiteral("Lorimen"), [] { return QString(kBotEditorSave); },
+                     [this] {
+                         // After an undo: the bot shown, from its file again.
+                         if (!loadedFile_.isEmpty())
+                             showRoom();
+                     }});
 
     windowstyle::finish(this);
     load();

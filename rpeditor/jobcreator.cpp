@@ -98,7 +98,8 @@ JobCreator::JobCreator(const QString& programFolder, QWidget* parent)
     connect(createButton_, &QPushButton::clicked, this, &JobCreator::create);
     // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
     ui::addSaveKeys(this, createButton_, programFolder_,
-                    {QStringLiteral("Lorimen"), [] { return QString(kJobCreatorSave); }});
+                    {QStringLiteral("Lorimen"), [] { return QString(kJobCreatorSave); },
+                     [this] { showNextId(); }}); // an undo may put the counter back
 
     windowstyle::finish(this);
     load();

@@ -112,7 +112,8 @@ UserEditor::UserEditor(const QString& programFolder, QWidget* parent)
     connect(saveButton_, &QPushButton::clicked, this, &UserEditor::save);
     // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
     ui::addSaveKeys(this, saveButton_, programFolder_,
-                    {QStringLiteral("Lorimen"), [] { return QString(kUserEditorSave); }});
+                    {QStringLiteral("Lorimen"), [] { return QString(kUserEditorSave); },
+                     [this] { reloadUser(); }});
 
     windowstyle::finish(this);
     load();
@@ -152,6 +153,7 @@ void UserEditor::load()
 {
     databasePath_ = store::DatabasePath(programFolder_);
     loadedFolder_.clear();
+    loadedName_.clear();
     loaded_.clear();
 
     std::atomic<qsizetype> read{0};
@@ -180,9 +182,18 @@ void UserEditor::load()
 
 void UserEditor::showUser(int entry)
 {
-    if (entry < 0)
-        return;
-    const QString name = userList_->itemText(entry);
+    if (entry >= 0)
+        showUserNamed(userList_->itemText(entry));
+}
+
+void UserEditor::reloadUser()
+{
+    if (!loadedFolder_.isEmpty())
+        showUserNamed(QString(loadedName_));
+}
+
+void UserEditor::showUserNamed(const QString& name)
+{
     windowstyle::setBoxText(nameBox_, name);
 
     // A name that cannot stand as one folder name names no user folder; it is
@@ -221,6 +232,7 @@ void UserEditor::showUser(int entry)
     }
     jobNameLabel_->setText("(" + JobName(databasePath_, jobBox_->text()) + ")");
     loadedFolder_ = folderFound ? store::hostPath(*folder) : QString();
+    loadedName_ = name;
 
     if (!folderFound)
         ui::messageBox(this, users::lorimenUserNotFound(name), {}, ui::Icon::Warning);
