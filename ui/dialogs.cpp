@@ -140,7 +140,9 @@ bool mayStore(QWidget* parent, const std::vector<TypedText>& texts)
             continue;
         const QString named = typed.secret ? QString("a character (a password is not shown)")
                                            : store::namedCharacters(characters);
-        if (const QString line = typed.field + ": " + named; !lines.contains(line))
+        // A caption is often a label's text, with its colon.
+        const QString field = typed.field.endsWith(':') ? typed.field.chopped(1) : typed.field;
+        if (const QString line = field + ": " + named; !lines.contains(line))
             lines << line;
     }
     if (lines.isEmpty())
