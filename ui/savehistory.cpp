@@ -154,7 +154,6 @@ void SaveHistoryDialog::refresh()
         list_->setCurrentItem(list_->topLevelItem(0));
     for (int column = 0; column < 3; ++column)
         list_->resizeColumnToContents(column);
-    showChosen();
 }
 
 void SaveHistoryDialog::showChosen()
@@ -163,7 +162,10 @@ void SaveHistoryDialog::showChosen()
     const std::optional<history::Entry> entry =
         row ? history::entry(programFolder_, row->data(0, Qt::UserRole).toString()) : std::nullopt;
     QString shown;
-    if (entry)
+    // A damaged entry's copies are not trusted: it says why instead.
+    if (entry && !entry->damage.isEmpty())
+        shown = "This save cannot be shown or undone: " + entry->damage;
+    else if (entry)
         for (const history::FileChange& file : entry->files)
             shown += history::diff(programFolder_, *entry, file);
     diff_->setPlainText(shown);
