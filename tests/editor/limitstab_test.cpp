@@ -2,6 +2,7 @@
 // and saved as plain text.
 #include "editor/limitstab.h"
 #include "editor/mainwindow.h"
+#include "store/history.h"
 #include "store/profile.h"
 #include "support/find.h"
 #include "support/tree.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,34 @@ TEST(LimitsTab, ClickingItsLabelAgainBringsBackTheStoredValues)
 
     EXPECT_EQ(find<QLineEdit>(window, "limitsText1")->text(), "10");
     EXPECT_TRUE(find<LimitsTab>(window, "Pictab_limits")->isVisible());
+}
+
+// The main window's undo control undoes the last save of the panel in view,
+// and the panel shows what it put back.
+TEST(LimitsTab, TheUndoControlShowsWhatItPutBack)
+{
+    QTemporaryDir historyDir;
+    qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
+    ui::DialogRecorder recorder; // answers Yes
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", kLimits);
+    store::history::open(tree.programFolder(), "Editor", store::history::Limits{});
+    MainWindow window(tree.programFolder());
+    ASSERT_TRUE(window.load());
+    const QByteArray before = tree.read("configuration/settings.ini"); // with the format's mark
+    window.show();
+    QTest::mouseClick(find<ui::ClickableLabel>(window, "Label2"), Qt::LeftButton);
+    retype(find<QLineEdit>(window, "limitsText1"), "3");
+    QTest::mouseClick(find<QPushButton>(window, "limitsCommand1"), Qt::LeftButton);
+    ASSERT_TRUE(tree.read("configuration/settings.ini").contains("maxroomsperuser=3\r\n"));
+
+    QTest::mouseClick(find<QWidget>(window, "undoLastSave"), Qt::LeftButton, {},
+                      QPoint(4, 4)); // the button's face, not its menu arrow
+    EXPECT_EQ(tree.read("configuration/settings.ini"), before);
+    EXPECT_EQ(find<QLineEdit>(window, "limitsText1")->text(), "10");
+
+    store::history::close();
+    qunsetenv("HOTEL_HISTORY_DIR");
 }
 
 // A character the code page cannot hold: one question for the save, naming
