@@ -1,12 +1,12 @@
 #include "cli/changes.h"
 
-#include "cli/diff.h"
 #include "cli/output.h"
 #include "rules/textlines.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
 #include "store/files.h"
 #include "store/history.h"
+#include "store/linediff.h"
 #include "store/profile.h"
 
 #include <QJsonArray>
@@ -232,7 +232,7 @@ std::optional<Failure> Changes::preview(Session& session) const
             before ? std::optional<QString>(store::decode(*before)) : std::nullopt;
         const std::optional<QString> b =
             after ? std::optional<QString>(store::decode(*after)) : std::nullopt;
-        const QString diff = lineDiff(a ? &*a : nullptr, b ? &*b : nullptr, shown);
+        const QString diff = store::lineDiff(a ? &*a : nullptr, b ? &*b : nullptr, shown);
         shownText += diff;
         file.insert("diff", QJsonArray::fromStringList(diff.split('\n', Qt::SkipEmptyParts)));
         files.append(file);

@@ -5,12 +5,12 @@
 #include "store/history.h"
 #include "cli/changes.h"
 #include "cli/command.h"
-#include "cli/diff.h"
 #include "cli/lookups.h"
 #include "cli/output.h"
 #include "rules/saves.h"
 #include "store/codepage.h"
 #include "store/diskio.h"
+#include "store/linediff.h"
 #include "store/treelayout.h"
 
 #include <QDir>
@@ -81,23 +81,6 @@ QString sizeChange(const history::FileChange& file)
     const QString before = file.existed ? QString::number(file.oldSize) : "new";
     const QString after = file.deleted ? "deleted" : QString::number(file.newSize);
     return before + " -> " + after;
-}
-
-// The line diff of one file of a save, from before to after (either absent:
-// not there); of a password file only its name and that its password
-// changed, never its text.
-QString fileDiff(const std::optional<QByteArray>& before, const std::optional<QByteArray>& after,
-                 const QString& path, bool future)
-{
-    if (isPasswordFile(path) && before != after) {
-        const QString verb = !before  ? (future ? "would create" : "created")
-                             : !after ? (future ? "would delete" : "deleted")
-                                      : (future ? "would change" : "changed");
-        return verb + ' ' + path + "\n  (" + kPasswordChanged + ")\n";
-    }
-    const QString a = before ? store::decode(*before) : QString();
-    const QString b = after ? store::decode(*after) : QString();
-    return lineDiff(before ? &a : nullptr, after ? &b : nullptr, path);
 }
 
 // The entries history lists: of the file --file names (relative to the
@@ -173,14 +156,10 @@ QJsonObject withDiffs(Session& session, const history::Entry& entry)
         if (isPasswordFile(file.path)) {
             shown.insert("diff", QJsonValue::Null);
         } else {
-            const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
-            std::optional<QByteArray> now =
-                store::diskio::readBytes(session.folder + '/' + file.path);
-            if (file.deleted)
-                now.reset();
             shown.insert(
-                "diff", QJsonArray::fromStringList(
-                            fileDiff(kept, now, file.path, false).split('\n', Qt::SkipEmptyParts)));
+                "diff",
+                QJsonArray::fromStringList(
+                    history::diff(session.folder, entry, file).split('\n', Qt::SkipEmptyParts)));
         }
         files[qsizetype(i)] = shown;
     }
@@ -210,16 +189,12 @@ void historyShow(Session& session, const QStringList& operands)
                 << oneLineShown(entry.what) << '\n';
     const QStringList changed = history::changedSince(session.folder, entry);
     for (const history::FileChange& file : entry.files) {
-        const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
-        std::optional<QByteArray> now = store::diskio::readBytes(session.folder + '/' + file.path);
-        if (file.deleted)
-            now.reset();
         // What the save changed: from the bytes before it to what it wrote,
         // which the file holds unless it changed since.
         if (changed.contains(file.path))
             session.out << "(" << file.path << " changed since this save: the diff is to what it "
                         << "holds now)\n";
-        session.out << fileDiff(kept, now, file.path, false);
+        session.out << history::diff(session.folder, entry, file);
     }
 }
 
@@ -242,7 +217,7 @@ void historyUndo(Session& session, const QStringList& operands)
             const std::optional<QByteArray> kept = history::before(session.folder, entry, file);
             const std::optional<QByteArray> now =
                 store::diskio::readBytes(session.folder + '/' + file.path);
-            const QString diff = fileDiff(now, kept, file.path, true);
+            const QString diff = store::fileDiff(now, kept, file.path, true);
             if (!session.options.json) {
                 session.out << diff;
                 continue;

@@ -113,6 +113,7 @@ void jobsCreate(Session& session, const QStringList& operands)
 {
     if (operands.isEmpty())
         usage("usage: hoteldb jobs create NAME [FIELD VALUE ...]");
+    refuseUnholdable(QStringLiteral("name"), operands[0]);
     jobs::Job job;
     job.name = operands[0];
     if (operands.size() > 1) {

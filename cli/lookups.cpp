@@ -2,6 +2,7 @@
 
 #include "rules/filterwords.h"
 #include "rules/textlines.h"
+#include "store/codepage.h"
 #include "store/files.h"
 #include "store/profile.h"
 
@@ -20,14 +21,31 @@ QString profileText(const QString& file, const QString& section, const QString& 
     return store::readIni(section, key, file);
 }
 
+void refuseUnholdable(const QString& field, const QString& value, bool secret)
+{
+    const QStringList characters = store::unholdable(value);
+    if (characters.isEmpty())
+        return;
+    const QString which = secret ? QStringLiteral("a character")
+                                 : (characters.size() == 1 ? QStringLiteral("the character %1")
+                                                           : QStringLiteral("the characters %1"))
+                                       .arg(store::namedCharacters(characters));
+    refuse(QStringLiteral(
+               "The value given for \"%1\" holds %2, which the tree's code page (Windows-1252) "
+               "cannot hold: it would be stored as \"?\". Nothing was changed.")
+               .arg(field, which));
+}
+
 std::vector<std::pair<QString, QString>> pairsOf(const QStringList& operands, qsizetype from,
                                                  const QString& synopsis)
 {
     if (operands.size() <= from || (operands.size() - from) % 2 != 0)
         usage(QStringLiteral("usage: hoteldb %1").arg(synopsis));
     std::vector<std::pair<QString, QString>> pairs;
-    for (qsizetype i = from; i + 1 < operands.size(); i += 2)
+    for (qsizetype i = from; i + 1 < operands.size(); i += 2) {
+        refuseUnholdable(operands[i], operands[i + 1]);
         pairs.emplace_back(operands[i], operands[i + 1]);
+    }
     return pairs;
 }
 
@@ -77,7 +95,9 @@ QString passwordValue(Session& session, const QString& value)
     if (value != QLatin1String("-"))
         usage("A password is not taken from the command line, where others can see it: give - "
               "as its value and pass it on the standard input.");
-    return session.readSecret(QStringLiteral("Password: "));
+    const QString password = session.readSecret(QStringLiteral("Password: "));
+    refuseUnholdable(QStringLiteral("pass"), password, true);
+    return password;
 }
 
 namespace {

@@ -20,8 +20,14 @@ inline constexpr qsizetype kChunk = 4096;
 // Stops with a usage error unless operands holds count operands.
 void expectOperands(const QStringList& operands, qsizetype count, const QString& synopsis);
 
+// Refuses a value for field that holds characters the tree's code page
+// cannot hold (the windows would store each as "?"), naming them and the
+// field; a secret's characters are not named.
+void refuseUnholdable(const QString& field, const QString& value, bool secret = false);
+
 // FIELD VALUE pairs from operands[from] on; a usage error when there are
-// none or one is without its value.
+// none or one is without its value. A value the code page cannot hold is
+// refused (refuseUnholdable).
 std::vector<std::pair<QString, QString>> pairsOf(const QStringList& operands, qsizetype from,
                                                  const QString& synopsis);
 

@@ -5,26 +5,6 @@
 
 namespace hoteldb {
 
-QString oneLineShown(const QString& value)
-{
-    QString shown;
-    shown.reserve(value.size());
-    for (const QChar c : value) {
-        const char16_t code = c.unicode();
-        if (code == '\r')
-            shown += QStringLiteral("\\r");
-        else if (code == '\n')
-            shown += QStringLiteral("\\n");
-        else if (code == '\t')
-            shown += QStringLiteral("\\t");
-        else if (code < 0x20 || code == 0x7f)
-            shown += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
-}
-
 void Table::add(const QStringList& cells)
 {
     rows_.push_back(cells);

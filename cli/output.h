@@ -1,6 +1,8 @@
 #pragma once
 // How hoteldb prints: plain aligned text for people, JSON for scripts
 // (--json), and long listings as they are read, not after.
+#include "store/linediff.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,9 +14,8 @@
 
 namespace hoteldb {
 
-// A value as one line of text: control characters (a record file's line
-// end, a tab) are written as \r, \n, \t or \xNN, so that they show.
-QString oneLineShown(const QString& value);
+// A value as one line of text (the store's rule, shared with the windows).
+using store::oneLineShown;
 
 // Rows printed in columns as wide as their widest cell, two blanks apart;
 // the last column is not padded.

@@ -321,6 +321,7 @@ void categoriesSet(Session& session, const QStringList& operands)
         if (row < 0 || i + 1 >= operands.size())
             usage("usage: hoteldb " + synopsis);
         const QString& value = operands[i + 1];
+        refuseUnholdable(word, value);
         if (word == "property") {
             if (!categories::properties().contains(value))
                 usage("A category's property is 0, 1 or 2.");

@@ -251,6 +251,7 @@ void filterAdd(Session& session, const QStringList& operands)
     session.requireSettings();
     const QString file = tree::at(session.databasePath, tree::kWordList);
     const QString word = textlines::oneLine(operands[0]);
+    refuseUnholdable(QStringLiteral("word"), word);
     const QString lowered = store::lowerCase(word);
     const QString onTheList = session.localeText("word_already_on_list_msg");
     const QString tooShort = session.localeText("word_inacceptable");

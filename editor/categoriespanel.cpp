@@ -181,6 +181,8 @@ LoadedValues::Field CategoriesPanel::nameField(int row, const QString& namesFile
 
 void CategoriesPanel::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     namespace tree = store::tree;
     const QString propertyFile = tree::at(context().databasePath, tree::kCategories);
     for (int row = 0; row < categories::kCount; ++row) {

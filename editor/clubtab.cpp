@@ -156,6 +156,8 @@ LoadedValues::Field ClubTab::badgeField(const char* key, QLabel* caption, QLineE
 
 void ClubTab::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     const QString file = store::tree::at(context().databasePath, store::tree::kSettings);
 
     // A value another program stored since the load is not written over

@@ -162,6 +162,19 @@ void GuestRoomsTab::restoreFields()
     showRooms();
 }
 
+void GuestRoomsTab::reloadFields()
+{
+    if (categoriesPanel_->isVisible()) {
+        categoriesPanel_->reload();
+        return;
+    }
+    const QString id = idBox_->text();
+    showRooms();
+    if (!id.isEmpty() && store::isPlainName(id) &&
+        store::isFolder(store::tree::roomFolder(context().databasePath, id)))
+        loadRoom(id);
+}
+
 QString GuestRoomsTab::captionOf(const QWidget* control) const
 {
     for (const ui::Declared& row : kGuestRoomsTab)
@@ -223,7 +236,12 @@ void GuestRoomsTab::loadSelectedRoom()
     const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
     if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().databasePath, id)))
         return;
+    loadRoom(id);
+}
 
+void GuestRoomsTab::loadRoom(const QString& id)
+{
+    namespace tree = store::tree;
     idBox_->setText(id);
     ownerBox_->setText(recordText(tree::roomFile(context().databasePath, id, tree::room::kOwner)));
     loaded_.clear();
@@ -261,6 +279,8 @@ std::vector<LoadedValues::Field> GuestRoomsTab::records()
 
 void GuestRoomsTab::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     namespace tree = store::tree;
     const QString id = idBox_->text();
     if (!store::isPlainName(id) || !store::isFolder(tree::roomFolder(context().databasePath, id)))

@@ -35,9 +35,13 @@ private:
     void showRooms();
     void showSubPanel(bool categories);
     void loadSelectedRoom();
+    // Loads the room of id (one that is there).
+    void loadRoom(const QString& id);
     void loadFields() override;
     void saveFields(ui::SaveReport& report) override;
     void restoreFields() override;
+    // The sub-panel in view from the disk again, with the room loaded.
+    void reloadFields() override;
     // The record files the panel saves, each as a field, in the order saved.
     std::vector<LoadedValues::Field> records();
     // Shows a room's password; one it has not cannot be given.

@@ -70,6 +70,8 @@ LoadedValues::Field LimitsTab::field(std::size_t row) const
 
 void LimitsTab::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     // Written as typed: the server reads them, the editor does not judge
     // them. A limit another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.

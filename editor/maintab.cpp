@@ -156,6 +156,8 @@ std::vector<MainTab::Setting> MainTab::settings()
 
 void MainTab::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     const QString& file = context().settingsPath;
     for (const Setting& setting : settings()) {
         // A value another program stored since the load is not written

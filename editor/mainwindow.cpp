@@ -168,8 +168,13 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
 
     // Under the hotel picture, where nothing else stands: the undo of the
     // last save of the panel in view, and the list of every save.
-    QWidget* undo = ui::makeUndoControl(
-        this, programFolder_, {QStringLiteral("Editor"), [this] { return saveNameInView(); }});
+    QWidget* undo =
+        ui::makeUndoControl(this, programFolder_,
+                            {QStringLiteral("Editor"), [this] { return saveNameInView(); },
+                             [this] {
+                                 if (PanelFrame* frame = panelInView())
+                                     frame->reload();
+                             }});
     ui::place(undo, kUndoAt.left, kUndoAt.top, kUndoAt.width, kUndoAt.height);
     undo->setFocusPolicy(Qt::NoFocus); // the keys Ctrl+Alt+Z and Ctrl+Alt+H do the same
 
@@ -259,12 +264,18 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
     event->ignore();
 }
 
-QString MainWindow::saveNameInView() const
+PanelFrame* MainWindow::panelInView() const
 {
     for (QWidget* panel : panels_)
         if (auto* frame = qobject_cast<PanelFrame*>(panel); frame && frame->isVisible())
-            return frame->saveName();
-    return {};
+            return frame;
+    return nullptr;
+}
+
+QString MainWindow::saveNameInView() const
+{
+    const PanelFrame* frame = panelInView();
+    return frame ? frame->saveName() : QString();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

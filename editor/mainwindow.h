@@ -60,6 +60,8 @@ private:
     // button alone drags the window, anything else closes it.
     void pressed(Qt::MouseButton button, Qt::MouseButtons buttons);
     void autoSize(QLabel* label);
+    // The panel in view (none before the first is opened).
+    PanelFrame* panelInView() const;
     // The name the saves of the panel in view carry in the history.
     QString saveNameInView() const;
 

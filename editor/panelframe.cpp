@@ -50,7 +50,7 @@ ui::Controls PanelFrame::build(ui::Declaration declaration, const char* save, co
     // Ctrl+S is the Save button of the panel in view (a hidden panel's keys
     // do not answer); Ctrl+Alt+Z undoes its last save, Ctrl+Alt+H lists them.
     ui::addSaveKeys(this, saveButton_, context_.programFolder,
-                    {QStringLiteral("Editor"), [this] { return saveName_; }});
+                    {QStringLiteral("Editor"), [this] { return saveName_; }, [this] { reload(); }});
     return controls_;
 }
 
@@ -101,6 +101,17 @@ void PanelFrame::restore()
 }
 
 void PanelFrame::restoreFields()
+{
+    load();
+}
+
+void PanelFrame::reload()
+{
+    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+    reloadFields();
+}
+
+void PanelFrame::reloadFields()
 {
     load();
 }

@@ -80,6 +80,9 @@ public:
     void save();
     // What the Restore button does: under the busy guard, restoreFields.
     void restore();
+    // After an undo from the panel: what it shows comes from the disk
+    // again, the record in view included (reloadFields).
+    void reload();
 
     // The name its saves carry in the history of saves ("Main settings").
     const QString& saveName() const { return saveName_; }
@@ -101,6 +104,9 @@ protected:
     virtual void saveFields(ui::SaveReport& report) = 0;
     // What Restore does: load() unless the panel says otherwise.
     virtual void restoreFields();
+    // What reload does: load() unless the panel says otherwise (a panel
+    // showing one record of a list loads that record again).
+    virtual void reloadFields();
     // After a save, the busy guard gone and before the report is shown.
     virtual void afterSave() {}
 

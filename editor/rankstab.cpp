@@ -194,7 +194,16 @@ void RanksTab::loadFields()
     setEditorsEnabled(false);
 }
 
-void RanksTab::loadRank()
+void RanksTab::reloadFields()
+{
+    const std::optional<QString> file = rankFile();
+    if (badgesBox_->isEnabled() && file && store::isFile(*file))
+        loadRank(false);
+    else
+        load();
+}
+
+void RanksTab::loadRank(bool formBadges)
 {
     // A name that cannot be one file name loads nothing and creates nothing.
     std::optional<QString> file = rankFile();
@@ -209,7 +218,7 @@ void RanksTab::loadRank()
         // The badges key is put into the server's form on every choice (a
         // value already in that form is left as it is); a file that cannot
         // take it is named, with the reason.
-        if (QByteArray(key.key) == "badges") {
+        if (formBadges && QByteArray(key.key) == "badges") {
             // Made on the value the write replaces, so that a list another
             // program stores meanwhile is the one put into that form.
             report.note(store::updateIni(kSection, "badges", *file,
@@ -294,6 +303,8 @@ std::vector<RanksTab::RankKey> RanksTab::keys(const QString& file)
 
 void RanksTab::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     std::optional<QString> file = rankFile();
     if (!file || !store::isFile(*file)) {
         ui::messageBox(this, text("rank_not_found"), "Server", ui::Icon::Critical);

@@ -30,8 +30,12 @@ public:
 private:
     void loadFields() override;
     void saveFields(ui::SaveReport& report) override;
-    // Fills the panel from the rank the picker chose.
-    void loadRank();
+    // Fills the panel from the rank the picker chose; a choice puts its
+    // badges into the server's form first (formBadges).
+    void loadRank(bool formBadges = true);
+    // The rank shown, from the disk again as it is (an undo may have put
+    // its badges back in another form); the list when none is shown.
+    void reloadFields() override;
     // The rank file of the picker's current text, formed anew each time.
     std::optional<QString> rankFile() const;
     void setEditorsEnabled(bool on);

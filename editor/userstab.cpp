@@ -147,7 +147,11 @@ void UsersTab::loadSelectedUser()
         ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
         return;
     }
+    loadUser(*folder);
+}
 
+void UsersTab::loadUser(const QString& folder)
+{
     // The record files are read and decoded on another thread (one may be
     // very large: the server stores what it is given) while the window goes
     // on painting; the operator's input waits until the boxes are filled.
@@ -155,14 +159,14 @@ void UsersTab::loadSelectedUser()
     const std::vector<LoadedValues::Field> fields = records();
     QStringList files;
     for (const LoadedValues::Field& record : fields)
-        files << users::recordFile(*folder, record.id);
+        files << users::recordFile(folder, record.id);
     struct Read {
         QString name;
         std::vector<std::optional<QString>> records;
     };
     Read read = ui::runAliveFor<Read>(window(), {QStringLiteral("Reading the user's record")}, [&] {
         Read done;
-        done.name = users::readRecord(*folder, store::tree::user::kName);
+        done.name = users::readRecord(folder, store::tree::user::kName);
         for (const QString& file : files)
             done.records.push_back(LoadedValues::recordAtLoad(file));
         return done;
@@ -180,8 +184,8 @@ void UsersTab::loadSelectedUser()
                                          creditsBox_, ticketsBox_, rankBox_})
         box->setEnabled(true);
 
-    loadedUser_ = *folder;
-    loadedUserName_ = folder->section('\\', -1);
+    loadedUser_ = folder;
+    loadedUserName_ = folder.section('\\', -1);
 }
 
 void UsersTab::showRank(const QString& rank)
@@ -224,6 +228,8 @@ std::vector<LoadedValues::Field> UsersTab::records()
 
 void UsersTab::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     if (loadedUser_.isEmpty())
         return;
     // Each file is written on its own: one that cannot be written keeps its
@@ -240,4 +246,12 @@ void UsersTab::saveFields(ui::SaveReport& report)
 void UsersTab::restoreFields()
 {
     loadSelectedUser();
+}
+
+void UsersTab::reloadFields()
+{
+    if (!loadedUser_.isEmpty() && users::exists(loadedUser_))
+        loadUser(QString(loadedUser_));
+    else
+        load();
 }

@@ -35,8 +35,12 @@ private:
     void loadFields() override;
     void saveFields(ui::SaveReport& report) override;
     void restoreFields() override;
+    // The user loaded, from the disk again; the list when none is.
+    void reloadFields() override;
     // Loads the user whose entry is selected (a double click, Restore).
     void loadSelectedUser();
+    // Loads the user of folder (one that is there).
+    void loadUser(const QString& folder);
     // Shows a rank in the combo box, its choice chosen when it is one.
     void showRank(const QString& rank);
     // The record files the panel saves, each as a field, in the order saved.

@@ -217,6 +217,8 @@ void WordFilterTab::addWord()
         ui::messageBox(this, text("word_inacceptable"), kTitle, ui::Icon::Critical);
         return;
     }
+    if (!ui::mayStore(this, {{text("title_bobba_word_win"), lowered}}))
+        return;
     // Another program may have added the word meanwhile: the list then
     // stays as it is.
     writeChange(
@@ -279,6 +281,8 @@ void WordFilterTab::writeChange(const Change& change, const std::function<void()
 
 void WordFilterTab::saveFields(ui::SaveReport& report)
 {
+    if (!loaded_.mayStore(this))
+        return; // the operator chose not to store "?"
     // A replacement another program stored since the load stays unless the
     // operator changed it too and chooses to write over it.
     const QString file = store::tree::at(context().databasePath, store::tree::kSettings);

@@ -84,7 +84,12 @@ BotEditor::BotEditor(const QString& programFolder, QWidget* parent)
     connect(saveButton_, &QPushButton::clicked, this, &BotEditor::save);
     // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
     ui::addSaveKeys(this, saveButton_, programFolder_,
-                    {QStringLiteral("Lorimen"), [] { return QString(kBotEditorSave); }});
+                    {QStringLiteral("Lorimen"), [] { return QString(kBotEditorSave); },
+                     [this] {
+                         // After an undo: the bot shown, from its file again.
+                         if (!loadedFile_.isEmpty())
+                             showRoom();
+                     }});
 
     windowstyle::finish(this);
     load();
@@ -241,6 +246,8 @@ void BotEditor::saveInto(ui::SaveReport& report)
     LoadedValues otherRoom;
     LoadedValues& values = sameFile ? loaded_ : otherRoom;
     const std::vector<LoadedValues::Field> fields = keyFields();
+    if (!LoadedValues::mayStoreFields(this, fields))
+        return; // the operator chose not to store "?"
     QStringList keys;
     std::vector<std::optional<LoadedValues::Asked>> asked;
     for (const LoadedValues::Field& field : fields) {

@@ -96,7 +96,8 @@ JobCreator::JobCreator(const QString& programFolder, QWidget* parent)
     connect(createButton_, &QPushButton::clicked, this, &JobCreator::create);
     // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
     ui::addSaveKeys(this, createButton_, programFolder_,
-                    {QStringLiteral("Lorimen"), [] { return QString(kJobCreatorSave); }});
+                    {QStringLiteral("Lorimen"), [] { return QString(kJobCreatorSave); },
+                     [this] { showNextId(); }}); // an undo may put the counter back
 
     windowstyle::finish(this);
     load();
@@ -134,7 +135,7 @@ void JobCreator::create()
     // what the operator typed. The question is asked before the save
     // starts, so nothing another window saves meanwhile is taken for this
     // one's.
-    if (!refused(job, report) && mayReplace(job)) {
+    if (!refused(job, report) && mayStore(job) && mayReplace(job)) {
         ui::BusyGuard busy(nullptr, {createButton_});
         const store::history::Save entry(kJobCreatorSave);
         createInto(job, report);
@@ -171,6 +172,16 @@ bool JobCreator::refused(const jobs::Job& job, ui::SaveReport& report) const
         return true;
     }
     return false;
+}
+
+bool JobCreator::mayStore(const jobs::Job& job)
+{
+    return ui::mayStore(this, {{"Name", job.name},
+                               {"Description", job.description},
+                               {"Wage", job.wage},
+                               {"Positions", job.positions},
+                               {"RoomID", job.roomId},
+                               {"Badge", job.badge}});
 }
 
 bool JobCreator::mayReplace(const jobs::Job& job)

@@ -46,6 +46,9 @@ private:
     jobs::Job typedJob() const;
     // True, with why in report, for a job that cannot be written.
     bool refused(const jobs::Job& job, ui::SaveReport& report) const;
+    // False when the job holds characters the code page cannot hold and
+    // the operator does not want them stored as "?".
+    bool mayStore(const jobs::Job& job);
     // False when a job file of the name exists and the operator does not
     // want it replaced.
     bool mayReplace(const jobs::Job& job);

@@ -110,7 +110,8 @@ UserEditor::UserEditor(const QString& programFolder, QWidget* parent)
     connect(saveButton_, &QPushButton::clicked, this, &UserEditor::save);
     // Ctrl+S is the button; Ctrl+Alt+Z undoes this window's last save.
     ui::addSaveKeys(this, saveButton_, programFolder_,
-                    {QStringLiteral("Lorimen"), [] { return QString(kUserEditorSave); }});
+                    {QStringLiteral("Lorimen"), [] { return QString(kUserEditorSave); },
+                     [this] { reloadUser(); }});
 
     windowstyle::finish(this);
     load();
@@ -150,6 +151,7 @@ void UserEditor::load()
 {
     databasePath_ = store::databasePath(programFolder_);
     loadedFolder_.clear();
+    loadedName_.clear();
     loaded_.clear();
 
     std::atomic<qsizetype> read{0};
@@ -178,9 +180,18 @@ void UserEditor::load()
 
 void UserEditor::showUser(int entry)
 {
-    if (entry < 0)
-        return;
-    const QString name = userList_->itemText(entry);
+    if (entry >= 0)
+        showUserNamed(userList_->itemText(entry));
+}
+
+void UserEditor::reloadUser()
+{
+    if (!loadedFolder_.isEmpty())
+        showUserNamed(QString(loadedName_));
+}
+
+void UserEditor::showUserNamed(const QString& name)
+{
     windowstyle::setBoxText(nameBox_, name);
 
     // A name that cannot stand as one folder name names no user folder; it is
@@ -219,6 +230,7 @@ void UserEditor::showUser(int entry)
     }
     jobNameLabel_->setText("(" + jobName(databasePath_, jobBox_->text()) + ")");
     loadedFolder_ = folderFound ? store::hostPath(*folder) : QString();
+    loadedName_ = name;
 
     if (!folderFound)
         ui::messageBox(this, users::lorimenUserNotFound(name), {}, ui::Icon::Warning);
@@ -263,6 +275,8 @@ void UserEditor::saveInto(ui::SaveReport& report)
     // What the fields were loaded from, should the save be undone.
     const LoadedValues before = values;
     const std::vector<LoadedValues::Field> fields = records();
+    if (!LoadedValues::mayStoreFields(this, fields))
+        return; // the operator chose not to store "?"
 
     // Every question is asked before the first file is written.
     std::vector<std::optional<LoadedValues::Asked>> asked;

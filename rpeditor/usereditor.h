@@ -47,6 +47,10 @@ private:
     // Shows the user of the list's entry (a choice in the list, by mouse,
     // the arrow keys or the search).
     void showUser(int entry);
+    // Shows the user of that name, as a choice in the list does.
+    void showUserNamed(const QString& name);
+    // After an undo: the user shown, from the disk again.
+    void reloadUser();
     // Names the job whose id the job box holds.
     void showJobName();
     void saveInto(ui::SaveReport& report);
@@ -78,6 +82,7 @@ private:
     // save compares them with the disk so that a value another program
     // stored meanwhile is not written over.
     QString loadedFolder_;
+    QString loadedName_; // the name the user was chosen by
     LoadedValues loaded_;
 
     QString programFolder_;

@@ -27,6 +27,36 @@ char toByte(char16_t c)
 
 } // namespace
 
+QStringList unholdable(const QString& text)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                          QChar::isLowSurrogate(text.at(i + 1).unicode());
+        // A "?" typed as such is held: only what becomes one counts.
+        if (!pair && (c == '?' || toByte(c) != '?'))
+            continue;
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (!found.contains(character))
+            found << character;
+        if (pair)
+            ++i;
+    }
+    return found;
+}
+
+QString namedCharacters(const QStringList& characters)
+{
+    QStringList named;
+    for (const QString& character : characters) {
+        const QString code =
+            QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, '0');
+        named << QStringLiteral("\"%1\" (U+%2)").arg(character, code);
+    }
+    return named.join(QStringLiteral(", "));
+}
+
 QString decode(const QByteArray& bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);

@@ -7,10 +7,19 @@
 // written as "?".
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace store {
 
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
+
+// The characters of text the code page cannot hold (each would be written
+// as "?"), each once, in the order they first appear; empty when it holds
+// them all. A character outside the basic plane is one entry.
+QStringList unholdable(const QString& text);
+
+// The characters as the operator is told of them: "ł" (U+0142), "中" (U+4E2D).
+QString namedCharacters(const QStringList& characters);
 
 } // namespace store

@@ -1,6 +1,7 @@
 #include "store/history.h"
 
 #include "store/diskio.h"
+#include "store/linediff.h"
 #include "store/remote/routing.h"
 #include "store/treeguard.h"
 
@@ -1347,6 +1348,13 @@ std::optional<QByteArray> before(const QString& programFolder, const Entry& entr
         return checkedCopy(dir.fd(), entry.files[i], i, damage);
     }
     return std::nullopt;
+}
+
+QString diff(const QString& programFolder, const Entry& entry, const FileChange& file)
+{
+    const std::optional<QByteArray> now =
+        file.deleted ? std::nullopt : diskio::readBytes(treePathOf(programFolder, file));
+    return fileDiff(before(programFolder, entry, file), now, file.path);
 }
 
 QStringList changedSince(const QString& programFolder, const Entry& entry)

@@ -112,6 +112,11 @@ std::optional<Entry> entry(const QString& programFolder, const QString& id);
 std::optional<QByteArray> before(const QString& programFolder, const Entry& entry,
                                  const FileChange& file);
 
+// What the save of the entry changed in file: the line diff from the bytes
+// before it to what the file holds now (what the save wrote, unless it
+// changed since); of a password file only that its password changed.
+QString diff(const QString& programFolder, const Entry& entry, const FileChange& file);
+
 // Files of the entry that changed since its save (they hold other bytes
 // than the save wrote).
 QStringList changedSince(const QString& programFolder, const Entry& entry);

@@ -1,5 +1,7 @@
 #include "ui/dialogs.h"
 
+#include "store/codepage.h"
+
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -35,7 +37,8 @@ QMessageBox::StandardButtons toQt(Buttons buttons)
     case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case Buttons::Ok:
-    case Buttons::MineOrStored: break;
+    case Buttons::MineOrStored:
+    case Buttons::SaveAnywayCancel: break;
     }
     return QMessageBox::Ok;
 }
@@ -44,6 +47,8 @@ Answer firstButton(Buttons buttons)
 {
     if (buttons == Buttons::MineOrStored)
         return Answer::KeepMine;
+    if (buttons == Buttons::SaveAnywayCancel)
+        return Answer::SaveAnyway;
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
 }
 
@@ -70,7 +75,8 @@ QMessageBox::StandardButton toQt(Answer answer)
     case Answer::No: return QMessageBox::No;
     case Answer::Ok:
     case Answer::KeepMine:
-    case Answer::KeepStored: break;
+    case Answer::KeepStored:
+    case Answer::SaveAnyway: break;
     }
     return QMessageBox::Ok;
 }
@@ -123,6 +129,40 @@ Answer askWhichToKeep(QWidget* parent, const QString& field, const QString& mine
     box.setEscapeButton(keepStored);
     box.exec();
     return box.clickedButton() == keepMine ? Answer::KeepMine : Answer::KeepStored;
+}
+
+bool mayStore(QWidget* parent, const std::vector<TypedText>& texts)
+{
+    QStringList lines;
+    for (const TypedText& typed : texts) {
+        const QStringList characters = store::unholdable(typed.text);
+        if (characters.isEmpty())
+            continue;
+        const QString named = typed.secret ? QString("a character (a password is not shown)")
+                                           : store::namedCharacters(characters);
+        // A caption is often a label's text, with its colon.
+        const QString field = typed.field.endsWith(':') ? typed.field.chopped(1) : typed.field;
+        if (const QString line = field + ": " + named; !lines.contains(line))
+            lines << line;
+    }
+    if (lines.isEmpty())
+        return true;
+    const QString text = QString("The tree's code page (Windows-1252) cannot hold these "
+                                 "characters; each would be stored as \"?\":\n\n%1\n\nSave "
+                                 "anyway?")
+                             .arg(lines.join('\n'));
+    const QString title = QCoreApplication::applicationName();
+    if (auto answer = recordedAnswer(
+            {text, title, Icon::Warning, Buttons::SaveAnywayCancel, false, Answer::Cancel}))
+        return *answer == Answer::SaveAnyway;
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* saveAnyway = box.addButton("Save anyway", QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == saveAnyway;
 }
 
 QString inputBox(QWidget* parent, const QString& prompt, const QString& title,

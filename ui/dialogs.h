@@ -3,6 +3,7 @@
 // QMessageBox / QInputDialog windows; a test installs a DialogRecorder,
 // which logs every box and answers them instead.
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -13,8 +14,8 @@ class QWidget;
 namespace ui {
 
 enum class Icon { None, Information, Warning, Critical, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, MineOrStored };
-enum class Answer { Ok, Cancel, Yes, No, KeepMine, KeepStored };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, MineOrStored, SaveAnywayCancel };
+enum class Answer { Ok, Cancel, Yes, No, KeepMine, KeepStored, SaveAnyway };
 
 // Shows a message box and returns the button the operator chose. An empty
 // title shows the program's title (the application name). defaultButton is
@@ -36,6 +37,19 @@ QString inputBox(QWidget* parent, const QString& prompt, const QString& title = 
 Answer askWhichToKeep(QWidget* parent, const QString& field, const QString& mine,
                       const QString& stored, bool secret = false);
 
+// A text a save is about to store, with the caption of its field.
+struct TypedText {
+    QString field;
+    QString text;
+    bool secret = false; // a password: its characters are not named
+};
+
+// Asks, once for a save and before it writes anything, when texts hold
+// characters the code page cannot hold (each would be stored as "?"),
+// naming them and their fields: "Save anyway" or "Cancel" (also Escape).
+// True when there are none, or the operator chose Save anyway.
+bool mayStore(QWidget* parent, const std::vector<TypedText>& texts);
+
 // While one exists, boxes are recorded and answered, not shown.
 class DialogRecorder {
 public:
@@ -55,7 +69,7 @@ public:
 
     std::vector<Box> boxes;
     // Answers for message boxes, taken in turn; when empty the first button
-    // of the box (OK, Yes or Keep mine) is chosen.
+    // of the box (OK, Yes, Keep mine or Save anyway) is chosen.
     std::deque<Answer> answers;
     // Texts the input boxes return, taken in turn; when empty they return
     // an empty text (as Cancel does).

@@ -7,6 +7,7 @@
 #include "store/records.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +84,7 @@ std::optional<QString> LoadedValues::storedProfile(const QString& section, const
 void LoadedValues::clear()
 {
     fields_.clear();
+    known_.clear();
 }
 
 void LoadedValues::load(const Field& field, const std::optional<QString>& stored)
@@ -96,6 +98,29 @@ void LoadedValues::load(const Field& field, const std::optional<QString>& stored
 void LoadedValues::remember(const Field& field, const QString& stored)
 {
     fields_.insert(field.id, {stored, field.mine()});
+    const auto same = std::find_if(known_.begin(), known_.end(),
+                                   [&](const Field& known) { return known.id == field.id; });
+    if (same == known_.end())
+        known_.push_back(field);
+    else
+        *same = field;
+}
+
+bool LoadedValues::mayStore(QWidget* parent) const
+{
+    std::vector<Field> edits;
+    std::copy_if(known_.begin(), known_.end(), std::back_inserter(edits),
+                 [this](const Field& field) { return edited(field); });
+    return mayStoreFields(parent, edits);
+}
+
+bool LoadedValues::mayStoreFields(QWidget* parent, const std::vector<Field>& fields)
+{
+    std::vector<ui::TypedText> typed;
+    for (const Field& field : fields)
+        typed.push_back(
+            {field.caption.isEmpty() ? field.id : field.caption, field.mine(), field.secret});
+    return ui::mayStore(parent, typed);
 }
 
 store::FieldSave LoadedValues::rule(const Field& field, const QString& stored) const

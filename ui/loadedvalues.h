@@ -90,6 +90,14 @@ public:
     // file than the one its save writes, or with more than show does).
     void remember(const Field& field, const QString& stored);
 
+    // Asks, once for a save and before it writes anything, whether to save
+    // the fields changed since their load whose text the code page cannot
+    // hold (ui::mayStore). True when there are none, or the operator
+    // chose Save anyway; false: the save writes nothing.
+    bool mayStore(QWidget* parent) const;
+    // The same for the fields a save is about to write, edited or not.
+    static bool mayStoreFields(QWidget* parent, const std::vector<Field>& fields);
+
     // What the save does with the field, given what the disk holds. A field
     // never loaded is written, as a key a window writes without showing it.
     store::FieldSave rule(const Field& field, const QString& stored) const;
@@ -154,4 +162,6 @@ private:
     void keepStored(const Field& field, const QString& stored);
 
     QHash<QString, Loaded> fields_;
+    // The fields loaded or remembered, in that order, for mayStore.
+    std::vector<Field> known_;
 };

@@ -7,19 +7,40 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ui {
 namespace {
 
 namespace history = store::history;
+
+// What a save saved, as the list shows it: an undo by the save it undid
+// and that save's time ("Undo of Users, 20:27:13"), as long as the history
+// still holds it.
+QString shownWhat(const history::Entry& entry, const std::vector<history::Entry>& all)
+{
+    static const QString kUndo = QStringLiteral("undo ");
+    if (!entry.what.startsWith(kUndo))
+        return entry.what;
+    const QString id = entry.what.mid(kUndo.size());
+    const auto undone = std::find_if(all.begin(), all.end(),
+                                     [&](const history::Entry& other) { return other.id == id; });
+    if (undone == all.end())
+        return entry.what;
+    return QString("Undo of %1, %2")
+        .arg(shownWhat(*undone, all), undone->time.toLocalTime().toString("HH:mm:ss"));
+}
 
 // The files of a save, by name; a password file is said to be one, so
 // that nothing is shown of it but that it changed.
@@ -34,15 +55,16 @@ QString filesOf(const history::Entry& entry)
 }
 
 // Undoes entry after asking; a file changed since is named, and the
-// operator may put the save's files back anyway.
-void undoEntry(QWidget* parent, const QString& programFolder, const history::Entry& entry)
+// operator may put the save's files back anyway. True when it was undone.
+bool undoEntry(QWidget* parent, const QString& programFolder, const history::Entry& entry,
+               const std::vector<history::Entry>& all)
 {
     const QString question =
         QString("Undo the save \"%1\" of %2 (%3)?\n\nThese files get back "
                 "what they held before it: %4")
-            .arg(entry.what, saves::shownTime(entry.time), entry.program, filesOf(entry));
+            .arg(shownWhat(entry, all), saves::shownTime(entry.time), entry.program, filesOf(entry));
     if (messageBox(parent, question, {}, Icon::Question, Buttons::YesNo) != Answer::Yes)
-        return;
+        return false;
     store::Written undone = history::undo(programFolder, entry, false);
     if (!undone) {
         const QStringList changed = history::changedSince(programFolder, entry);
@@ -52,12 +74,13 @@ void undoEntry(QWidget* parent, const QString& programFolder, const history::Ent
                         "before it anyway, losing the later change?")
                     .arg(changed.join(", "));
             if (messageBox(parent, again, {}, Icon::Warning, Buttons::YesNo) != Answer::Yes)
-                return;
+                return false;
             undone = history::undo(programFolder, entry, true);
         }
     }
     if (!undone)
         messageBox(parent, undone.reason, {}, Icon::Critical);
+    return undone;
 }
 
 } // namespace
@@ -65,10 +88,12 @@ void undoEntry(QWidget* parent, const QString& programFolder, const history::Ent
 void undoLastSave(QWidget* parent, const QString& programFolder, const SaveOrigin& origin)
 {
     const QString what = origin.what ? origin.what() : QString();
-    for (const history::Entry& entry : history::entries(programFolder)) {
+    const std::vector<history::Entry> all = history::entries(programFolder);
+    for (const history::Entry& entry : all) {
         if (entry.program != origin.program || (!what.isEmpty() && entry.what != what))
             continue;
-        undoEntry(parent, programFolder, entry);
+        if (undoEntry(parent, programFolder, entry, all) && origin.reload)
+            origin.reload();
         return;
     }
     messageBox(parent,
@@ -77,8 +102,10 @@ void undoLastSave(QWidget* parent, const QString& programFolder, const SaveOrigi
                {}, Icon::Information);
 }
 
-SaveHistoryDialog::SaveHistoryDialog(const QString& programFolder, QWidget* parent)
-    : QDialog(parent), programFolder_(programFolder), list_(new QTreeWidget(this))
+SaveHistoryDialog::SaveHistoryDialog(const QString& programFolder, QWidget* parent,
+                                     std::function<void()> reload)
+    : QDialog(parent), programFolder_(programFolder), reload_(std::move(reload)),
+      list_(new QTreeWidget), diff_(new QPlainTextEdit)
 {
     setObjectName("saveHistory");
     setWindowTitle("History of saves");
@@ -87,6 +114,14 @@ SaveHistoryDialog::SaveHistoryDialog(const QString& programFolder, QWidget* pare
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->header()->setStretchLastSection(true);
+    diff_->setObjectName("saveHistoryDiff");
+    diff_->setReadOnly(true);
+    diff_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    diff_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* split = new QSplitter(this);
+    split->addWidget(list_);
+    split->addWidget(diff_);
+    connect(list_, &QTreeWidget::currentItemChanged, this, &SaveHistoryDialog::showChosen);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* undo = buttons->addButton("Undo", QDialogButtonBox::ActionRole);
     undo->setObjectName("undoChosen");
@@ -94,20 +129,21 @@ SaveHistoryDialog::SaveHistoryDialog(const QString& programFolder, QWidget* pare
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(list_, &QTreeWidget::itemActivated, this, &SaveHistoryDialog::undoChosen);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(list_);
+    layout->addWidget(split);
     layout->addWidget(buttons);
-    resize(720, 360);
+    resize(1080, 420);
     refresh();
 }
 
 void SaveHistoryDialog::refresh()
 {
     list_->clear();
-    for (const history::Entry& entry : history::entries(programFolder_)) {
+    const std::vector<history::Entry> all = history::entries(programFolder_);
+    for (const history::Entry& entry : all) {
         auto* row = new QTreeWidgetItem(
             list_,
             {saves::shownTime(entry.time), entry.program,
-             entry.damage.isEmpty() ? entry.what : "damaged: " + entry.damage, filesOf(entry)});
+             entry.damage.isEmpty() ? shownWhat(entry, all) : "damaged: " + entry.damage, filesOf(entry)});
         row->setData(0, Qt::UserRole, entry.id);
     }
     if (list_->topLevelItemCount() > 0)
@@ -116,13 +152,31 @@ void SaveHistoryDialog::refresh()
         list_->resizeColumnToContents(column);
 }
 
+void SaveHistoryDialog::showChosen()
+{
+    const QTreeWidgetItem* row = list_->currentItem();
+    const std::optional<history::Entry> entry =
+        row ? history::entry(programFolder_, row->data(0, Qt::UserRole).toString()) : std::nullopt;
+    QString shown;
+    // A damaged entry's copies are not trusted: it says why instead.
+    if (entry && !entry->damage.isEmpty())
+        shown = "This save cannot be shown or undone: " + entry->damage;
+    else if (entry)
+        for (const history::FileChange& file : entry->files)
+            shown += history::diff(programFolder_, *entry, file);
+    diff_->setPlainText(shown);
+}
+
 void SaveHistoryDialog::undoChosen()
 {
     const QTreeWidgetItem* row = list_->currentItem();
     if (!row)
         return;
-    if (const auto entry = history::entry(programFolder_, row->data(0, Qt::UserRole).toString()))
-        undoEntry(this, programFolder_, *entry);
+    // Read whole (its copies checked) before it is undone.
+    const auto entry = history::entry(programFolder_, row->data(0, Qt::UserRole).toString());
+    if (entry && undoEntry(this, programFolder_, *entry, history::entries(programFolder_)) &&
+        reload_)
+        reload_();
     refresh();
 }
 
@@ -133,7 +187,7 @@ void addSaveHistoryKeys(QWidget* window, const QString& programFolder, const Sav
                      [=] { undoLastSave(window, programFolder, origin); });
     auto* list = new QShortcut(QKeySequence("Ctrl+Alt+H"), window);
     QObject::connect(list, &QShortcut::activated, window, [=] {
-        SaveHistoryDialog dialog(programFolder, window);
+        SaveHistoryDialog dialog(programFolder, window, origin.reload);
         dialog.exec();
     });
 }
@@ -160,7 +214,7 @@ QWidget* makeUndoControl(QWidget* parent, const QString& programFolder, const Sa
     control->setPopupMode(QToolButton::MenuButtonPopup);
     auto* menu = new QMenu(control);
     menu->addAction("History of saves…", control, [=] {
-        SaveHistoryDialog dialog(programFolder, parent->window());
+        SaveHistoryDialog dialog(programFolder, parent->window(), origin.reload);
         dialog.exec();
     });
     control->setMenu(menu);

@@ -13,27 +13,35 @@
 #include <functional>
 
 class QAbstractButton;
+class QPlainTextEdit;
 class QTreeWidget;
 
 namespace ui {
 
 // What a window saves under, for its undo: the program's name and the name
 // its saves carry in the history ("Main settings"). Empty: the window's
-// saves are the handler's own (store::history's "save").
+// saves are the handler's own (store::history's "save"). reload, when set,
+// fills the window in view from the disk again, as its load does, once an
+// undo from it put files back: what it shows is what the tree holds.
 struct SaveOrigin {
     QString program;
     std::function<QString()> what;
+    std::function<void()> reload = {};
 };
 
-// Undoes the newest save of origin in the tree, after asking. Tells the
-// operator when there is none, or why it cannot be undone.
+// Undoes the newest save of origin in the tree, after asking, then reloads
+// the window (origin.reload). Tells the operator when there is none, or why
+// it cannot be undone.
 void undoLastSave(QWidget* parent, const QString& programFolder, const SaveOrigin& origin);
 
-// The list of saves, with Undo for the chosen one.
+// The list of saves, with the chosen one's line diff beside it (a password
+// file only named) and Undo for it.
 class SaveHistoryDialog : public QDialog {
     Q_OBJECT
 public:
-    SaveHistoryDialog(const QString& programFolder, QWidget* parent = nullptr);
+    // reload: as SaveOrigin's, run after each undo that put files back.
+    SaveHistoryDialog(const QString& programFolder, QWidget* parent = nullptr,
+                      std::function<void()> reload = {});
 
     // Fills the list from the history as it is now.
     void refresh();
@@ -41,8 +49,13 @@ public:
     void undoChosen();
 
 private:
+    // Shows the chosen entry's diff.
+    void showChosen();
+
     QString programFolder_;
+    std::function<void()> reload_;
     QTreeWidget* list_;
+    QPlainTextEdit* diff_;
 };
 
 // Gives window the two keys above.

@@ -427,3 +427,45 @@ TEST_F(Commands, WithoutATreeItSaysWhereItLooked)
 }
 
 } // namespace
+
+namespace {
+
+// A value the code page cannot hold is refused, naming the character and
+// the field, with exit 1 and no file changed: the windows would ask first.
+// A password's characters are not named.
+TEST_F(Commands, AValueTheCodePageCannotHoldIsRefusedNamingItAndTheField)
+{
+    const auto before = tree.snapshot();
+    const QString held = "which the tree's code page (Windows-1252) cannot hold: it would be "
+                         "stored as \"?\". Nothing was changed.";
+    const std::pair<QStringList, QString> cases[] = {
+        {{"users", "set", "Bob", "mission", "Zaj\u0119ty"},
+         "The value given for \"mission\" holds the character \"\u0119\" (U+0119), " + held},
+        {{"settings", "set", "port", "1", "welcome_text", "Hi \u4e2d\u4e2d \u0142"},
+         "The value given for \"welcome_text\" holds the characters \"\u4e2d\" (U+4E2D), "
+         "\"\u0142\" (U+0142), " +
+             held},
+        {{"filter", "add", "\u0142otr"},
+         "The value given for \"word\" holds the character \"\u0142\" (U+0142), " + held},
+        {{"jobs", "create", "Guard", "description", "\U0001F600"},
+         "The value given for \"description\" holds the character \"\U0001F600\" (U+1F600), " +
+             held},
+        {{"categories", "set", "PR", "name", "Gry \u0142"},
+         "The value given for \"name\" holds the character \"\u0142\" (U+0142), " + held},
+        {{"users", "set", "Bob", "pass", "-"},
+         "The value given for \"pass\" holds a character, " + held},
+    };
+    for (const auto& [arguments, words] : cases) {
+        const Ran ran = run(arguments, QString::fromUtf8("p\u0142ass\n").toLocal8Bit());
+        EXPECT_EQ(ran.code, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(ran.err, refusedWith(words)) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(ran.err.contains("p\u0142ass")) << ran.err.toStdString();
+    }
+    EXPECT_EQ(changedSince(before, tree), QStringList());
+    // What the code page holds is written as given.
+    EXPECT_EQ(run({"users", "set", "Bob", "mission", "Caf\u00e9 \u20ac5"}).code, 0);
+    EXPECT_EQ(tree.read("habbos/bob/mission.txt"), "Caf\xe9 \x80"
+                                                   "5");
+}
+
+} // namespace

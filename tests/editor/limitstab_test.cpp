@@ -2,6 +2,7 @@
 // and saved as plain text.
 #include "editor/limitstab.h"
 #include "editor/mainwindow.h"
+#include "store/history.h"
 #include "store/profile.h"
 #include "support/drive.h"
 #include "support/find.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -181,4 +183,75 @@ TEST(LimitsTab, ClickingItsLabelAgainBringsBackTheStoredValues)
 
     EXPECT_EQ(find<QLineEdit>(window, "limitsText1")->text(), "10");
     EXPECT_TRUE(find<LimitsTab>(window, "Pictab_limits")->isVisible());
+}
+
+// The main window's undo control undoes the last save of the panel in view,
+// and the panel shows what it put back.
+TEST(LimitsTab, TheUndoControlShowsWhatItPutBack)
+{
+    QTemporaryDir historyDir;
+    qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
+    ui::DialogRecorder recorder; // answers Yes
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", kLimits);
+    store::history::open(tree.programFolder(), "Editor", store::history::Limits{});
+    MainWindow window(tree.programFolder());
+    ASSERT_TRUE(window.load());
+    const QByteArray before = tree.read("configuration/settings.ini"); // with the format's mark
+    window.show();
+    QTest::mouseClick(find<ui::ClickableLabel>(window, "Label2"), Qt::LeftButton);
+    typeInto(find<QLineEdit>(window, "limitsText1"), "3");
+    QTest::mouseClick(find<QPushButton>(window, "limitsCommand1"), Qt::LeftButton);
+    ASSERT_TRUE(tree.read("configuration/settings.ini").contains("maxroomsperuser=3\r\n"));
+
+    QTest::mouseClick(find<QWidget>(window, "undoLastSave"), Qt::LeftButton, {},
+                      QPoint(4, 4)); // the button's face, not its menu arrow
+    EXPECT_EQ(tree.read("configuration/settings.ini"), before);
+    EXPECT_EQ(find<QLineEdit>(window, "limitsText1")->text(), "10");
+
+    store::history::close();
+    qunsetenv("HOTEL_HISTORY_DIR");
+}
+
+// A character the code page cannot hold: one question for the save, naming
+// each such character and the caption of its field. Cancel writes nothing;
+// Save anyway stores "?" for it, as the code page does.
+TEST(LimitsTab, AsksOnceBeforeStoringWhatTheCodePageCannotHold)
+{
+    Fixture f;
+    f.tree.write("configuration/locale.ini",
+                 "[Locale]\r\nlimitslabel1=Rooms per user:\r\nlimitslabel5=Pets in a room:\r\n");
+    f.tab->load();
+    f.texts()[0]->setText(QString::fromUtf8("1\u4e2d"));            // as a paste brings it
+    f.texts()[4]->setText(QString::fromUtf8("\u0142\u20ac\u0142")); // "€" the code page holds
+    const auto save = [&] {
+        QTest::mouseClick(find<QPushButton>(f.tab, "limitsCommand1"), Qt::LeftButton);
+    };
+
+    f.recorder.answers = {ui::Answer::Cancel};
+    save();
+    EXPECT_EQ(f.settings(), kLimits);
+    ASSERT_EQ(f.recorder.boxes.size(), 1u);
+    const ui::DialogRecorder::Box& box = f.recorder.boxes[0];
+    EXPECT_EQ(box.buttons, ui::Buttons::SaveAnywayCancel);
+    EXPECT_EQ(box.text,
+              QString::fromUtf8("The tree's code page (Windows-1252) cannot hold these characters; "
+                                "each would be stored as \"?\":\n\n"
+                                "Rooms per user: \"\u4e2d\" (U+4E2D)\n"
+                                "Pets in a room: \"\u0142\" (U+0142)\n\nSave anyway?"))
+        << box.text.toStdString();
+    EXPECT_EQ(f.texts()[4]->text(), QString::fromUtf8("\u0142\u20ac\u0142")); // kept to mend
+
+    f.recorder.answers = {ui::Answer::SaveAnyway};
+    save();
+    EXPECT_EQ(f.recorder.boxes.size(), 2u);
+    const QByteArray saved = f.settings();
+    EXPECT_TRUE(saved.contains("maxroomsperuser=1?\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("maxpetsinroom=?\x80?\r\n")) << saved.toStdString();
+
+    // What the code page holds is saved without a question.
+    f.texts()[4]->setText(QString::fromUtf8("\u00e9?"));
+    save();
+    EXPECT_EQ(f.recorder.boxes.size(), 2u);
+    EXPECT_TRUE(f.settings().contains("maxpetsinroom=\xe9?\r\n"));
 }

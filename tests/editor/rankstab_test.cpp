@@ -559,3 +559,46 @@ TEST(RankLists, NamesThatCannotBeOneFileName)
 }
 
 } // namespace
+
+#include "store/history.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// Ctrl+Alt+Z after a save: the rank shown stays chosen and shows what the
+// undo put back; reading it again does not put its badges into the
+// server's form anew, which would undo the undo of that form.
+TEST_F(RanksTabTest, AnUndoShowsTheRankAsPutBackWithoutFormingItsBadgesAgain)
+{
+    QTemporaryDir historyDir;
+    qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
+    store::history::open(tree.programFolder(), "Editor", store::history::Limits{});
+    const QByteArray stored = "[rank]\r\nbadges=;;A\r\nfuse_rights=f\r\n";
+    tree.write("configuration/ranks.ini", "gold\r\n");
+    tree.write("ranks/gold.ini", stored);
+    ui::DialogRecorder dialogs; // answers Yes
+    open();
+    tab->show();
+    QApplication::setActiveWindow(tab.get());
+    choose(0);
+    ASSERT_NE(rankFile("gold"), stored); // the choice's own save
+    auto* fuseRights = control<QLineEdit>("ranksText2");
+
+    QTest::keyClick(fuseRights, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(rankFile("gold"), stored);
+    EXPECT_EQ(control<QComboBox>("ranksCombo1")->currentText(), "gold");
+    EXPECT_TRUE(fuseRights->isEnabled());
+
+    fuseRights->setText("g");
+    save();
+    ASSERT_TRUE(rankFile("gold").contains("fuse_rights=g"));
+    QTest::keyClick(fuseRights, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(rankFile("gold"), stored);
+    EXPECT_EQ(fuseRights->text(), "f");
+
+    store::history::close();
+    qunsetenv("HOTEL_HISTORY_DIR");
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "editor/userstab.h"
 #include "rules/users.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "store/paths.h"
 #include "support/drive.h"
 #include "support/find.h"
@@ -613,3 +614,31 @@ TEST(UsersTabAtScale, AHundredThousandUsersLoadWhileOtherActionsWait)
 }
 
 } // namespace
+
+// Ctrl+Alt+Z after a save: the record comes back, and the panel shows it (a
+// save right after writes what is shown, not the undone value again).
+TEST_F(UsersTabTest, AnUndoOfItsSaveShowsTheRestoredRecord)
+{
+    QTemporaryDir historyDir;
+    qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
+    writeUser(tree, "alice", "alice");
+    store::history::open(tree.programFolder(), "Editor", store::history::Limits{});
+    ui::DialogRecorder dialogs;
+    open();
+    QApplication::setActiveWindow(tab.get());
+    doubleClick(0);
+    box(3)->setText("a new mission");
+    click("habbosCommand1");
+    ASSERT_EQ(tree.read("habbos/alice/mission.txt"), "a new mission");
+
+    dialogs.answers = {ui::Answer::Yes};
+    QTest::keyClick(box(3), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "mission of alice");
+    EXPECT_EQ(box(3)->text(), "mission of alice");
+    EXPECT_TRUE(tab->loadedUser().endsWith("habbos\\alice"));
+    click("habbosCommand1");
+    EXPECT_EQ(tree.read("habbos/alice/mission.txt"), "mission of alice");
+
+    store::history::close();
+    qunsetenv("HOTEL_HISTORY_DIR");
+}

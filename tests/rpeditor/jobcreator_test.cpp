@@ -305,6 +305,30 @@ TEST_F(JobCreator, RefusesALineBreakInAnyLineOfTheJobFile)
     }
 }
 
+// A character the code page cannot hold, in any box: asked about once
+// (naming it and the box) before anything is written, counter included.
+TEST_F(JobCreator, AsksBeforeStoringWhatTheCodePageCannotHold)
+{
+    tree.write("configuration/settings.ini", "[server]\r\njobs=3\r\n");
+    const auto before = tree.snapshot();
+    auto form = open();
+    find<QLineEdit>(*form, "Text1")->setText("Guard");
+    find<QLineEdit>(*form, "Text2")->setText(QString::fromUtf8("Keeps \u0142 safe"));
+    dialogs.answers = {ui::Answer::Cancel};
+    create(*form);
+    EXPECT_EQ(tree.snapshot(), before);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::SaveAnywayCancel);
+    EXPECT_TRUE(
+        dialogs.boxes[0].text.contains(QString::fromUtf8("Description: \"\u0142\" (U+0142)")))
+        << dialogs.boxes[0].text.toStdString();
+
+    dialogs.answers = {ui::Answer::SaveAnyway};
+    create(*form);
+    EXPECT_TRUE(tree.read("jobs/Guard.ini").contains("Keeps ? safe"));
+    EXPECT_EQ(dialogs.boxes.back().text, "Job Created");
+}
+
 TEST_F(JobCreator, AcceptsNamesThatAreOrdinaryFileNames)
 {
     for (const char* name : {"Night guard", "Chef-2", "Café", ".hidden", "a.b"}) {

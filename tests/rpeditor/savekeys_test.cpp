@@ -1,5 +1,6 @@
 // Lorimen's keys of a save: Ctrl+S is the window's save button, and
-// Ctrl+Alt+Z undoes the window's last save after asking.
+// Ctrl+Alt+Z undoes the window's last save after asking, and shows what it
+// put back.
 #include "lorimen_support.h"
 #include "rpeditor/usereditor.h"
 #include "store/history.h"
@@ -38,6 +39,11 @@ TEST(SaveKeys, CtrlSSavesTheUserAndCtrlAltZUndoesIt)
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
     EXPECT_TRUE(dialogs.boxes.back().text.contains("User editor"))
         << dialogs.boxes.back().text.toStdString();
+    // The window shows what the undo put back, and a save right after
+    // writes that, not the undone value again.
+    EXPECT_EQ(credits->text(), "100");
+    QTest::keyClick(credits, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
 
     store::history::close();
     qunsetenv("HOTEL_HISTORY_DIR");

@@ -369,6 +369,32 @@ TEST(CodePage, CharactersItCannotHoldBecomeQuestionMarks)
               QByteArray("?\x80\x9e?\?!"));
 }
 
+// The characters that would become "?", each once and as the operator is
+// told of them: exactly those encode turns into a "?" not typed as one.
+TEST(CodePage, NamesTheCharactersItCannotHold)
+{
+    const struct {
+        const char* text;
+        QStringList unholdable;
+        QString named;
+    } cases[] = {
+        {"plain ASCII? yes", {}, ""},
+        {"\u00e9\u20ac\u0178\u017e\u00ff", {}, ""}, // the whole upper half it holds
+        {"\u0142\u00f3d\u017a \u0142",
+         {"\u0142", "\u017a"},
+         "\"\u0142\" (U+0142), \"\u017a\" (U+017A)"},
+        {"\U0001F600!", {"\U0001F600"}, "\"\U0001F600\" (U+1F600)"},
+        {"a\u0100", {"\u0100"}, "\"\u0100\" (U+0100)"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(store::unholdable(text), c.unholdable) << c.text;
+        EXPECT_EQ(store::namedCharacters(store::unholdable(text)), c.named) << c.text;
+        EXPECT_EQ(store::unholdable(text).isEmpty(), store::decode(store::encode(text)) == text)
+            << c.text;
+    }
+}
+
 } // namespace
 
 #include "store/freshness.h"

@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/savehistory.h"
 
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -87,7 +88,70 @@ TEST_F(SaveHistoryTest, TheListShowsEverySaveNewestFirstAndUndoesTheChosenOne)
     dialog.undoChosen();
     EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "100");
     EXPECT_EQ(list->topLevelItemCount(), 3); // the undo is a save of its own
-    EXPECT_TRUE(list->topLevelItem(0)->text(2).startsWith("undo "));
+    // Named by what it undid and that save's time, not by the entry's id.
+    const QString undone =
+        history::entries(tree.programFolder())[1].time.toLocalTime().toString("HH:mm:ss");
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "Undo of Users, " + undone);
+
+    // An undo of that undo names it so in its turn, and its question too.
+    dialog.undoChosen();
+    EXPECT_EQ(tree.read("habbos/alice/credits.txt"), "250");
+    ASSERT_GE(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[1].text.contains("\"Undo of Users, " + undone + "\""))
+        << dialogs.boxes[1].text.toStdString();
+    EXPECT_TRUE(list->topLevelItem(0)->text(2).startsWith("Undo of Undo of Users, " + undone));
+}
+
+// Beside the list, the chosen save's line diff: from the bytes before it
+// to what the file holds now.
+TEST_F(SaveHistoryTest, TheChosenSaveShowsItsLineDiff)
+{
+    ui::SaveHistoryDialog dialog(tree.programFolder());
+    auto* list = dialog.findChild<QTreeWidget*>("saveHistoryList");
+    auto* diff = dialog.findChild<QPlainTextEdit*>("saveHistoryDiff");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->toPlainText(), "--- database/habbos/alice/credits.txt\n"
+                                   "+++ database/habbos/alice/credits.txt\n"
+                                   "@@ -1 +1 @@\n"
+                                   "-100\n"
+                                   "\\ No line end\n"
+                                   "+250\n"
+                                   "\\ No line end\n");
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(diff->toPlainText(), "--- database/configuration/settings.ini\n"
+                                   "+++ database/configuration/settings.ini\n"
+                                   "@@ -1,2 +1,2 @@\n"
+                                   " [server]\n"
+                                   "-port=1\n"
+                                   "+port=2\n");
+}
+
+// An undo from a window reloads what it shows (origin.reload), once it put
+// files back: not when the operator said no, nor when nothing was undone.
+TEST_F(SaveHistoryTest, AnUndoThatPutFilesBackReloadsTheWindow)
+{
+    int reloads = 0;
+    const ui::SaveOrigin origin{"Editor", [] { return QString("Main settings"); },
+                                [&] { ++reloads; }};
+    ui::DialogRecorder dialogs;
+    dialogs.answers = {ui::Answer::No};
+    ui::undoLastSave(nullptr, tree.programFolder(), origin);
+    EXPECT_EQ(reloads, 0);
+    tree.write("configuration/settings.ini", "[server]\r\nport=3\r\n"); // the server, since
+    dialogs.answers = {ui::Answer::Yes, ui::Answer::No};
+    ui::undoLastSave(nullptr, tree.programFolder(), origin);
+    EXPECT_EQ(reloads, 0);
+    dialogs.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    ui::undoLastSave(nullptr, tree.programFolder(), origin);
+    EXPECT_EQ(reloads, 1);
+    ui::undoLastSave(nullptr, tree.programFolder(), {"Lorimen", {}, [&] { ++reloads; }});
+    EXPECT_EQ(reloads, 1);
+
+    ui::SaveHistoryDialog dialog(tree.programFolder(), nullptr, [&] { ++reloads; });
+    dialogs.answers = {ui::Answer::Yes};
+    dialog.undoChosen();
+    EXPECT_EQ(reloads, 2);
 }
 
 // Every text the window and its questions show: a password file is named
@@ -109,7 +173,8 @@ TEST_F(SaveHistoryTest, APasswordChangeShowsNoneOfItsText)
     ui::SaveHistoryDialog dialog(tree.programFolder());
     QStringList shown{dialog.windowTitle()};
     for (const QWidget* widget : dialog.findChildren<QWidget*>())
-        shown << widget->toolTip() << widget->property("text").toString();
+        shown << widget->toolTip() << widget->property("text").toString()
+              << widget->property("plainText").toString();
     auto* list = dialog.findChild<QTreeWidget*>("saveHistoryList");
     ASSERT_NE(list, nullptr);
     for (int row = 0; row < list->topLevelItemCount(); ++row)
@@ -136,6 +201,11 @@ TEST_F(SaveHistoryTest, APasswordChangeShowsNoneOfItsText)
         << all.toStdString();
     EXPECT_TRUE(list->topLevelItem(0)->text(3).contains("database/habbos/alice/credits.txt"));
     EXPECT_TRUE(dialogs.boxes[0].text.contains("password changed")) << all.toStdString();
+    // The diff beside the list names the password files, and shows the rest.
+    const QString diff = dialog.findChild<QPlainTextEdit*>("saveHistoryDiff")->toPlainText();
+    EXPECT_TRUE(diff.contains("changed database/habbos/alice/pass.txt\n  (password changed"))
+        << diff.toStdString();
+    EXPECT_TRUE(diff.contains("+300")) << diff.toStdString();
 }
 
 TEST_F(SaveHistoryTest, SaysSoWhenThereIsNothingToUndo)

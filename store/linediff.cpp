@@ -1,12 +1,34 @@
-#include "cli/diff.h"
+#include "store/linediff.h"
 
-#include "cli/output.h"
+#include "store/codepage.h"
+#include "store/treelayout.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <vector>
 
-namespace hoteldb {
+namespace store {
+
+QString oneLineShown(const QString& value)
+{
+    QString shown;
+    shown.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t code = c.unicode();
+        if (code == '\r')
+            shown += QStringLiteral("\\r");
+        else if (code == '\n')
+            shown += QStringLiteral("\\n");
+        else if (code == '\t')
+            shown += QStringLiteral("\\t");
+        else if (code < 0x20 || code == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 namespace {
 
 // One line with its line end ("\r\n", "\n" or none), so that a change of
@@ -172,4 +194,18 @@ QString lineDiff(const QString* before, const QString* after, const QString& nam
     return text;
 }
 
-} // namespace hoteldb
+QString fileDiff(const std::optional<QByteArray>& before, const std::optional<QByteArray>& after,
+                 const QString& path, bool future)
+{
+    if (tree::isPasswordFile(path) && before != after) {
+        const QString verb = !before  ? (future ? "would create" : "created")
+                             : !after ? (future ? "would delete" : "deleted")
+                                      : (future ? "would change" : "changed");
+        return verb + ' ' + path + "\n  (" + tree::kPasswordChanged + ")\n";
+    }
+    const QString a = before ? decode(*before) : QString();
+    const QString b = after ? decode(*after) : QString();
+    return lineDiff(before ? &a : nullptr, after ? &b : nullptr, path);
+}
+
+} // namespace store
