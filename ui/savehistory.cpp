@@ -59,10 +59,10 @@ QString filesOf(const history::Entry& entry)
 bool undoEntry(QWidget* parent, const QString& programFolder, const history::Entry& entry,
                const std::vector<history::Entry>& all)
 {
-    const QString question =
-        QString("Undo the save \"%1\" of %2 (%3)?\n\nThese files get back "
-                "what they held before it: %4")
-            .arg(shownWhat(entry, all), saves::shownTime(entry.time), entry.program, filesOf(entry));
+    const QString question = QString("Undo the save \"%1\" of %2 (%3)?\n\nThese files get back "
+                                     "what they held before it: %4")
+                                 .arg(shownWhat(entry, all), saves::shownTime(entry.time),
+                                      entry.program, filesOf(entry));
     if (messageBox(parent, question, {}, Icon::Question, Buttons::YesNo) != Answer::Yes)
         return false;
     store::Written undone = history::undo(programFolder, entry, false);
@@ -141,9 +141,9 @@ void SaveHistoryDialog::refresh()
     const std::vector<history::Entry> all = history::entries(programFolder_);
     for (const history::Entry& entry : all) {
         auto* row = new QTreeWidgetItem(
-            list_,
-            {saves::shownTime(entry.time), entry.program,
-             entry.damage.isEmpty() ? shownWhat(entry, all) : "damaged: " + entry.damage, filesOf(entry)});
+            list_, {saves::shownTime(entry.time), entry.program,
+                    entry.damage.isEmpty() ? shownWhat(entry, all) : "damaged: " + entry.damage,
+                    filesOf(entry)});
         row->setData(0, Qt::UserRole, entry.id);
     }
     if (list_->topLevelItemCount() > 0)
