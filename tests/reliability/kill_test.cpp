@@ -9,11 +9,14 @@
 // of its file removes it.
 #include "reliability/children.h"
 #include "store/files.h"
+#include "store/history.h"
 #include "support/tree.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -208,6 +211,89 @@ TEST(KillDuringSave, EveryFileIsItsOldOrANewCompleteVersion)
     EXPECT_EQ(readAsData, 0);
     // The kills must have landed while files were being saved, not only before.
     EXPECT_GT(changedSomething, kills / 4);
+}
+
+// hoteldb killed in the middle of a save of three files of a user, a
+// hundred times: afterwards, and once the next program has opened the tree
+// (which puts back a save a kill cut off), the three hold one save's values,
+// all of the one before or all of the new.
+TEST(KillDuringSave, ASaveOfSeveralFilesIsWholeOnceTheNextProgramOpensTheTree)
+{
+    QTemporaryDir historyDir;
+    qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
+    FixtureTree tree;
+    tree.write("configuration/settings.ini", "[server]\r\nport=30000\r\n");
+    const QString alice = "habbos/alice/";
+    tree.write(alice + "name.txt", "Alice");
+    for (const char* file : {"pass.txt", "consolemission.txt", "badges.txt", "rank.txt"})
+        tree.write(alice + file, QByteArray(file).replace(".txt", " of alice"));
+    tree.write(alice + "mission.txt", "M0");
+    tree.write(alice + "credits.txt", "0");
+    tree.write(alice + "tickets.txt", "0");
+    // The three values of one save, or nothing when they are not one save's.
+    const auto generation = [&]() -> std::optional<qint64> {
+        const QByteArray mission = tree.read(alice + "mission.txt");
+        const QByteArray credits = tree.read(alice + "credits.txt");
+        if (!mission.startsWith('M') || mission.mid(1) != credits ||
+            tree.read(alice + "tickets.txt") != credits)
+            return std::nullopt;
+        return credits.toLongLong();
+    };
+    const auto save = [&](qint64 g) {
+        auto process = std::make_unique<QProcess>();
+        const QString value = QString::number(g);
+        process->start(HOTELDB_PROGRAM,
+                       {"--root", tree.programFolder(), "users", "set", "alice", "mission",
+                        "M" + value, "credits", value, "tickets", value});
+        return process;
+    };
+
+    // How long one whole save takes here: the kills land across it.
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QProcess> first = save(1);
+    ASSERT_TRUE(first->waitForFinished(60000));
+    ASSERT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+    const qint64 spreadMicroseconds = std::max<qint64>(1000, 2 * timer.nsecsElapsed() / 1000);
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<qint64> delay(0, spreadMicroseconds);
+    constexpr int kKills = 100;
+    int wholeAfterKill = 0, cutOffPutBack = 0, tookNew = 0, keptOld = 0, whole = 0;
+    qint64 before = 1;
+    for (int round = 0; round < kKills; ++round) {
+        const qint64 g = round + 2;
+        std::unique_ptr<QProcess> child = save(g);
+        ASSERT_TRUE(child->waitForStarted(30000));
+        QThread::usleep(static_cast<unsigned long>(delay(random)));
+        child->kill();
+        ASSERT_TRUE(child->waitForFinished(30000));
+        wholeAfterKill += generation().has_value();
+        // The next start of a program.
+        store::history::open(tree.programFolder(), "Editor", store::history::Limits{});
+        cutOffPutBack += !store::history::warning().isEmpty();
+        store::history::close();
+        const std::optional<qint64> now = generation();
+        EXPECT_TRUE(now == before || now == g)
+            << "round " << round << ": mission " << tree.read(alice + "mission.txt").toStdString()
+            << ", credits " << tree.read(alice + "credits.txt").toStdString() << ", tickets "
+            << tree.read(alice + "tickets.txt").toStdString();
+        whole += now == before || now == g;
+        if (now == g) {
+            ++tookNew;
+            before = g;
+        } else {
+            ++keptOld;
+        }
+    }
+    qunsetenv("HOTEL_HISTORY_DIR");
+    std::printf("[ kill test ] hoteldb killed in %d saves of three files: %d whole right after "
+                "the kill, %d cut off and put back at the next start, %d whole then (%d kept "
+                "the old values, %d took the new); kills spread over %lld us\n",
+                kKills, wholeAfterKill, cutOffPutBack, whole, keptOld, tookNew,
+                static_cast<long long>(spreadMicroseconds));
+    std::fflush(stdout);
+    EXPECT_EQ(whole, kKills);
 }
 
 } // namespace
