@@ -49,7 +49,7 @@ const std::vector<Command>& commands()
         {{"jobs", "create"}, {"dry-run", "replace"}, true, jobsCreate},
         {{"bot", "show"}, {"json"}, false, botShow},
         {{"bot", "set"}, {"dry-run"}, true, botSet},
-        {{"check"}, {"json"}, false, check},
+        {{"check"}, {"json", "all"}, false, check},
         {{"history"}, {"json"}, false, historyList},
         {{"show"}, {"json"}, false, historyShow},
         {{"undo"}, {"dry-run", "force"}, true, historyUndo},
@@ -92,8 +92,10 @@ Reads (each takes --json):
   jobs list [--sort]              the jobs: id and name
   jobs show NAME | --id ID        a job's file
   bot show ROOM                   a guest room's bot
-  check                           what the server or the windows would trip
-                                  over, one line a finding; exit 1 if any
+  check [--all]                   what the server or the windows would trip
+                                  over, one line a finding (a kind with many:
+                                  its first and a count; --all: every one);
+                                  exit 1 if any, 3 when there is no tree
   history                         the saves of this tree by any of the three
                                   programs, newest first: entry, time,
                                   program, what was saved, the files with
@@ -213,7 +215,7 @@ QStringList readOptions(const QStringList& arguments, Options& options)
             options.json = true;
         } else if (name == "dry-run") {
             options.dryRun = true;
-        } else if (name == "force" || name == "replace") {
+        } else if (name == "force" || name == "replace" || name == "all") {
             // read from options.given by the command that takes it
         } else if (name == "sort") {
             options.sort = true;
@@ -290,11 +292,14 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         Session session(invocation, options, out, err);
         // Before anything is read: a folder the tree's paths cannot reach
         // would have them read and write another one.
+        // check tells a tree it cannot read from one with findings (a cron
+        // job acts on each differently).
+        const int noTree = command->words == QStringList{"check"} ? 3 : Refused;
         if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
-            refuse(*unusable);
+            throw Stop{noTree, *unusable};
         if (!store::isFolder(session.databasePath))
-            refuse(QStringLiteral("No database folder was found at %1.")
-                       .arg(treeroot::databaseFolder(session.folder)));
+            throw Stop{noTree, QStringLiteral("No database folder was found at %1.")
+                                   .arg(treeroot::databaseFolder(session.folder))};
         const bool keepsHistory = command->writes && !options.dryRun;
         if (keepsHistory)
             store::history::open(session.folder, "hoteldb");

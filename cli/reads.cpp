@@ -205,44 +205,43 @@ void usersList(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 0, "users list [--match TEXT] [--sort]");
     session.requireSettings();
-    const QString habbos = tree::at(session.databasePath, tree::kUsers);
-    const std::optional<QStringList> folders = store::subFolderNames(habbos);
-    if (!folders)
-        refuse("The folder habbos of the database does not exist, so no user can be listed.");
     const QString& match = session.options.match;
-    const bool sort = session.options.sort;
-    Listing listing(session.out, session.options.json);
+    const bool sort = session.options.sort, json = session.options.json;
+    std::optional<Listing> listing; // begun once the folder is there
+    const auto add = [&](const QString& name, const QString& folder) {
+        listing->add(oneLineShown(name),
+                     json ? QJsonObject{{"name", name}, {"folder", folder}} : QJsonValue());
+    };
     std::vector<std::pair<QString, QString>> kept; // for --sort: name, folder
-    // Read a chunk of name files at once, print it, read the next.
-    for (qsizetype at = 0; at < folders->size(); at += kChunk) {
-        const QStringList chunk = folders->mid(at, kChunk);
-        QStringList paths;
-        paths.reserve(chunk.size());
-        for (const QString& folder : chunk)
-            paths.append(tree::userRecord(session.databasePath, folder, tree::user::kName));
-        const std::vector<std::optional<QByteArray>> names = store::readMany(paths);
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            // An empty or unreadable name.txt lists nothing, as in the panel.
-            const std::optional<QByteArray>& bytes = names[size_t(i)];
-            if (!bytes || bytes->isEmpty())
-                continue;
-            const QString name = store::decode(*bytes);
-            if (!match.isEmpty() && !name.contains(match, Qt::CaseInsensitive))
-                continue;
-            if (sort)
-                kept.emplace_back(name, chunk[i]);
-            else
-                listing.add(oneLineShown(name), QJsonObject{{"name", name}, {"folder", chunk[i]}});
-        }
-    }
+    // Each batch of users is printed once read, while no other is read.
+    const bool listed = users::listUsersInBatches(
+        session.databasePath, kChunk, [&](std::vector<users::ListedUser>& batch) {
+            if (!listing)
+                listing.emplace(session.out, json);
+            for (users::ListedUser& user : batch) {
+                // An empty or unreadable name.txt lists nothing, as in the panel.
+                if (!user.name || user.name->isEmpty())
+                    continue;
+                if (!match.isEmpty() && !user.name->contains(match, Qt::CaseInsensitive))
+                    continue;
+                if (sort)
+                    kept.emplace_back(std::move(*user.name), std::move(user.folder));
+                else
+                    add(*user.name, user.folder);
+            }
+        });
+    if (!listed)
+        refuse("The folder habbos of the database does not exist, so no user can be listed.");
+    if (!listing)
+        listing.emplace(session.out, json);
     if (sort) {
         std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
             return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
         });
         for (const auto& [name, folder] : kept)
-            listing.add(oneLineShown(name), QJsonObject{{"name", name}, {"folder", folder}});
+            add(name, folder);
     }
-    listing.finish();
+    listing->finish();
 }
 
 void usersShow(Session& session, const QStringList& operands)
@@ -285,47 +284,39 @@ void roomsList(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 0, "rooms list [--sort]");
     session.requireSettings();
-    const std::optional<QStringList> ids =
-        store::subFolderNames(tree::at(session.databasePath, tree::kRooms));
-    if (!ids)
+    const bool json = session.options.json;
+    std::optional<Listing> listing; // begun once the folder is there
+    std::vector<std::pair<QString, QJsonValue>> kept;
+    // The rooms the panel lists (not deleted, with a name and an owner),
+    // each batch printed once read.
+    const bool listed = rooms::listRoomsInBatches(
+        session.databasePath, kChunk, [&](std::vector<rooms::ListedRoom>& batch) {
+            if (!listing)
+                listing.emplace(session.out, json);
+            for (const rooms::ListedRoom& room : batch) {
+                const QString line = oneLineShown(rooms::roomLine(room.id, room.name, room.owner));
+                const QJsonValue object =
+                    json ? QJsonObject{{"id", room.id}, {"name", room.name}, {"owner", room.owner}}
+                         : QJsonValue();
+                if (session.options.sort)
+                    kept.emplace_back(line, object);
+                else
+                    listing->add(line, object);
+            }
+        });
+    if (!listed)
         refuse("The folder privaterooms of the database does not exist, so no room can be "
                "listed.");
-    Listing listing(session.out, session.options.json);
-    std::vector<std::pair<QString, QJsonObject>> kept;
-    for (qsizetype at = 0; at < ids->size(); at += kChunk) {
-        const QStringList chunk = ids->mid(at, kChunk);
-        QStringList paths;
-        for (const QString& id : chunk) {
-            paths.append(tree::roomFile(session.databasePath, id, tree::room::kName));
-            paths.append(tree::roomFile(session.databasePath, id, tree::room::kOwner));
-        }
-        const std::vector<std::optional<QByteArray>> read = store::readMany(paths);
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            // Deleted rooms, and rooms without a readable name and owner,
-            // are not listed, as in the panel.
-            const std::optional<QByteArray>& name = read[size_t(2 * i)];
-            const std::optional<QByteArray>& owner = read[size_t(2 * i + 1)];
-            if (!name || name->isEmpty() || !owner || owner->isEmpty())
-                continue;
-            if (store::isFile(tree::roomFile(session.databasePath, chunk[i], tree::room::kDeleted)))
-                continue;
-            const QString nameText = store::decode(*name), ownerText = store::decode(*owner);
-            const QString line = oneLineShown(rooms::roomLine(chunk[i], nameText, ownerText));
-            const QJsonObject object{{"id", chunk[i]}, {"name", nameText}, {"owner", ownerText}};
-            if (session.options.sort)
-                kept.emplace_back(line, object);
-            else
-                listing.add(line, object);
-        }
-    }
+    if (!listing)
+        listing.emplace(session.out, json);
     if (session.options.sort) {
         std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
             return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
         });
         for (const auto& [line, object] : kept)
-            listing.add(line, object);
+            listing->add(line, object);
     }
-    listing.finish();
+    listing->finish();
 }
 
 void roomsShow(Session& session, const QStringList& operands)

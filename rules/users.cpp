@@ -107,6 +107,27 @@ std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
         });
 }
 
+bool listUsersInBatches(const QString& databasePath, qsizetype batch,
+                        const std::function<void(std::vector<ListedUser>&)>& each)
+{
+    const store::Listing folders(store::tree::at(databasePath, store::tree::kUsers),
+                                 store::Listing::Kind::Folders);
+    if (!folders)
+        return false;
+    for (qsizetype at = 0; at < folders.size(); at += batch) {
+        std::vector<ListedUser> users(size_t(std::min(batch, folders.size() - at)));
+        store::forEachShared(qsizetype(users.size()), [&](qsizetype i) {
+            const std::optional<QByteArray> bytes =
+                folders.readBelow(at + i, store::tree::user::kName);
+            users[size_t(i)] =
+                ListedUser{folders.name(at + i),
+                           bytes ? std::optional<QString>(store::decode(*bytes)) : std::nullopt};
+        });
+        each(users);
+    }
+    return true;
+}
+
 std::optional<QStringList> editorListNames(const QString& databasePath,
                                            std::atomic<qsizetype>* done)
 {

@@ -1,0 +1,140 @@
+#include "store/treewalk.h"
+
+#include "store/parallel.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+// Folders with at least this many subfolders have them walked on the pool.
+constexpr qsizetype kShared = 64;
+
+WalkedFolder::Type typeOf(int folder, const char* name, unsigned char type)
+{
+    switch (type) {
+    case DT_REG: return WalkedFolder::Type::File;
+    case DT_DIR: return WalkedFolder::Type::Folder;
+    case DT_LNK: return WalkedFolder::Type::Link;
+    case DT_UNKNOWN: break;
+    default: return WalkedFolder::Type::Other;
+    }
+    struct stat info {};
+    if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return WalkedFolder::Type::Other;
+    if (S_ISREG(info.st_mode))
+        return WalkedFolder::Type::File;
+    if (S_ISDIR(info.st_mode))
+        return WalkedFolder::Type::Folder;
+    return S_ISLNK(info.st_mode) ? WalkedFolder::Type::Link : WalkedFolder::Type::Other;
+}
+
+} // namespace
+
+qsizetype WalkedFolder::find(const QString& wanted) const
+{
+    qsizetype blind = -1;
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+        const QString& name = entries[size_t(i)].name;
+        if (name == wanted)
+            return i;
+        if (blind < 0 && name.compare(wanted, Qt::CaseInsensitive) == 0)
+            blind = i;
+    }
+    return blind;
+}
+
+std::optional<QByteArray> WalkedFolder::read(qsizetype i) const
+{
+    const int fd = openat(fd_, raw_[size_t(i)].constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[16384];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, got);
+    close(fd);
+    if (got < 0)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QByteArray> WalkedFolder::readFile(const QString& wanted) const
+{
+    const qsizetype i = find(wanted);
+    if (i < 0 || entries[size_t(i)].type != Type::File)
+        return std::nullopt;
+    return read(i);
+}
+
+class TreeWalk {
+public:
+    explicit TreeWalk(const std::function<void(const WalkedFolder&)>& visit) : visit_(visit) {}
+
+    // Lists the folder open as fd (which it closes), visits it, then walks
+    // its subfolders: on the pool when shared and there are many.
+    bool walk(int fd, const QString& path, bool shared) const
+    {
+        WalkedFolder folder;
+        folder.fd_ = fd;
+        folder.path = path;
+        const int listed = dup(fd);
+        DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+        if (!dir) {
+            if (listed >= 0)
+                close(listed);
+            close(fd);
+            return false;
+        }
+        while (const dirent* entry = readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            folder.raw_.emplace_back(name);
+            folder.entries.push_back({QFile::decodeName(name), typeOf(fd, name, entry->d_type)});
+        }
+        closedir(dir);
+        visit_(folder);
+        std::vector<qsizetype> below;
+        for (qsizetype i = 0; i < qsizetype(folder.entries.size()); ++i)
+            if (folder.entries[size_t(i)].type == WalkedFolder::Type::Folder)
+                below.push_back(i);
+        const auto into = [&](qsizetype k, bool sharedBelow) {
+            const qsizetype i = below[size_t(k)];
+            const int child = openat(fd, folder.raw_[size_t(i)].constData(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0)
+                walk(child,
+                     path.isEmpty() ? folder.entries[size_t(i)].name
+                                    : path + '/' + folder.entries[size_t(i)].name,
+                     sharedBelow);
+        };
+        if (shared && qsizetype(below.size()) >= kShared)
+            forEachShared(qsizetype(below.size()), [&](qsizetype k) { into(k, false); });
+        else
+            for (qsizetype k = 0; k < qsizetype(below.size()); ++k)
+                into(k, shared);
+        close(fd);
+        return true;
+    }
+
+private:
+    const std::function<void(const WalkedFolder&)>& visit_;
+};
+
+bool walkTree(const QString& top, const std::function<void(const WalkedFolder&)>& visit)
+{
+    const int fd = open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    return TreeWalk(visit).walk(fd, QString(), true);
+}
+
+} // namespace store
