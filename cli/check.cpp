@@ -34,20 +34,37 @@ namespace {
 
 using Severity = Finding::Severity;
 
+// A file the check read: its path relative to the tree's folder, as the
+// walk found it, and its bytes (nothing when it is not there or cannot be
+// read).
+struct Read {
+    QString path;
+    std::optional<QByteArray> bytes;
+};
+
+// The file named name of the walked folder at (its path relative to the
+// tree's folder), read.
+Read readOf(const store::WalkedFolder& folder, const QString& at, const QString& name)
+{
+    const qsizetype i = folder.find(name);
+    if (i < 0 || folder.entries[size_t(i)].type != store::WalkedFolder::Type::File)
+        return {at + '/' + name, std::nullopt};
+    return {at + '/' + folder.entries[size_t(i)].name, folder.read(i)};
+}
+
 // What the check keeps of a user folder.
 struct UserSeen {
-    QString folder;
+    QString path; // relative to the tree's folder
     bool hasName = false;
-    std::optional<QByteArray> name, rank, credits, tickets, strength, job;
+    Read name, rank, credits, tickets, strength, job;
     QStringList missing; // record files the folder lacks
 };
 
 // What the check keeps of a room folder.
 struct RoomSeen {
-    QString id;
     bool deleted = false;
-    std::optional<QByteArray> owner;
-    std::optional<QByteArray> bot; // data.ini, when there is one
+    Read owner;
+    Read bot; // data.ini
 };
 
 // An entry that is a finding wherever it lies: a save's leftover, a name
@@ -112,7 +129,13 @@ private:
 
     void add(Severity severity, const char* kind, const QString& dataPath, const QString& message)
     {
-        findings_.push_back({severity, QString::fromLatin1(kind), shown(dataPath), message});
+        addAt(severity, kind, shown(dataPath), message);
+    }
+
+    // A finding at a path relative to the tree's folder.
+    void addAt(Severity severity, const char* kind, const QString& path, const QString& message)
+    {
+        findings_.push_back({severity, QString::fromLatin1(kind), path, message});
     }
 
     // The top folder (database or locale) walked once: every folder listed,
@@ -137,7 +160,7 @@ private:
                     entries.push_back({at + '/' + entry.name, entry.name,
                                        entry.type == store::WalkedFolder::Type::Link});
             if (database)
-                see(folder);
+                see(folder, at);
             const std::lock_guard lock(mutex_);
             for (EntrySeen& entry : entries)
                 entries_.push_back(std::move(entry));
@@ -145,7 +168,7 @@ private:
     }
 
     // Keeps what the checks need of a folder of the database.
-    void see(const store::WalkedFolder& folder)
+    void see(const store::WalkedFolder& folder, const QString& at)
     {
         const QStringList parts = folder.path.split('/');
         const auto is = [](const QString& part, const QString& name) {
@@ -155,14 +178,14 @@ private:
             const std::lock_guard lock(mutex_);
             userOrder_ = subfolders(folder);
         } else if (parts.size() == 2 && is(parts[0], tree::kUsers)) {
-            UserSeen user = seeUser(folder, parts[1]);
+            UserSeen user = seeUser(folder, at);
             const std::lock_guard lock(mutex_);
             users_.insert(parts[1], std::move(user));
         } else if (parts.size() == 1 && is(parts[0], tree::kRooms)) {
             const std::lock_guard lock(mutex_);
             roomOrder_ = subfolders(folder);
         } else if (parts.size() == 2 && is(parts[0], tree::kRooms)) {
-            RoomSeen room = seeRoom(folder, parts[1]);
+            RoomSeen room = seeRoom(folder, at);
             const std::lock_guard lock(mutex_);
             rooms_.insert(parts[1], std::move(room));
         } else if (parts.size() == 1 && is(parts[0], tree::kJobs)) {
@@ -186,36 +209,34 @@ private:
         return names;
     }
 
-    static UserSeen seeUser(const store::WalkedFolder& folder, const QString& name)
+    static UserSeen seeUser(const store::WalkedFolder& folder, const QString& at)
     {
         namespace user = tree::user;
         UserSeen seen;
-        seen.folder = name;
-        const qsizetype nameFile = folder.find(user::kName);
-        seen.hasName = nameFile >= 0;
+        seen.path = at;
+        seen.hasName = folder.find(user::kName) >= 0;
         if (!seen.hasName)
             return seen;
-        seen.name = folder.read(nameFile);
+        seen.name = readOf(folder, at, user::kName);
         for (const QString& record : userRecords())
             if (folder.find(record) < 0)
                 seen.missing << record;
-        seen.rank = folder.readFile(user::kRank);
-        seen.credits = folder.readFile(user::kCredits);
-        seen.tickets = folder.readFile(user::kTickets);
-        seen.strength = folder.readFile(user::kStrength);
-        seen.job = folder.readFile(user::kJob);
+        seen.rank = readOf(folder, at, user::kRank);
+        seen.credits = readOf(folder, at, user::kCredits);
+        seen.tickets = readOf(folder, at, user::kTickets);
+        seen.strength = readOf(folder, at, user::kStrength);
+        seen.job = readOf(folder, at, user::kJob);
         return seen;
     }
 
-    static RoomSeen seeRoom(const store::WalkedFolder& folder, const QString& id)
+    static RoomSeen seeRoom(const store::WalkedFolder& folder, const QString& at)
     {
         RoomSeen seen;
-        seen.id = id;
         seen.deleted = folder.find(tree::room::kDeleted) >= 0;
         if (seen.deleted)
             return seen;
-        seen.owner = folder.readFile(tree::room::kOwner);
-        seen.bot = folder.readFile(tree::room::kBot);
+        seen.owner = readOf(folder, at, tree::room::kOwner);
+        seen.bot = readOf(folder, at, tree::room::kBot);
         return seen;
     }
 
@@ -242,18 +263,16 @@ private:
     }
 
     // A record file that must hold a whole number and does not.
-    void checkNumber(const UserSeen& user, const QString& file,
-                     const std::optional<QByteArray>& bytes)
+    void checkNumber(const Read& record)
     {
-        if (!bytes)
+        if (!record.bytes)
             return;
-        const QString value = store::decode(*bytes);
+        const QString value = store::decode(*record.bytes);
         if (!isWholeNumber(value))
-            add(Severity::Error, "record-not-a-number",
-                tree::userRecord(database_, user.folder, file),
-                QStringLiteral("holds \"%1\", which is no whole number: the server cannot "
-                               "count with it")
-                    .arg(oneLineShown(value)));
+            addAt(Severity::Error, "record-not-a-number", record.path,
+                  QStringLiteral("holds \"%1\", which is no whole number: the server cannot "
+                                 "count with it")
+                      .arg(oneLineShown(value)));
     }
 
     // User folders: a name.txt each, whose name lowered names the folder;
@@ -268,42 +287,39 @@ private:
             if (found == users_.cend())
                 continue;
             const UserSeen& user = *found;
-            const QString folderPath = tree::userFolder(database_, folder);
-            const QString namePath = tree::userRecord(database_, folder, tree::user::kName);
             if (!user.hasName) {
-                add(Severity::Warning, "user-without-name", folderPath,
-                    "has no name.txt: neither program lists it as a user");
+                addAt(Severity::Warning, "user-without-name", user.path,
+                      "has no name.txt: neither program lists it as a user");
                 continue;
             }
-            const QString name = store::decode(user.name.value_or(QByteArray()));
+            const QString name = store::decode(user.name.bytes.value_or(QByteArray()));
             const QString lowered = store::LowerCase(name);
             if (!name.isEmpty())
                 userNames_.insert(lowered);
             if (name.isEmpty())
-                add(Severity::Error, "user-name-not-folder", namePath,
-                    "is empty: the Editor does not list the user");
+                addAt(Severity::Error, "user-name-not-folder", user.name.path,
+                      "is empty: the Editor does not list the user");
             else if (lowered.compare(folder, Qt::CaseInsensitive) != 0)
-                add(Severity::Error, "user-name-not-folder", namePath,
-                    QStringLiteral("holds \"%1\", which lowered does not name the folder %2: the "
-                                   "Editor cannot load the user")
-                        .arg(oneLineShown(name), folder));
+                addAt(Severity::Error, "user-name-not-folder", user.name.path,
+                      QStringLiteral("holds \"%1\", which lowered does not name the folder %2: the "
+                                     "Editor cannot load the user")
+                          .arg(oneLineShown(name), folder));
             if (!user.missing.isEmpty())
-                add(Severity::Warning, "user-records-missing", folderPath,
-                    QStringLiteral("has no %1: a save of the user fails there (no program "
-                                   "creates a record file)")
-                        .arg(user.missing.join(", ")));
-            checkNumber(user, tree::user::kCredits, user.credits);
-            checkNumber(user, tree::user::kTickets, user.tickets);
-            checkNumber(user, tree::user::kStrength, user.strength);
-            if (user.job) {
-                const QString job = store::decode(*user.job);
+                addAt(Severity::Warning, "user-records-missing", user.path,
+                      QStringLiteral("has no %1: a save of the user fails there (no program "
+                                     "creates a record file)")
+                          .arg(user.missing.join(", ")));
+            checkNumber(user.credits);
+            checkNumber(user.tickets);
+            checkNumber(user.strength);
+            if (user.job.bytes) {
+                const QString job = store::decode(*user.job.bytes);
                 if (!job.isEmpty() && job != "0" && !jobIds_.contains(store::LowerCase(job)))
-                    add(Severity::Error, "user-job-not-job",
-                        tree::userRecord(database_, folder, tree::user::kJob),
-                        QStringLiteral("holds the job id \"%1\", which no job has")
-                            .arg(oneLineShown(job)));
+                    addAt(Severity::Error, "user-job-not-job", user.job.path,
+                          QStringLiteral("holds the job id \"%1\", which no job has")
+                              .arg(oneLineShown(job)));
             }
-            const QString rank = store::decode(user.rank.value_or(QByteArray()));
+            const QString rank = store::decode(user.rank.bytes.value_or(QByteArray()));
             if (rank.isEmpty())
                 continue;
             auto there = rankThere.find(rank);
@@ -312,10 +328,9 @@ private:
                 there = rankThere.insert(rank, rankFile && store::isFile(*rankFile));
             }
             if (!*there)
-                add(Severity::Error, "user-rank-without-file",
-                    tree::userRecord(database_, folder, tree::user::kRank),
-                    QStringLiteral("names the rank \"%1\", which has no rank file in ranks")
-                        .arg(oneLineShown(rank)));
+                addAt(Severity::Error, "user-rank-without-file", user.rank.path,
+                      QStringLiteral("names the rank \"%1\", which has no rank file in ranks")
+                          .arg(oneLineShown(rank)));
         }
     }
 
@@ -327,24 +342,22 @@ private:
             const auto found = rooms_.constFind(id);
             if (found == rooms_.cend() || found->deleted)
                 continue;
-            const QString ownerPath = tree::roomFile(database_, id, tree::room::kOwner);
-            const QString owner = store::decode(found->owner.value_or(QByteArray()));
+            const QString owner = store::decode(found->owner.bytes.value_or(QByteArray()));
             if (owner.isEmpty())
-                add(Severity::Warning, "room-owner-not-user", ownerPath,
-                    "is missing or empty: the room has no owner");
+                addAt(Severity::Warning, "room-owner-not-user", found->owner.path,
+                      "is missing or empty: the room has no owner");
             else if (!userNames_.contains(store::LowerCase(owner)))
-                add(Severity::Warning, "room-owner-not-user", ownerPath,
-                    QStringLiteral("names \"%1\", who is no user").arg(oneLineShown(owner)));
-            if (!found->bot)
+                addAt(Severity::Warning, "room-owner-not-user", found->owner.path,
+                      QStringLiteral("names \"%1\", who is no user").arg(oneLineShown(owner)));
+            if (!found->bot.bytes)
                 continue;
             for (const char* key : {"posx", "posy"}) {
-                const QString position = store::profileValue(*found->bot, "bot", key);
+                const QString position = store::profileValue(*found->bot.bytes, "bot", key);
                 if (!isWholeNumber(position))
-                    add(Severity::Error, "bot-position-not-a-number",
-                        tree::roomFile(database_, id, tree::room::kBot),
-                        QStringLiteral("[bot] %1 holds \"%2\", which is no number: the server "
-                                       "cannot place the bot")
-                            .arg(QLatin1String(key), oneLineShown(position)));
+                    addAt(Severity::Error, "bot-position-not-a-number", found->bot.path,
+                          QStringLiteral("[bot] %1 holds \"%2\", which is no number: the server "
+                                         "cannot place the bot")
+                              .arg(QLatin1String(key), oneLineShown(position)));
             }
         }
     }

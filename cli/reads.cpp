@@ -213,9 +213,9 @@ void usersList(Session& session, const QStringList& operands)
                      json ? QJsonObject{{"name", name}, {"folder", folder}} : QJsonValue());
     };
     std::vector<std::pair<QString, QString>> kept; // for --sort: name, folder
-    // Each batch of users is printed once read, while no other is read.
-    const bool listed = users::listUsersInBatches(
-        session.databasePath, kChunk, [&](std::vector<users::ListedUser>& batch) {
+    // Each batch of users is printed once read, while the next is read.
+    const bool listed =
+        users::listUsersInBatches(session.databasePath, [&](std::vector<users::ListedUser>& batch) {
             if (!listing)
                 listing.emplace(session.out, json);
             for (users::ListedUser& user : batch) {
@@ -289,8 +289,8 @@ void roomsList(Session& session, const QStringList& operands)
     std::vector<std::pair<QString, QJsonValue>> kept;
     // The rooms the panel lists (not deleted, with a name and an owner),
     // each batch printed once read.
-    const bool listed = rooms::listRoomsInBatches(
-        session.databasePath, kChunk, [&](std::vector<rooms::ListedRoom>& batch) {
+    const bool listed =
+        rooms::listRoomsInBatches(session.databasePath, [&](std::vector<rooms::ListedRoom>& batch) {
             if (!listing)
                 listing.emplace(session.out, json);
             for (const rooms::ListedRoom& room : batch) {

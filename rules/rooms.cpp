@@ -64,19 +64,28 @@ std::optional<std::vector<ListedRoom>> listRooms(const QString& databasePath,
     return roomsOf(found);
 }
 
-bool listRoomsInBatches(const QString& databasePath, qsizetype batch,
+bool listRoomsInBatches(const QString& databasePath,
                         const std::function<void(std::vector<ListedRoom>&)>& each)
 {
     const store::Listing ids = roomFolders(databasePath);
     if (!ids)
         return false;
-    for (qsizetype at = 0; at < ids.size(); at += batch) {
-        std::vector<std::optional<ListedRoom>> found(size_t(std::min(batch, ids.size() - at)));
-        store::forEachShared(qsizetype(found.size()),
-                             [&](qsizetype i) { found[size_t(i)] = listedRoom(ids, at + i); });
-        std::vector<ListedRoom> rooms = roomsOf(found);
-        each(rooms);
-    }
+    const qsizetype batch = store::batchSize();
+    const qsizetype batches = (ids.size() + batch - 1) / batch;
+    std::vector<std::vector<ListedRoom>> read(static_cast<size_t>(batches));
+    store::pipelined(
+        batches,
+        [&](qsizetype b) {
+            const qsizetype at = b * batch;
+            std::vector<std::optional<ListedRoom>> found(size_t(std::min(batch, ids.size() - at)));
+            store::forEachShared(qsizetype(found.size()),
+                                 [&](qsizetype i) { found[size_t(i)] = listedRoom(ids, at + i); });
+            read[size_t(b)] = roomsOf(found);
+        },
+        [&](qsizetype b) {
+            each(read[size_t(b)]);
+            read[size_t(b)] = {}; // let go once used
+        });
     return true;
 }
 

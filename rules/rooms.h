@@ -28,10 +28,10 @@ struct ListedRoom {
 std::optional<std::vector<ListedRoom>> listRooms(const QString& databasePath,
                                                  std::atomic<qsizetype>* done = nullptr);
 
-// The same rooms as listRooms lists them, handed to each a batch (of the
-// rooms among at most batch room folders) at a time, in the listing's
-// order. False when there is no privaterooms folder.
-bool listRoomsInBatches(const QString& databasePath, qsizetype batch,
+// The same rooms as listRooms lists them, handed to each (on the calling
+// thread) a batch at a time, in the listing's order, while the next batch
+// is read. False when there is no privaterooms folder.
+bool listRoomsInBatches(const QString& databasePath,
                         const std::function<void(std::vector<ListedRoom>&)>& each);
 
 // A room's line in the Editor's list: "12) Name: Lounge # Owner: bob".

@@ -107,24 +107,34 @@ std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
         });
 }
 
-bool listUsersInBatches(const QString& databasePath, qsizetype batch,
+bool listUsersInBatches(const QString& databasePath,
                         const std::function<void(std::vector<ListedUser>&)>& each)
 {
     const store::Listing folders(store::tree::at(databasePath, store::tree::kUsers),
                                  store::Listing::Kind::Folders);
     if (!folders)
         return false;
-    for (qsizetype at = 0; at < folders.size(); at += batch) {
-        std::vector<ListedUser> users(size_t(std::min(batch, folders.size() - at)));
-        store::forEachShared(qsizetype(users.size()), [&](qsizetype i) {
-            const std::optional<QByteArray> bytes =
-                folders.readBelow(at + i, store::tree::user::kName);
-            users[size_t(i)] =
-                ListedUser{folders.name(at + i),
-                           bytes ? std::optional<QString>(store::decode(*bytes)) : std::nullopt};
+    const qsizetype batch = store::batchSize();
+    const qsizetype batches = (folders.size() + batch - 1) / batch;
+    std::vector<std::vector<ListedUser>> read(static_cast<size_t>(batches));
+    store::pipelined(
+        batches,
+        [&](qsizetype b) {
+            const qsizetype at = b * batch;
+            std::vector<ListedUser>& users = read[size_t(b)];
+            users.resize(size_t(std::min(batch, folders.size() - at)));
+            store::forEachShared(qsizetype(users.size()), [&](qsizetype i) {
+                const std::optional<QByteArray> bytes =
+                    folders.readBelow(at + i, store::tree::user::kName);
+                users[size_t(i)] = ListedUser{folders.name(at + i),
+                                              bytes ? std::optional<QString>(store::decode(*bytes))
+                                                    : std::nullopt};
+            });
+        },
+        [&](qsizetype b) {
+            each(read[size_t(b)]);
+            read[size_t(b)] = {}; // let go once used
         });
-        each(users);
-    }
     return true;
 }
 

@@ -57,12 +57,12 @@ struct ListedUser {
 std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
                                                  std::atomic<qsizetype>* done = nullptr);
 
-// The same user folders as listUsers finds them, handed to each a batch
-// of at most batch at a time, in the listing's order: habbos is listed
-// once, and each batch's name files read on the pool, relative to it, before
-// each gets the batch (hoteldb prints a batch while it reads no other).
-// False when there is no habbos folder.
-bool listUsersInBatches(const QString& databasePath, qsizetype batch,
+// The same user folders as listUsers finds them, handed to each (on the
+// calling thread) a batch at a time, in the listing's order: habbos is
+// listed once, and each batch's name files read on the pool, relative to
+// it, while each has the batch before (hoteldb prints a batch while the
+// next is read). False when there is no habbos folder.
+bool listUsersInBatches(const QString& databasePath,
                         const std::function<void(std::vector<ListedUser>&)>& each);
 
 // The entries of the Editor's users list, in the listing's order: each

@@ -151,6 +151,46 @@ void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
     });
 }
 
+qsizetype batchSize()
+{
+    return qsizetype(maxThreads()) * kShare * 4;
+}
+
+void pipelined(qsizetype batches, const std::function<void(qsizetype)>& read,
+               const std::function<void(qsizetype)>& use)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype readCount = 0, usedCount = 0;
+    std::thread reader([&] {
+        for (qsizetype b = 0; b < batches; ++b) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return readCount - usedCount < 2; });
+            }
+            read(b);
+            {
+                const std::lock_guard lock(mutex);
+                ++readCount;
+            }
+            changed.notify_all();
+        }
+    });
+    for (qsizetype b = 0; b < batches; ++b) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return readCount > b; });
+        }
+        use(b);
+        {
+            const std::lock_guard lock(mutex);
+            ++usedCount;
+        }
+        changed.notify_all();
+    }
+    reader.join();
+}
+
 namespace {
 
 // Runs work(i) for every i from 0 to count - 1, each on a thread of its own

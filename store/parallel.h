@@ -22,12 +22,25 @@ std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
 // The number of threads readMany uses for count files.
 int readThreads(qsizetype count);
 
-// Runs work(i) for every i from 0 to count - 1 on a pool of threads as
-// readMany does (each thread takes the next share of indices), and returns
-// when all have run. done, when given, counts the indices done so far. work
-// must be safe to run on several threads at once, each i on one.
+// Runs work(i) for every i from 0 to count - 1 on the process's pool of
+// threads (started by the first call, kept until the program ends; each
+// thread takes the next share of indices), and returns when all have run. done, when given, counts
+// the indices done so far. work must be safe to run on several threads at once, each i on one.
 void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
                    std::atomic<qsizetype>* done = nullptr);
+
+// How many entries a list read a batch at a time (hoteldb's, which prints
+// each batch as it comes) reads in one batch: enough to give every thread
+// of the pool whole shares of forEachShared several times over, so that no
+// thread ends a batch alone.
+qsizetype batchSize();
+
+// Runs read(b) for every batch b from 0 to batches - 1, in order, on a
+// thread of its own, and use(b) on the calling thread for each batch once
+// it is read, while the next one is read: at most two batches are read and
+// not yet used. Returns when every batch is used.
+void pipelined(qsizetype batches, const std::function<void(qsizetype)>& read,
+               const std::function<void(qsizetype)>& use);
 
 // The entries sorted in parallel: each of the pool's threads sorts a run of
 // them with sortRun (a stable sort: equal entries keep their order), then the

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace store {
@@ -35,6 +36,54 @@ WalkedFolder::Type typeOf(int folder, const char* name, unsigned char type)
     return S_ISLNK(info.st_mode) ? WalkedFolder::Type::Link : WalkedFolder::Type::Other;
 }
 
+// Calls each(name, type) for every entry of the folder open as fd but . and
+// .., with the type the listing gives (DT_UNKNOWN where it gives none).
+// False when the folder cannot be read.
+template <class Each> bool listEntries(int fd, const Each& each)
+{
+#ifdef __linux__
+    // The kernel's records read straight into a buffer: no stream around
+    // the open folder, which would test it and mark it once more.
+    struct Record {
+        ino64_t inode;
+        off64_t next;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+    };
+    alignas(Record) char buffer[32768];
+    for (;;) {
+        const long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (long at = 0; at < got;) {
+            const auto* record = reinterpret_cast<const Record*>(buffer + at);
+            const char* name = record->name;
+            if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+                each(name, record->type);
+            at += record->length;
+        }
+    }
+#else
+    const int listed = dup(fd);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            close(listed);
+        return false;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+            each(name, entry->d_type);
+    }
+    closedir(dir);
+    return true;
+#endif
+}
+
 } // namespace
 
 qsizetype WalkedFolder::find(const QString& wanted) const
@@ -58,20 +107,15 @@ std::optional<QByteArray> WalkedFolder::read(qsizetype i) const
     QByteArray bytes;
     char buffer[16384];
     ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
         bytes.append(buffer, got);
+        if (size_t(got) < sizeof buffer)
+            break; // a short read of a regular file is its end
+    }
     close(fd);
     if (got < 0)
         return std::nullopt;
     return bytes;
-}
-
-std::optional<QByteArray> WalkedFolder::readFile(const QString& wanted) const
-{
-    const qsizetype i = find(wanted);
-    if (i < 0 || entries[size_t(i)].type != Type::File)
-        return std::nullopt;
-    return read(i);
 }
 
 class TreeWalk {
@@ -85,22 +129,14 @@ public:
         WalkedFolder folder;
         folder.fd_ = fd;
         folder.path = path;
-        const int listed = dup(fd);
-        DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
-        if (!dir) {
-            if (listed >= 0)
-                close(listed);
+        const bool listed = listEntries(fd, [&](const char* name, unsigned char type) {
+            folder.raw_.emplace_back(name);
+            folder.entries.push_back({QFile::decodeName(name), typeOf(fd, name, type)});
+        });
+        if (!listed) {
             close(fd);
             return false;
         }
-        while (const dirent* entry = readdir(dir)) {
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            folder.raw_.emplace_back(name);
-            folder.entries.push_back({QFile::decodeName(name), typeOf(fd, name, entry->d_type)});
-        }
-        closedir(dir);
         visit_(folder);
         std::vector<qsizetype> below;
         for (qsizetype i = 0; i < qsizetype(folder.entries.size()); ++i)

@@ -31,9 +31,6 @@ public:
     qsizetype find(const QString& wanted) const;
     // The bytes of entry i, a file read whole; nothing when it cannot be read.
     std::optional<QByteArray> read(qsizetype i) const;
-    // The bytes of the file named wanted (found as find finds it); nothing
-    // when there is none, or it is no file, or it cannot be read.
-    std::optional<QByteArray> readFile(const QString& wanted) const;
 
 private:
     friend class TreeWalk;
