@@ -189,11 +189,15 @@ private:
             const std::lock_guard lock(mutex_);
             rooms_.insert(parts[1], std::move(room));
         } else if (parts.size() == 1 && is(parts[0], tree::kJobs)) {
+            std::vector<std::pair<QString, std::optional<QByteArray>>> jobs;
             for (qsizetype i = 0; i < qsizetype(folder.entries.size()); ++i)
                 if (folder.entries[size_t(i)].type == store::WalkedFolder::Type::File &&
                     !store::diskio::isSaveLeftover(folder.entries[size_t(i)].name))
-                    jobs_.emplace_back(folder.entries[size_t(i)].name, folder.read(i));
+                    jobs.emplace_back(folder.entries[size_t(i)].name, folder.read(i));
+            const std::lock_guard lock(mutex_);
+            jobs_ = std::move(jobs);
         } else if (parts.size() == 1 && is(parts[0], tree::kRanks)) {
+            const std::lock_guard lock(mutex_);
             for (const store::WalkedFolder::Entry& entry : folder.entries)
                 if (entry.type == store::WalkedFolder::Type::File)
                     rankFiles_ << entry.name;
@@ -280,7 +284,7 @@ private:
     // rank file; a job that is a job.
     void checkUsers()
     {
-        jobIds_ = jobIds();
+        const QSet<QString> jobIds = this->jobIds();
         QHash<QString, bool> rankThere; // rank name -> it has its file
         for (const QString& folder : userOrder_) {
             const auto found = users_.constFind(folder);
@@ -314,7 +318,7 @@ private:
             checkNumber(user.strength);
             if (user.job.bytes) {
                 const QString job = store::decode(*user.job.bytes);
-                if (!job.isEmpty() && job != "0" && !jobIds_.contains(store::LowerCase(job)))
+                if (!job.isEmpty() && job != "0" && !jobIds.contains(store::LowerCase(job)))
                     addAt(Severity::Error, "user-job-not-job", user.job.path,
                           QStringLiteral("holds the job id \"%1\", which no job has")
                               .arg(oneLineShown(job)));
@@ -527,7 +531,6 @@ private:
     QStringList rankFiles_;
     std::vector<EntrySeen> entries_;
 
-    QSet<QString> jobIds_;
     QSet<QString> userNames_; // lowered names of the users
     std::vector<Finding> findings_;
 };
