@@ -24,8 +24,9 @@ int readThreads(qsizetype count);
 
 // Runs work(i) for every i from 0 to count - 1 on the process's pool of
 // threads (started by the first call, kept until the program ends; each
-// thread takes the next share of indices), and returns when all have run. done, when given, counts
-// the indices done so far. work must be safe to run on several threads at once, each i on one.
+// thread takes the next share of indices), and returns when all have run.
+// done, when given, counts the indices done so far. work must be safe to
+// run on several threads at once, each i on one.
 void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
                    std::atomic<qsizetype>* done = nullptr);
 
