@@ -213,7 +213,7 @@ void usersList(Session& session, const QStringList& operands)
                      json ? QJsonObject{{"name", name}, {"folder", folder}} : QJsonValue());
     };
     std::vector<std::pair<QString, QString>> kept; // for --sort: name, folder
-    // Each batch of users is printed once read, while the next is read.
+    // The users are printed as they are read, while the rest are read.
     const bool listed =
         users::listUsersInBatches(session.databasePath, [&](std::vector<users::ListedUser>& batch) {
             if (!listing)

@@ -70,21 +70,15 @@ bool listRoomsInBatches(const QString& databasePath,
     const store::Listing ids = roomFolders(databasePath);
     if (!ids)
         return false;
-    const qsizetype batch = store::batchSize();
-    const qsizetype batches = (ids.size() + batch - 1) / batch;
-    std::vector<std::vector<ListedRoom>> read(static_cast<size_t>(batches));
-    store::pipelined(
-        batches,
-        [&](qsizetype b) {
-            const qsizetype at = b * batch;
-            std::vector<std::optional<ListedRoom>> found(size_t(std::min(batch, ids.size() - at)));
-            store::forEachShared(qsizetype(found.size()),
-                                 [&](qsizetype i) { found[size_t(i)] = listedRoom(ids, at + i); });
-            read[size_t(b)] = roomsOf(found);
-        },
-        [&](qsizetype b) {
-            each(read[size_t(b)]);
-            read[size_t(b)] = {}; // let go once used
+    std::vector<std::optional<ListedRoom>> found(size_t(ids.size()));
+    store::forEachInOrder(
+        ids.size(), [&](qsizetype i) { found[size_t(i)] = listedRoom(ids, i); },
+        [&](qsizetype begin, qsizetype end) {
+            std::vector<std::optional<ListedRoom>> range(
+                std::make_move_iterator(found.begin() + begin),
+                std::make_move_iterator(found.begin() + end));
+            std::vector<ListedRoom> batch = roomsOf(range);
+            each(batch);
         });
     return true;
 }

@@ -29,8 +29,8 @@ std::optional<std::vector<ListedRoom>> listRooms(const QString& databasePath,
                                                  std::atomic<qsizetype>* done = nullptr);
 
 // The same rooms as listRooms lists them, handed to each (on the calling
-// thread) a batch at a time, in the listing's order, while the next batch
-// is read. False when there is no privaterooms folder.
+// thread) a batch at a time, in the listing's order: the rooms read so far,
+// while the rest are read. False when there is no privaterooms folder.
 bool listRoomsInBatches(const QString& databasePath,
                         const std::function<void(std::vector<ListedRoom>&)>& each);
 

@@ -114,26 +114,20 @@ bool listUsersInBatches(const QString& databasePath,
                                  store::Listing::Kind::Folders);
     if (!folders)
         return false;
-    const qsizetype batch = store::batchSize();
-    const qsizetype batches = (folders.size() + batch - 1) / batch;
-    std::vector<std::vector<ListedUser>> read(static_cast<size_t>(batches));
-    store::pipelined(
-        batches,
-        [&](qsizetype b) {
-            const qsizetype at = b * batch;
-            std::vector<ListedUser>& users = read[size_t(b)];
-            users.resize(size_t(std::min(batch, folders.size() - at)));
-            store::forEachShared(qsizetype(users.size()), [&](qsizetype i) {
-                const std::optional<QByteArray> bytes =
-                    folders.readBelow(at + i, store::tree::user::kName);
-                users[size_t(i)] = ListedUser{folders.name(at + i),
-                                              bytes ? std::optional<QString>(store::decode(*bytes))
-                                                    : std::nullopt};
-            });
+    std::vector<ListedUser> users(size_t(folders.size()));
+    store::forEachInOrder(
+        folders.size(),
+        [&](qsizetype i) {
+            const std::optional<QByteArray> bytes = folders.readBelow(i, store::tree::user::kName);
+            users[size_t(i)] =
+                ListedUser{folders.name(i),
+                           bytes ? std::optional<QString>(store::decode(*bytes)) : std::nullopt};
         },
-        [&](qsizetype b) {
-            each(read[size_t(b)]);
-            read[size_t(b)] = {}; // let go once used
+        [&](qsizetype begin, qsizetype end) {
+            // Moved out, so that what is used is let go.
+            std::vector<ListedUser> batch(std::make_move_iterator(users.begin() + begin),
+                                          std::make_move_iterator(users.begin() + end));
+            each(batch);
         });
     return true;
 }

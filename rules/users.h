@@ -59,9 +59,9 @@ std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
 
 // The same user folders as listUsers finds them, handed to each (on the
 // calling thread) a batch at a time, in the listing's order: habbos is
-// listed once, and each batch's name files read on the pool, relative to
-// it, while each has the batch before (hoteldb prints a batch while the
-// next is read). False when there is no habbos folder.
+// listed once and the name files read on the pool, relative to it; each
+// gets the users read so far while the rest are read (hoteldb prints them
+// meanwhile). False when there is no habbos folder.
 bool listUsersInBatches(const QString& databasePath,
                         const std::function<void(std::vector<ListedUser>&)>& each);
 

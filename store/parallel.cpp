@@ -151,42 +151,42 @@ void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
     });
 }
 
-qsizetype batchSize()
+void forEachInOrder(qsizetype count, const std::function<void(qsizetype)>& work,
+                    const std::function<void(qsizetype, qsizetype)>& use)
 {
-    return qsizetype(maxThreads()) * kShare * 4;
-}
-
-void pipelined(qsizetype batches, const std::function<void(qsizetype)>& read,
-               const std::function<void(qsizetype)>& use)
-{
+    const qsizetype shares = (count + kShare - 1) / kShare;
+    // Whether each share's work has run; read and written under mutex.
+    std::vector<char> finished(static_cast<size_t>(shares), 0);
+    std::atomic<qsizetype> next{0};
     std::mutex mutex;
     std::condition_variable changed;
-    qsizetype readCount = 0, usedCount = 0;
     std::thread reader([&] {
-        for (qsizetype b = 0; b < batches; ++b) {
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return readCount - usedCount < 2; });
+        Pool::process().run(readThreads(count), [&](int) {
+            for (;;) {
+                const qsizetype share = next.fetch_add(1);
+                if (share >= shares)
+                    return;
+                const qsizetype end = std::min((share + 1) * kShare, count);
+                for (qsizetype i = share * kShare; i < end; ++i)
+                    work(i);
+                {
+                    const std::lock_guard lock(mutex);
+                    finished[size_t(share)] = true;
+                }
+                changed.notify_one();
             }
-            read(b);
-            {
-                const std::lock_guard lock(mutex);
-                ++readCount;
-            }
-            changed.notify_all();
-        }
+        });
     });
-    for (qsizetype b = 0; b < batches; ++b) {
+    for (qsizetype used = 0; used < shares;) {
+        qsizetype ready = used;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return readCount > b; });
+            changed.wait(lock, [&] { return finished[size_t(used)] != 0; });
+            while (ready < shares && finished[size_t(ready)])
+                ++ready;
         }
-        use(b);
-        {
-            const std::lock_guard lock(mutex);
-            ++usedCount;
-        }
-        changed.notify_all();
+        use(used * kShare, std::min(ready * kShare, count));
+        used = ready;
     }
     reader.join();
 }

@@ -30,18 +30,14 @@ int readThreads(qsizetype count);
 void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
                    std::atomic<qsizetype>* done = nullptr);
 
-// How many entries a list read a batch at a time (hoteldb's, which prints
-// each batch as it comes) reads in one batch: enough to give every thread
-// of the pool whole shares of forEachShared several times over, so that no
-// thread ends a batch alone.
-qsizetype batchSize();
-
-// Runs read(b) for every batch b from 0 to batches - 1, in order, on a
-// thread of its own, and use(b) on the calling thread for each batch once
-// it is read, while the next one is read: at most two batches are read and
-// not yet used. Returns when every batch is used.
-void pipelined(qsizetype batches, const std::function<void(qsizetype)>& read,
-               const std::function<void(qsizetype)>& use);
+// Runs work(i) for every i from 0 to count - 1 as forEachShared does (on
+// the pool, from a thread of its own) and, meanwhile, use(begin, end) on the
+// calling thread for each run of indices [begin, end) whose work has all
+// run, in order, as soon as it has: a list read on the pool is printed
+// from its first entries on while the rest is read (hoteldb's lists).
+// Returns when every index has been used.
+void forEachInOrder(qsizetype count, const std::function<void(qsizetype)>& work,
+                    const std::function<void(qsizetype, qsizetype)>& use);
 
 // The entries sorted in parallel: each of the pool's threads sorts a run of
 // them with sortRun (a stable sort: equal entries keep their order), then the
