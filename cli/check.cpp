@@ -197,10 +197,16 @@ private:
             const std::lock_guard lock(mutex_);
             jobs_ = std::move(jobs);
         } else if (parts.size() == 1 && is(parts[0], tree::kRanks)) {
-            const std::lock_guard lock(mutex_);
+            // A link is a rank file when the store reads a file through it.
+            QStringList files;
+            const QString ranks = tree::at(database_, tree::kRanks);
             for (const store::WalkedFolder::Entry& entry : folder.entries)
-                if (entry.type == store::WalkedFolder::Type::File)
-                    rankFiles_ << entry.name;
+                if (entry.type == store::WalkedFolder::Type::File ||
+                    (entry.type == store::WalkedFolder::Type::Link &&
+                     store::isFile(ranks + '\\' + entry.name)))
+                    files << entry.name;
+            const std::lock_guard lock(mutex_);
+            rankFiles_ = std::move(files);
         }
     }
 
