@@ -53,7 +53,8 @@ Read readOf(const store::WalkedFolder& folder, const QString& at, const QString&
 
 // What the check keeps of a user folder.
 struct UserSeen {
-    QString path; // relative to the tree's folder
+    QString folder; // its name
+    QString path;   // relative to the tree's folder
     bool hasName = false;
     Read name, rank, credits, tickets, strength, job;
     QStringList missing; // record files the folder lacks
@@ -160,6 +161,8 @@ private:
                                        entry.type == store::WalkedFolder::Type::Link});
             if (database)
                 see(folder, at);
+            if (entries.empty())
+                return;
             const std::lock_guard lock(mutex_);
             for (EntrySeen& entry : entries)
                 entries_.push_back(std::move(entry));
@@ -173,20 +176,17 @@ private:
         const auto is = [](const QString& part, const QString& name) {
             return part.compare(name, Qt::CaseInsensitive) == 0;
         };
+        // The user and room folders each fill their own place, kept for
+        // them when their parent was seen (before any folder below it is
+        // walked): no lock is taken for them.
         if (parts.size() == 1 && is(parts[0], tree::kUsers)) {
-            const std::lock_guard lock(mutex_);
-            userOrder_ = subfolders(folder);
+            users_.resize(folder.entries.size());
         } else if (parts.size() == 2 && is(parts[0], tree::kUsers)) {
-            UserSeen user = seeUser(folder, at);
-            const std::lock_guard lock(mutex_);
-            users_.insert(parts[1], std::move(user));
+            users_[size_t(folder.index)] = seeUser(folder, at, parts[1]);
         } else if (parts.size() == 1 && is(parts[0], tree::kRooms)) {
-            const std::lock_guard lock(mutex_);
-            roomOrder_ = subfolders(folder);
+            rooms_.resize(folder.entries.size());
         } else if (parts.size() == 2 && is(parts[0], tree::kRooms)) {
-            RoomSeen room = seeRoom(folder, at);
-            const std::lock_guard lock(mutex_);
-            rooms_.insert(parts[1], std::move(room));
+            rooms_[size_t(folder.index)] = seeRoom(folder, at);
         } else if (parts.size() == 1 && is(parts[0], tree::kJobs)) {
             std::vector<std::pair<QString, std::optional<QByteArray>>> jobs;
             for (qsizetype i = 0; i < qsizetype(folder.entries.size()); ++i)
@@ -209,19 +209,12 @@ private:
         }
     }
 
-    static QStringList subfolders(const store::WalkedFolder& folder)
-    {
-        QStringList names;
-        for (const store::WalkedFolder::Entry& entry : folder.entries)
-            if (entry.type == store::WalkedFolder::Type::Folder)
-                names << entry.name;
-        return names;
-    }
-
-    static UserSeen seeUser(const store::WalkedFolder& folder, const QString& at)
+    static UserSeen seeUser(const store::WalkedFolder& folder, const QString& at,
+                            const QString& name)
     {
         namespace user = tree::user;
         UserSeen seen;
+        seen.folder = name;
         seen.path = at;
         seen.hasName = folder.find(user::kName) >= 0;
         if (!seen.hasName)
@@ -291,11 +284,11 @@ private:
     {
         const QSet<QString> jobIds = this->jobIds();
         QHash<QString, bool> rankThere; // rank name -> it has its file
-        for (const QString& folder : userOrder_) {
-            const auto found = users_.constFind(folder);
-            if (found == users_.cend())
-                continue;
-            const UserSeen& user = *found;
+        for (const std::optional<UserSeen>& seen : users_) {
+            if (!seen)
+                continue; // no folder
+            const UserSeen& user = *seen;
+            const QString& folder = user.folder;
             if (!user.hasName) {
                 addAt(Severity::Warning, "user-without-name", user.path,
                       "has no name.txt: neither program lists it as a user");
@@ -347,9 +340,8 @@ private:
     // position is numbers.
     void checkRooms()
     {
-        for (const QString& id : roomOrder_) {
-            const auto found = rooms_.constFind(id);
-            if (found == rooms_.cend() || found->deleted)
+        for (const std::optional<RoomSeen>& found : rooms_) {
+            if (!found || found->deleted)
                 continue;
             const QString owner = store::decode(found->owner.bytes.value_or(QByteArray()));
             if (owner.isEmpty())
@@ -529,9 +521,9 @@ private:
 
     // What the walk saw (on several threads: under mutex_).
     std::mutex mutex_;
-    QStringList userOrder_, roomOrder_; // the folders in the listing's order
-    QHash<QString, UserSeen> users_;
-    QHash<QString, RoomSeen> rooms_;
+    // The user and room folders, each at its place in its parent's listing.
+    std::vector<std::optional<UserSeen>> users_;
+    std::vector<std::optional<RoomSeen>> rooms_;
     std::vector<std::pair<QString, std::optional<QByteArray>>> jobs_; // file, bytes
     QStringList rankFiles_;
     std::vector<EntrySeen> entries_;

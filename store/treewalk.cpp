@@ -124,11 +124,12 @@ public:
 
     // Lists the folder open as fd (which it closes), visits it, then walks
     // its subfolders: on the pool when shared and there are many.
-    bool walk(int fd, const QString& path, bool shared) const
+    bool walk(int fd, const QString& path, qsizetype index, bool shared) const
     {
         WalkedFolder folder;
         folder.fd_ = fd;
         folder.path = path;
+        folder.index = index;
         const bool listed = listEntries(fd, [&](const char* name, unsigned char type) {
             folder.raw_.emplace_back(name);
             folder.entries.push_back({QFile::decodeName(name), typeOf(fd, name, type)});
@@ -150,7 +151,7 @@ public:
                 walk(child,
                      path.isEmpty() ? folder.entries[size_t(i)].name
                                     : path + '/' + folder.entries[size_t(i)].name,
-                     sharedBelow);
+                     i, sharedBelow);
         };
         if (shared && qsizetype(below.size()) >= kShared)
             forEachShared(qsizetype(below.size()), [&](qsizetype k) { into(k, false); });
@@ -170,7 +171,7 @@ bool walkTree(const QString& top, const std::function<void(const WalkedFolder&)>
     const int fd = open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    return TreeWalk(visit).walk(fd, QString(), true);
+    return TreeWalk(visit).walk(fd, QString(), -1, true);
 }
 
 } // namespace store

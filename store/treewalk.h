@@ -23,6 +23,8 @@ public:
     // The folder relative to the walk's top, with slashes ("habbos/alice");
     // empty for the top itself.
     QString path;
+    // Its place among its parent's entries; -1 for the top.
+    qsizetype index = -1;
     // Its entries, in the order the file system gives them.
     std::vector<Entry> entries;
 
