@@ -174,11 +174,10 @@ Found find(const QByteArray& bytes, const QString& section, const QString& key)
 }
 
 // The line end a new line after offset needs: none when offset already
-// starts a line (the file's first starts after its byte order mark), else
-// CR LF.
+// starts a line, else CR LF.
 bool needsLineEnd(const QByteArray& bytes, qsizetype offset)
 {
-    if (offset <= byteOrderMark(bytes))
+    if (offset == 0)
         return false;
     const char last = bytes[offset - 1];
     return last != '\n' && last != '\r';

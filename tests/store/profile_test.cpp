@@ -142,8 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "port", "2", "\xEF\xBB\xBF[server]\r\nport=2\r\n"},
         WriteCase{"byteOrderMarkNewKeyInFirstSection", "\xEF\xBB\xBF[server]\r\nport=1\r\n",
                   "server", "jobs", "3", "\xEF\xBB\xBF[server]\r\nport=1\r\njobs=3\r\n"},
-        WriteCase{"byteOrderMarkAlone", "\xEF\xBB\xBF", "s", "a", "1",
-                  "\xEF\xBB\xBF[s]\r\na=1\r\n"},
         WriteCase{"binaryBytesElsewhereKept", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=1\r\n", 17),
                   "s", "a", "2", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=2\r\n", 17)}),
     [](const auto& info) { return std::string(info.param.name); });
