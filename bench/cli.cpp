@@ -1,6 +1,7 @@
-// hoteldb's long listing: "hoteldb users list" prints every user's name as it
-// reads them. It stands beside the floor of the Lorimen user editor's load:
-// the folder read and each name.txt read once, in the folder's order.
+// hoteldb's long listings and its check: "hoteldb users list" and "hoteldb
+// rooms list" print every entry as they read them, "hoteldb check" walks the
+// whole tree. The lists stand beside the floors of the panels' loads: the
+// same folders and files read on the same number of threads.
 #include "bench/harness.h"
 #include "cli/hoteldb.h"
 
@@ -9,16 +10,17 @@
 
 namespace {
 
-void HoteldbUsersList_real(benchmark::State& state)
+// Runs hoteldb with the words on the tree, its lines going where a script's
+// pipe would take them: away. expected is the exit code it must give.
+void runHoteldb(benchmark::State& state, const QStringList& words, int expected)
 {
-    // The lines go where a script's pipe would take them: away.
     QFile sink(QStringLiteral("/dev/null"));
     if (!sink.open(QIODevice::WriteOnly)) {
         state.SkipWithError("no /dev/null");
         return;
     }
     hoteldb::Invocation invocation;
-    invocation.arguments = {"--root", bench::programFolder(), "users", "list"};
+    invocation.arguments = QStringList{"--root", bench::programFolder()} + words;
     invocation.programFolder = bench::programFolder();
     int code = 0;
     for (auto _ : state) {
@@ -26,13 +28,32 @@ void HoteldbUsersList_real(benchmark::State& state)
         code = hoteldb::run(invocation, out, err);
         out.flush();
     }
-    if (code != 0)
-        state.SkipWithError("hoteldb users list failed");
+    if (code != expected)
+        state.SkipWithError("hoteldb failed");
     bench::finish(state);
+}
+
+void HoteldbUsersList_real(benchmark::State& state)
+{
+    runHoteldb(state, {"users", "list"}, 0);
+}
+
+void HoteldbRoomsList_real(benchmark::State& state)
+{
+    runHoteldb(state, {"rooms", "list"}, 0);
+}
+
+// The generated tree has findings (users without their record files, rooms
+// of owners who are no users): exit 1.
+void HoteldbCheck_real(benchmark::State& state)
+{
+    runHoteldb(state, {"check"}, 1);
 }
 
 const bool registered = [] {
     bench::registerCase("HoteldbUsersList/real", HoteldbUsersList_real);
+    bench::registerCase("HoteldbRoomsList/real", HoteldbRoomsList_real);
+    bench::registerCase("HoteldbCheck/real", HoteldbCheck_real);
     return true;
 }();
 

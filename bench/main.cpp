@@ -45,7 +45,8 @@
 
 namespace {
 
-enum class Against { None, OneThread, Parallel };
+// What a row's goal is: none, a ratio to one of its floors, or a time.
+enum class Against { None, OneThread, Parallel, Millis };
 
 // One row of the table: a real path, the floors it stands beside, its goal.
 struct Path {
@@ -55,8 +56,8 @@ struct Path {
     const char* parallel; // on the pool; may be null
     const char* sizeKey;  // the count in sizes.txt that the row is measured at
     long goalSize;        // the size the goals are set at
-    Against against;      // which floor the warm goal is a ratio to
-    double goal;          // the largest ratio allowed; 0: none
+    Against against;      // which floor the warm goal is a ratio to (or Millis: a time)
+    double goal;          // the largest ratio allowed (Millis: milliseconds); 0: none
     double coldGoal;      // the largest ratio to the cold parallel floor; 0: no cold row
     long maxSize = 0;     // no row for a larger tree (it would take too long); 0: none
     // The cold floors, when another row's serve: the same reads, measured once.
@@ -76,8 +77,13 @@ const Path kPaths[] = {
      "words", 0, Against::None, 0, 0},
     {"Word filter add and remove", "FilterAddRemove/real", "FilterAddRemove/floor", nullptr,
      "words", 100000, Against::OneThread, 1.5, 0, 1000000},
-    {"hoteldb users list (printed as read)", "HoteldbUsersList/real", "UserEditor/floor", nullptr,
-     "users", 100000, Against::OneThread, 1.5, 0},
+    {"hoteldb users list (printed as read)", "HoteldbUsersList/real", "UserEditor/floor",
+     "UserEditor/parallel", "users", 100000, Against::Parallel, 1.3, 1.3, 0, "UsersTab/floor",
+     "UsersTab/parallel"},
+    {"hoteldb rooms list (printed as read)", "HoteldbRoomsList/real", "GuestRooms/floor",
+     "GuestRooms/parallel", "rooms", 100000, Against::Parallel, 1.3, 1.3},
+    {"hoteldb check (the whole tree walked, 100,000 users and rooms)", "HoteldbCheck/real", nullptr,
+     nullptr, "users", 100000, Against::Millis, 2000, 0},
     {"JobName, one keystroke", "JobName/real", "JobName/floor", "JobName/parallel", "jobs", 10000,
      Against::OneThread, 0.5, 0},
     {"ReadIni of the last key", "ReadIni/real", "ReadIni/floor", nullptr, "lines", 100000,
@@ -471,7 +477,15 @@ void Table::warmTree(const QString& tree)
         const double toFloor = floorMs > 0 ? realMs / floorMs : 0;
         const double toParallel = parallelMs > 0 ? realMs / parallelMs : 0;
         QString goal;
-        if (path.goal > 0) {
+        if (path.goal > 0 && path.against == Against::Millis) {
+            const QString what = QStringLiteral("under %1 s").arg(path.goal / 1000);
+            if (size == path.goalSize) {
+                goal = what + ": " + verdict(realMs <= path.goal);
+                judge(realMs <= path.goal);
+            } else {
+                goal = what + " (set at " + withThousands(path.goalSize) + ")";
+            }
+        } else if (path.goal > 0) {
             const double ratio = path.against == Against::Parallel ? toParallel : toFloor;
             const QString what =
                 QStringLiteral("at most %1 x the %2 floor")

@@ -1,6 +1,7 @@
 #pragma once
 // hoteldb check: what the server or the windows would trip over in a tree.
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace hoteldb {
@@ -14,7 +15,8 @@ struct Finding {
 };
 
 // Every finding of the tree in folder (the folder that holds database and
-// locale), in the order the checks find them.
-std::vector<Finding> checkTree(const QString& folder);
+// locale), in the order the checks find them; nothing when its database
+// folder is not there or cannot be listed.
+std::optional<std::vector<Finding>> checkTree(const QString& folder);
 
 } // namespace hoteldb

@@ -39,28 +39,17 @@ QString noRoom(const Session& session, const QString& id)
 // Every guest room the panel lists (not deleted, with a name and an
 // owner), in the order of their folders: row gets its id, name and owner,
 // read a chunk of rooms at a time.
-void forEachListedRoom(
-    const QString& databasePath, const QStringList& ids,
+// Calls row for each room the list shows (not deleted, with a name and an
+// owner), read on the pool and handed over batch by batch as read; false
+// when there is no privaterooms folder.
+bool forEachListedRoom(
+    const QString& databasePath,
     const std::function<void(const QString& id, const QString& name, const QString& owner)>& row)
 {
-    for (qsizetype at = 0; at < ids.size(); at += kChunk) {
-        const QStringList chunk = ids.mid(at, kChunk);
-        QStringList paths;
-        for (const QString& id : chunk) {
-            paths.append(tree::roomFile(databasePath, id, tree::room::kName));
-            paths.append(tree::roomFile(databasePath, id, tree::room::kOwner));
-        }
-        const std::vector<std::optional<QByteArray>> read = store::readMany(paths);
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            const std::optional<QByteArray>& name = read[size_t(2 * i)];
-            const std::optional<QByteArray>& owner = read[size_t(2 * i + 1)];
-            if (!name || name->isEmpty() || !owner || owner->isEmpty())
-                continue;
-            if (store::isFile(tree::roomFile(databasePath, chunk[i], tree::room::kDeleted)))
-                continue;
-            row(chunk[i], store::decode(*name), store::decode(*owner));
-        }
-    }
+    return rooms::listRoomsInBatches(databasePath, [&](std::vector<rooms::ListedRoom>& batch) {
+        for (const rooms::ListedRoom& room : batch)
+            row(room.id, room.name, room.owner);
+    });
 }
 
 // The folder of a guest room the Editor's panel offers; stops when the id
@@ -89,22 +78,29 @@ void roomsList(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 0, "rooms list [--sort]");
     session.requireSettings();
-    const std::optional<QStringList> ids =
-        store::subFolderNames(tree::at(session.databasePath, tree::kRooms));
-    if (!ids)
+    const QString privaterooms = tree::at(session.databasePath, tree::kRooms);
+    const auto noFolder = [&] {
         refuse(QStringLiteral("The folder %1 does not exist, so no room can be listed.")
-                   .arg(session.shown(tree::at(session.databasePath, tree::kRooms))));
+                   .arg(session.shown(privaterooms)));
+    };
+    if (!store::isFolder(privaterooms))
+        noFolder();
     Listing listing(session.out, session.options.json, "rooms");
-    std::vector<std::pair<QString, QJsonObject>> kept;
-    forEachListedRoom(session.databasePath, *ids,
-                      [&](const QString& id, const QString& name, const QString& owner) {
-                          const QString line = oneLineShown(rooms::roomLine(id, name, owner));
-                          const QJsonObject object{{"id", id}, {"name", name}, {"owner", owner}};
-                          if (session.options.has("sort"))
-                              kept.emplace_back(line, object);
-                          else
-                              listing.add(line, object);
-                      });
+    const bool json = session.options.json;
+    std::vector<std::pair<QString, QJsonValue>> kept;
+    const bool listed = forEachListedRoom(
+        session.databasePath, [&](const QString& id, const QString& name, const QString& owner) {
+            const QString line = oneLineShown(rooms::roomLine(id, name, owner));
+            // No JSON is made for a line of plain text.
+            const QJsonValue object =
+                json ? QJsonObject{{"id", id}, {"name", name}, {"owner", owner}} : QJsonValue();
+            if (session.options.has("sort"))
+                kept.emplace_back(line, object);
+            else
+                listing.add(line, object);
+        });
+    if (!listed)
+        noFolder();
     if (session.options.has("sort")) {
         std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
             return a.first.compare(b.first, Qt::CaseInsensitive) < 0;

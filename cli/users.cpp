@@ -45,23 +45,17 @@ QString editorUserFolder(Session& session, const QString& name, Refusal refusal)
 
 // Every user the users panel lists, in the order of their folders: row gets
 // each one's name and folder name, read a chunk of name files at a time.
-void forEachListedUser(const QString& databasePath, const QStringList& folders,
+// Calls row for each user the list shows, read on the pool and handed
+// over batch by batch as read; false when there is no habbos folder.
+bool forEachListedUser(const QString& databasePath,
                        const std::function<void(const QString& name, const QString& folder)>& row)
 {
-    for (qsizetype at = 0; at < folders.size(); at += kChunk) {
-        const QStringList chunk = folders.mid(at, kChunk);
-        QStringList paths;
-        paths.reserve(chunk.size());
-        for (const QString& folder : chunk)
-            paths.append(tree::userRecord(databasePath, folder, tree::user::kName));
-        const std::vector<std::optional<QByteArray>> names = store::readMany(paths);
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
+    return users::listUsersInBatches(databasePath, [&](std::vector<users::ListedUser>& batch) {
+        for (const users::ListedUser& user : batch)
             // An empty or unreadable name.txt lists nothing, as in the panel.
-            const std::optional<QByteArray>& bytes = names[size_t(i)];
-            if (bytes && !bytes->isEmpty())
-                row(store::decode(*bytes), chunk[i]);
-        }
-    }
+            if (user.name && !user.name->isEmpty())
+                row(*user.name, user.folder);
+    });
 }
 
 // A number as typed for users add: a sign, digits, a fraction.
@@ -76,29 +70,36 @@ void usersList(Session& session, const QStringList& operands)
     expectOperands(operands, 0, "users list [--match TEXT] [--sort]");
     session.requireSettings();
     const QString habbos = tree::at(session.databasePath, tree::kUsers);
-    const std::optional<QStringList> folders = store::subFolderNames(habbos);
-    if (!folders)
+    const auto noFolder = [&] {
         refuse(QStringLiteral("The folder %1 does not exist, so no user can be listed.")
                    .arg(session.shown(habbos)));
+    };
+    if (!store::isFolder(habbos))
+        noFolder();
     const QString match = session.options.value("match");
     const bool sort = session.options.has("sort");
     Listing listing(session.out, session.options.json, "users");
+    const bool json = session.options.json;
     const auto add = [&](const QString& name, const QString& folder) {
-        listing.add(
-            oneLineShown(name),
-            QJsonObject{{"name", name},
-                        {"folder", session.shown(tree::userFolder(session.databasePath, folder))}});
+        // No JSON is made for a line of plain text.
+        listing.add(oneLineShown(name),
+                    json ? QJsonObject{{"name", name},
+                                       {"folder", session.shown(tree::userFolder(
+                                                      session.databasePath, folder))}}
+                         : QJsonValue());
     };
     std::vector<std::pair<QString, QString>> kept; // for --sort: name, folder
-    forEachListedUser(session.databasePath, *folders,
-                      [&](const QString& name, const QString& folder) {
-                          if (!match.isEmpty() && !name.contains(match, Qt::CaseInsensitive))
-                              return;
-                          if (sort)
-                              kept.emplace_back(name, folder);
-                          else
-                              add(name, folder);
-                      });
+    const bool listed =
+        forEachListedUser(session.databasePath, [&](const QString& name, const QString& folder) {
+            if (!match.isEmpty() && !name.contains(match, Qt::CaseInsensitive))
+                return;
+            if (sort)
+                kept.emplace_back(name, folder);
+            else
+                add(name, folder);
+        });
+    if (!listed)
+        noFolder();
     if (sort) {
         std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
             return a.first.compare(b.first, Qt::CaseInsensitive) < 0;

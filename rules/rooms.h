@@ -3,6 +3,7 @@
 // number, holding one record file per value.
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct ListedRoom {
 // thread.
 std::optional<std::vector<ListedRoom>> listRooms(const QString& databasePath,
                                                  std::atomic<qsizetype>* done = nullptr);
+
+// The same rooms as listRooms lists them, handed to each (on the calling
+// thread) a batch at a time, in the listing's order: the rooms read so far,
+// while the rest are read. False when there is no privaterooms folder.
+bool listRoomsInBatches(const QString& databasePath,
+                        const std::function<void(std::vector<ListedRoom>&)>& each);
 
 // A room's line in the Editor's list: "12) Name: Lounge # Owner: bob".
 QString roomLine(const QString& id, const QString& name, const QString& owner);

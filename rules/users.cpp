@@ -107,6 +107,31 @@ std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
         });
 }
 
+bool listUsersInBatches(const QString& databasePath,
+                        const std::function<void(std::vector<ListedUser>&)>& each)
+{
+    const store::Listing folders(store::tree::at(databasePath, store::tree::kUsers),
+                                 store::Listing::Kind::Folders);
+    if (!folders)
+        return false;
+    std::vector<ListedUser> users(size_t(folders.size()));
+    store::forEachInOrder(
+        folders.size(),
+        [&](qsizetype i) {
+            const std::optional<QByteArray> bytes = folders.readBelow(i, store::tree::user::kName);
+            users[size_t(i)] =
+                ListedUser{folders.name(i),
+                           bytes ? std::optional<QString>(store::decode(*bytes)) : std::nullopt};
+        },
+        [&](qsizetype begin, qsizetype end) {
+            // Moved out, so that what is used is let go.
+            std::vector<ListedUser> batch(std::make_move_iterator(users.begin() + begin),
+                                          std::make_move_iterator(users.begin() + end));
+            each(batch);
+        });
+    return true;
+}
+
 std::optional<QStringList> editorListNames(const QString& databasePath,
                                            std::atomic<qsizetype>* done)
 {

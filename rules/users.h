@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,14 @@ struct ListedUser {
 // read, for a progress display on another thread.
 std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
                                                  std::atomic<qsizetype>* done = nullptr);
+
+// The same user folders as listUsers finds them, handed to each (on the
+// calling thread) a batch at a time, in the listing's order: habbos is
+// listed once and the name files read on the pool, relative to it; each
+// gets the users read so far while the rest are read (hoteldb prints them
+// meanwhile). False when there is no habbos folder.
+bool listUsersInBatches(const QString& databasePath,
+                        const std::function<void(std::vector<ListedUser>&)>& each);
 
 // The entries of the Editor's users list, in the listing's order: each
 // name.txt that reads as a text (an empty or unreadable one lists nothing).

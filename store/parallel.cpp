@@ -4,7 +4,9 @@
 #include "store/remote/routing.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace store {
@@ -14,19 +16,129 @@ namespace {
 // nothing beside its reads, small enough that the threads end together.
 constexpr qsizetype kShare = 256;
 
+// The most threads a read takes: the machine's, at most 32.
+int maxThreads()
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(cores, 32);
+}
+
 } // namespace
 
 int readThreads(qsizetype count)
 {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return int(std::clamp<qsizetype>(count / kShare, 1, std::min(cores, 32)));
+    return int(std::clamp<qsizetype>(count / kShare, 1, maxThreads()));
 }
+
+namespace {
+
+// The process's reading threads: started by the first read that needs
+// them and kept until the program ends, so that a list read a batch at a
+// time (hoteldb prints each batch as it comes) starts no threads per batch.
+// One read has them at a time; a read that finds them taken (another
+// thread's, or one run from inside a read's work) starts threads of its
+// own, as before there was a pool.
+class Pool {
+public:
+    static Pool& process()
+    {
+        static Pool pool(maxThreads() - 1);
+        return pool;
+    }
+
+    ~Pool()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+
+    // Runs task(seat) for every seat from 0 to seats - 1, seat 0 on the
+    // calling thread and each other on a thread of its own, and returns
+    // when all have run.
+    void run(int seats, const std::function<void(int)>& task)
+    {
+        bool free = false;
+        if (seats - 1 > int(workers_.size()) || !taken_.compare_exchange_strong(free, true)) {
+            onThreadsOfItsOwn(seats, task);
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            task_ = &task;
+            helpers_ = seats - 1;
+            busy_ = helpers_;
+            ++round_;
+        }
+        wake_.notify_all();
+        task(0);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        task_ = nullptr;
+        taken_ = false;
+    }
+
+private:
+    explicit Pool(int workers)
+    {
+        workers_.reserve(size_t(std::max(workers, 0)));
+        for (int seat = 1; seat <= workers; ++seat)
+            workers_.emplace_back([this, seat] { work(seat); });
+    }
+
+    void work(int seat)
+    {
+        unsigned long seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+            if (stopping_)
+                return;
+            seen = round_;
+            if (seat > helpers_)
+                continue;
+            const std::function<void(int)>* task = task_;
+            lock.unlock();
+            (*task)(seat);
+            lock.lock();
+            if (--busy_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    static void onThreadsOfItsOwn(int seats, const std::function<void(int)>& task)
+    {
+        std::vector<std::thread> threads;
+        threads.reserve(size_t(std::max(seats - 1, 0)));
+        for (int seat = 1; seat < seats; ++seat)
+            threads.emplace_back(task, seat);
+        task(0);
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    std::atomic<bool> taken_{false}; // a read has the threads
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int)>* task_ = nullptr;
+    int helpers_ = 0;
+    int busy_ = 0;
+    unsigned long round_ = 0;
+    bool stopping_ = false;
+};
+
+} // namespace
 
 void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
                    std::atomic<qsizetype>* done)
 {
     std::atomic<qsizetype> next{0};
-    const auto share = [&] {
+    Pool::process().run(readThreads(count), [&](int) {
         for (;;) {
             const qsizetype begin = next.fetch_add(kShare);
             if (begin >= count)
@@ -37,31 +149,57 @@ void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
             if (done)
                 done->fetch_add(end - begin);
         }
-    };
-    const int threads = readThreads(count);
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(threads - 1));
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(share);
-    share();
-    for (std::thread& thread : pool)
-        thread.join();
+    });
+}
+
+void forEachInOrder(qsizetype count, const std::function<void(qsizetype)>& work,
+                    const std::function<void(qsizetype, qsizetype)>& use)
+{
+    const qsizetype shares = (count + kShare - 1) / kShare;
+    // Whether each share's work has run; read and written under mutex.
+    std::vector<char> finished(static_cast<size_t>(shares), 0);
+    std::atomic<qsizetype> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread reader([&] {
+        Pool::process().run(readThreads(count), [&](int) {
+            for (;;) {
+                const qsizetype share = next.fetch_add(1);
+                if (share >= shares)
+                    return;
+                const qsizetype end = std::min((share + 1) * kShare, count);
+                for (qsizetype i = share * kShare; i < end; ++i)
+                    work(i);
+                {
+                    const std::lock_guard lock(mutex);
+                    finished[size_t(share)] = true;
+                }
+                changed.notify_one();
+            }
+        });
+    });
+    for (qsizetype used = 0; used < shares;) {
+        qsizetype ready = used;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return finished[size_t(used)] != 0; });
+            while (ready < shares && finished[size_t(ready)])
+                ++ready;
+        }
+        use(used * kShare, std::min(ready * kShare, count));
+        used = ready;
+    }
+    reader.join();
 }
 
 namespace {
 
 // Runs work(i) for every i from 0 to count - 1, each on a thread of its own
-// (the last on the calling thread), and returns when all have run.
+// (the first on the calling thread), and returns when all have run.
 void eachOnItsThread(qsizetype count, const std::function<void(qsizetype)>& work)
 {
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(std::max<qsizetype>(count - 1, 0)));
-    for (qsizetype i = 0; i + 1 < count; ++i)
-        pool.emplace_back(work, i);
     if (count > 0)
-        work(count - 1);
-    for (std::thread& thread : pool)
-        thread.join();
+        Pool::process().run(int(count), [&](int seat) { work(seat); });
 }
 
 } // namespace

@@ -22,12 +22,22 @@ std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
 // The number of threads readMany uses for count files.
 int readThreads(qsizetype count);
 
-// Runs work(i) for every i from 0 to count - 1 on a pool of threads as
-// readMany does (each thread takes the next share of indices), and returns
-// when all have run. done, when given, counts the indices done so far. work
-// must be safe to run on several threads at once, each i on one.
+// Runs work(i) for every i from 0 to count - 1 on the process's pool of
+// threads (started by the first call, kept until the program ends; each
+// thread takes the next share of indices), and returns when all have run.
+// done, when given, counts the indices done so far. work must be safe to
+// run on several threads at once, each i on one.
 void forEachShared(qsizetype count, const std::function<void(qsizetype)>& work,
                    std::atomic<qsizetype>* done = nullptr);
+
+// Runs work(i) for every i from 0 to count - 1 as forEachShared does (on
+// the pool, from a thread of its own) and, meanwhile, use(begin, end) on the
+// calling thread for each run of indices [begin, end) whose work has all
+// run, in order, as soon as it has: a list read on the pool is printed
+// from its first entries on while the rest is read (hoteldb's lists).
+// Returns when every index has been used.
+void forEachInOrder(qsizetype count, const std::function<void(qsizetype)>& work,
+                    const std::function<void(qsizetype, qsizetype)>& use);
 
 // The entries sorted in parallel: each of the pool's threads sorts a run of
 // them with sortRun (a stable sort: equal entries keep their order), then the

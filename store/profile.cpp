@@ -112,6 +112,14 @@ struct Found {
     qsizetype valueBegin = 0, valueEnd = 0; // its value, trimmed
 };
 
+// The length of the UTF-8 byte order mark the file starts with (an editor
+// that saves UTF-8 may put one there); 0 when it has none. The mark is no
+// part of the first line's text, and stays in the file as it is.
+qsizetype byteOrderMark(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+}
+
 // Finds the first section named section and in it the first key named key.
 Found find(const QByteArray& bytes, const QString& section, const QString& key)
 {
@@ -119,7 +127,7 @@ Found find(const QByteArray& bytes, const QString& section, const QString& key)
     const WantedName wantedSection(section.trimmed());
     const WantedName wantedKey(key.trimmed());
     bool inSection = false;
-    for (qsizetype offset = 0; offset < bytes.size();) {
+    for (qsizetype offset = byteOrderMark(bytes); offset < bytes.size();) {
         const Line line = lineAt(bytes, offset);
         offset = line.next;
         qsizetype begin = line.begin, end = line.end;

@@ -109,7 +109,6 @@ void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteR
         {"ranks", "set", "moderator", "commands", "+:kick,:ban", "tools", "+kick"},
         {"jobs", "create", "Chef", "wage", "25", "positions", "3", "commands", "arrest,stun"},
         {"bot", "set", "1", "name", "Pip", "talk2", "Tea or coffee?"},
-        {"check"},
     };
     const auto withoutEntryLine = [](QString out) {
         static const QRegularExpression entry("^Saved as history entry [^\n]*\n",

@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"crOnlyLines", "[job]\rname=Cook\rpay=10", "Job", "pay", "10"},
         ReadCase{"lastLineWithoutLineEnd", "[a]\r\nb=c", "a", "b", "c"},
         ReadCase{"codePageText", "[a]\r\nb=caf\xE9 \x80\r\n", "a", "b",
-                 QString::fromUtf8("café €")}),
+                 QString::fromUtf8("café €")},
+        // A file saved by an editor that marks UTF-8: the mark does not hide
+        // the first section.
+        ReadCase{"byteOrderMarkBeforeFirstSection", "\xEF\xBB\xBF[server]\r\nport=1\r\n", "server",
+                 "port", "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(readIni, MissingFileReadsEmptyAndCreatesNothing)
@@ -134,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[s]\r\na= x=y;\"z\" \r\n"},
         WriteCase{"emptyValue", "[s]\r\na=1\r\n", "s", "a", "", "[s]\r\na=\r\n"},
         WriteCase{"commentNotReplaced", "[s]\r\n;a=1\r\n", "s", "a", "2", "[s]\r\n;a=1\r\na=2\r\n"},
+        WriteCase{"byteOrderMarkKeptSectionFound", "\xEF\xBB\xBF[server]\r\nport=1\r\n", "server",
+                  "port", "2", "\xEF\xBB\xBF[server]\r\nport=2\r\n"},
+        WriteCase{"byteOrderMarkNewKeyInFirstSection", "\xEF\xBB\xBF[server]\r\nport=1\r\n",
+                  "server", "jobs", "3", "\xEF\xBB\xBF[server]\r\nport=1\r\njobs=3\r\n"},
         WriteCase{"binaryBytesElsewhereKept", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=1\r\n", 17),
                   "s", "a", "2", QByteArray("[s]\r\nz=\x00\xff\x81\r\na=2\r\n", 17)}),
     [](const auto& info) { return std::string(info.param.name); });
