@@ -12,9 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -30,13 +28,11 @@
 #include <linux/openat2.h>
 #define HOTEL_HAVE_OPENAT2 1
 #endif
-#endif
 
 namespace store::detail {
 
 HostKind hostKind(const QString& hostFile)
 {
-#ifdef Q_OS_UNIX
     if (hostFile.isEmpty() || hostFile.contains(QChar(0)))
         return HostKind::Nothing;
     struct stat info {};
@@ -45,13 +41,6 @@ HostKind hostKind(const QString& hostFile)
     return S_ISREG(info.st_mode)   ? HostKind::File
            : S_ISDIR(info.st_mode) ? HostKind::Folder
                                    : HostKind::Other;
-#else
-    const QFileInfo info(hostFile);
-    return info.isFile()   ? HostKind::File
-           : info.isDir()  ? HostKind::Folder
-           : info.exists() ? HostKind::Other
-                           : HostKind::Nothing;
-#endif
 }
 } // namespace store::detail
 
@@ -111,7 +100,6 @@ bool isSaveLeftover(const QString& fileName)
 
 namespace {
 
-#ifdef Q_OS_UNIX
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -425,46 +413,6 @@ std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = null
         *missing = openError == ENOENT || openError == ENOTDIR;
     return bytes;
 }
-#else
-// How often a file that moves under a read is read again.
-constexpr int kReadAttempts = 8;
-
-std::optional<QByteArray> readHost(const QString& hostFile, bool* missing = nullptr,
-                                   QString* reason = nullptr, const treeguard::Root* root = nullptr)
-{
-    if (missing)
-        *missing = !QFileInfo::exists(hostFile);
-    // Only a regular file: a pipe would block the open, a device never end.
-    if (!QFileInfo(hostFile).isFile())
-        return std::nullopt;
-    if (root) {
-        const QByteArray real = treeguard::realLocationOf(hostFile);
-        if (!root->holds(real)) {
-            if (reason)
-                *reason = root->refusal(hostFile, real);
-            return std::nullopt;
-        }
-    }
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        QFile file(hostFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (reason)
-                *reason = file.errorString();
-            return std::nullopt;
-        }
-        const QDateTime before = QFileInfo(hostFile).lastModified();
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        const QFileInfo after(hostFile);
-        if (after.size() == bytes.size() && after.lastModified() == before)
-            return bytes;
-    }
-    if (reason)
-        *reason = keptChanging();
-    return std::nullopt;
-}
-#endif
 
 } // namespace
 
@@ -492,7 +440,6 @@ std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answ
                                     QString* reason)
 {
     answered = false;
-#ifdef Q_OS_UNIX
     // Not blocking, as readHost: what follows refuses anything that is not
     // a file.
     const auto open = [&] { return openBelow(folder, relative, kReadFlags); };
@@ -501,12 +448,6 @@ std::optional<QByteArray> readBelow(int folder, const char* relative, bool& answ
     std::optional<QByteArray> bytes = readStill(open, openError, reason, settling);
     answered = openError == 0; // otherwise the path's way decides
     return bytes;
-#else
-    Q_UNUSED(folder);
-    Q_UNUSED(relative);
-    Q_UNUSED(reason);
-    return std::nullopt;
-#endif
 }
 
 std::optional<QByteArray> readBytes(const QString& path, QString* reason)
@@ -517,7 +458,6 @@ std::optional<QByteArray> readBytes(const QString& path, QString* reason)
     // Nothing is read through a link that leads out of the tree.
     const treeguard::Root treeRoot(path);
     const treeguard::Root* root = treeRoot ? &treeRoot : nullptr;
-#ifdef Q_OS_UNIX
     bool missing = false;
     if (auto bytes = readHost(exact, &missing, reason, root))
         return bytes;
@@ -529,14 +469,6 @@ std::optional<QByteArray> readBytes(const QString& path, QString* reason)
     if (resolved.isEmpty() || resolved == exact)
         return std::nullopt;
     return readHost(resolved, nullptr, reason, root);
-#else
-    if (auto bytes = readHost(exact, nullptr, reason, root))
-        return bytes;
-    const QString resolved = hostPath(path);
-    if (resolved == exact)
-        return std::nullopt;
-    return readHost(resolved, nullptr, reason, root);
-#endif
 }
 
 QString resolvedForWrite(const QString& path)
@@ -575,8 +507,6 @@ QString refusal(const QFileInfo& info)
         return QStringLiteral("The file is read-only.");
     return {};
 }
-
-#ifdef Q_OS_UNIX
 
 // The host file a temporary file replaces, split for the calls below.
 struct Target {
@@ -1070,55 +1000,12 @@ std::optional<QString> refusedChange(const QString& hostFile)
     return std::nullopt;
 }
 
-#else
-
-Written updateHere(const QString& hostFile, const Change& change)
-{
-    const QFileInfo info(hostFile);
-    if (const QString refused = refusal(info); !refused.isEmpty())
-        return Written::failed(refused);
-    const bool existed = info.exists();
-    std::optional<QByteArray> current;
-    if (existed) {
-        QString why;
-        current = readHost(hostFile, nullptr, &why);
-        if (!current)
-            return Written::failed(why.isEmpty() ? QStringLiteral("The file cannot be read.")
-                                                 : why);
-    }
-    const Changed changed = change(current);
-    if (changed.kind == Changed::Kind::Refuse)
-        return Written::failed(changed.reason);
-    if (changed.kind == Changed::Kind::Leave)
-        return Written::done();
-    const QFileDevice::Permissions permissions =
-        existed ? info.permissions() : QFileDevice::Permissions();
-    QSaveFile file(hostFile);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(changed.bytes) != changed.bytes.size() ||
-        !file.flush()) {
-        file.cancelWriting();
-        return Written::failed(file.errorString());
-    }
-    if (existed)
-        file.setPermissions(permissions);
-    if (!file.commit())
-        return Written::failed(file.errorString());
-    if (history::keeps(hostFile))
-        history::recordBefore(hostFile, current, changed.bytes);
-    return Written::done();
-}
-
-#endif
-
 } // namespace
 
 Written replaceAtomically(const QString& hostFile, const QByteArray& bytes)
 {
     return updateAtomically(hostFile, [&](const std::optional<QByteArray>&) { return bytes; });
 }
-
-#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -1199,34 +1086,5 @@ Written removeAtomically(const QString& hostFile)
         history::writeFailed();
     return written;
 }
-
-#else
-
-Written updateAtomically(const QString& hostFile, const Change& change)
-{
-    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
-        return Written::failed(*refused);
-    return updateHere(hostFile, change);
-}
-
-Written removeAtomically(const QString& hostFile)
-{
-    if (const std::optional<QString> refused = treeguard::refusalOf(hostFile))
-        return Written::failed(*refused);
-    const QFileInfo info(hostFile);
-    if (!info.exists())
-        return Written::failed(QStringLiteral("No such file or directory"));
-    if (const QString refused = refusal(info); !refused.isEmpty())
-        return Written::failed(refused);
-    const std::optional<QByteArray> removed = readHost(hostFile);
-    QFile file(hostFile);
-    if (!file.remove())
-        return Written::failed(file.errorString());
-    if (history::keeps(hostFile))
-        history::recordBefore(hostFile, removed, std::nullopt);
-    return Written::done();
-}
-
-#endif
 
 } // namespace store::diskio
