@@ -248,9 +248,6 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         Session session(invocation, options, out, err);
         // Before anything is read: a folder the tree's paths cannot reach
         // would have them read and write another one.
-        // check tells a tree it cannot read from one with findings (a cron
-        // job acts on each differently).
-        const int noTree = command->words == QStringList{"check"} ? 3 : Refused;
         if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
             refuse(*unusable);
         session.connect();

@@ -6,9 +6,9 @@
 #include "store/files.h"
 #include "store/history.h"
 #include "store/paths.h"
-#include "store/remote/start.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
+#include "ui/treestart.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -18,11 +18,7 @@ namespace {
 const char* const kDescription =
     "Edits the hotel server's settings, users, rooms, ranks and club presents.";
 
-void print(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
+using ui::print;
 
 } // namespace
 
@@ -50,33 +46,10 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(ui::pictureIcon("editor_icon"));
     ui::installFontSubstitutes();
 
-    // A tree on another machine (ssh://...) is connected first; its history
-    // of saves is kept there.
-    const QString named =
-        options.root.isEmpty() ? qEnvironmentVariable(treeroot::kVariable) : options.root;
-    if (store::remote::isSshUrl(named))
-        print(stderr,
-              QStringLiteral("%1: connecting to %2\n").arg(QStringLiteral("Editor"), named));
-    QString unreachable;
-    const std::unique_ptr<store::remote::RemoteStart> remote =
-        store::remote::RemoteStart::open(named, "Editor", unreachable);
-    if (!unreachable.isEmpty()) {
-        print(stderr, QStringLiteral("Editor: %1\n").arg(unreachable));
+    const ui::OpenedTree tree = ui::openTree(options.root, "Editor");
+    if (!tree.ok)
         return 1;
-    }
-    const QString folder =
-        remote ? remote->folder()
-               : treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
-                                        QCoreApplication::applicationDirPath());
-    // Before anything is read: a folder the tree's paths cannot reach would
-    // have them read and write another one.
-    if (const std::optional<QString> unusable = treeroot::unusableFolder(folder)) {
-        print(stderr, QStringLiteral("Editor: %1\n").arg(*unusable));
-        return 1;
-    }
-    // Every file the program replaces is kept first, so that a save can be undone.
-    if (!remote)
-        store::history::open(folder, "Editor");
+    const QString& folder = tree.folder;
     // The start-up's own message box still says that the settings file is
     // missing; where it was looked for goes to the standard error.
     if (!store::fileExists(store::settingsPath(folder)))

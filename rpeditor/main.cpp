@@ -6,9 +6,9 @@
 #include "store/files.h"
 #include "store/history.h"
 #include "store/paths.h"
-#include "store/remote/start.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
+#include "ui/treestart.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -17,11 +17,7 @@ namespace {
 
 const char* const kDescription = "Edits the hotel's roleplay users, jobs and room bots.";
 
-void print(std::FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
+using ui::print;
 
 } // namespace
 
@@ -46,33 +42,10 @@ int main(int argc, char** argv)
     ui::installFontSubstitutes();
     QApplication::setWindowIcon(ui::pictureIcon("lorimen_icon"));
 
-    // A tree on another machine (ssh://...) is connected first; its history
-    // of saves is kept there.
-    const QString named =
-        options.root.isEmpty() ? qEnvironmentVariable(treeroot::kVariable) : options.root;
-    if (store::remote::isSshUrl(named))
-        print(stderr,
-              QStringLiteral("%1: connecting to %2\n").arg(QStringLiteral("Lorimen"), named));
-    QString unreachable;
-    const std::unique_ptr<store::remote::RemoteStart> remote =
-        store::remote::RemoteStart::open(named, "Lorimen", unreachable);
-    if (!unreachable.isEmpty()) {
-        print(stderr, QStringLiteral("Lorimen: %1\n").arg(unreachable));
+    const ui::OpenedTree tree = ui::openTree(options.root, "Lorimen");
+    if (!tree.ok)
         return 1;
-    }
-    const QString folder =
-        remote ? remote->folder()
-               : treeroot::chooseFolder(options.root, qEnvironmentVariable(treeroot::kVariable),
-                                        QCoreApplication::applicationDirPath());
-    // Before anything is read: a folder the tree's paths cannot reach would
-    // have them read and write another one.
-    if (const std::optional<QString> unusable = treeroot::unusableFolder(folder)) {
-        print(stderr, QStringLiteral("Lorimen: %1\n").arg(*unusable));
-        return 1;
-    }
-    // Every file the program replaces is kept first, so that a save can be undone.
-    if (!remote)
-        store::history::open(folder, "Lorimen");
+    const QString& folder = tree.folder;
     // Each editor window still tells what it misses when it opens; where
     // the tree was looked for goes to the standard error.
     if (!store::isFolder(store::databasePath(folder)))
