@@ -272,6 +272,13 @@ public:
     // waiting for, and lets go of it when told Busy.
     explicit Settling(bool busyAllowed = false) : busyAllowed_(busyAllowed) {}
 
+    // Whether a file in the state seen may still be being written: its
+    // time stamp is that recent.
+    static bool writtenJustNow(const struct stat& seen)
+    {
+        return nowNanoseconds() - nanoseconds(seen.st_mtim) < kWriting + stampLag();
+    }
+
     // Judges one read (bytes nullptr: the file moved under it) and, when it
     // is to be read again, pauses first.
     Verdict judge(const QByteArray* bytes, const struct stat& seen, Writers writers)
@@ -363,13 +370,24 @@ std::optional<QByteArray> readStill(const std::function<int()>& open, int& openE
         const Writers writers = outcome == ReadOutcome::Read && S_ISREG(seen.st_mode)
                                     ? writersOf(fd)
                                     : Writers::Unknown;
+        // No writer now, but one may have written and closed the file
+        // between the read and the look at its writers (a rewrite in place
+        // that the read caught empty): the file is then no longer what was
+        // read.
+        bool changedSince = false;
+        if (writers == Writers::None && Settling::writtenJustNow(seen)) {
+            struct stat now {};
+            changedSince =
+                ::fstat(fd, &now) != 0 || now.st_size != seen.st_size || !sameTime(now, seen);
+        }
         ::close(fd);
         if (outcome == ReadOutcome::Failed) {
             if (reason)
                 *reason = systemError(readError);
             return std::nullopt;
         }
-        switch (settling.judge(outcome == ReadOutcome::Read ? &bytes : nullptr, seen, writers)) {
+        const bool read = outcome == ReadOutcome::Read && !changedSince;
+        switch (settling.judge(read ? &bytes : nullptr, seen, writers)) {
         case Settling::Verdict::Whole: return bytes;
         case Settling::Verdict::Again: break;
         case Settling::Verdict::Busy: return std::nullopt;
