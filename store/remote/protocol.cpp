@@ -197,6 +197,18 @@ std::optional<history::Entry> historyEntryOf(const QCborValue& value, Fields& ou
     return entry;
 }
 
+// message when every field of it was read as it must be; else nothing,
+// and error tells why.
+template <class Message>
+std::optional<Message> whole(const Fields& fields, Message message, QString* error)
+{
+    if (fields.ok())
+        return message;
+    if (error)
+        *error = fields.error();
+    return std::nullopt;
+}
+
 } // namespace
 
 QString kindName(Kind kind)
@@ -332,12 +344,7 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
         case Kind::History: break;
         }
     }
-    if (!fields.ok()) {
-        if (error)
-            *error = fields.error();
-        return std::nullopt;
-    }
-    return request;
+    return whole(fields, std::move(request), error);
 }
 
 std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error)
@@ -396,12 +403,7 @@ std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error
         case Kind::SaveBegin: break;
         }
     }
-    if (!fields.ok()) {
-        if (error)
-            *error = fields.error();
-        return std::nullopt;
-    }
-    return reply;
+    return whole(fields, std::move(reply), error);
 }
 
 void FrameReader::append(const QByteArray& bytes)

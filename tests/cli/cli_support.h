@@ -9,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <map>
 #include <ostream>
 
@@ -28,6 +30,26 @@ Ran runProgram(const QString& program, const QStringList& arguments, const QStri
 // there, in the form the panel writes it, so that a save writes back
 // unchanged what the operator did not edit.
 void writeHotel(FixtureTree& tree);
+
+// A test on the hotel of writeHotel, with its history of saves in a
+// folder of its own; run() runs hoteldb on it.
+class HotelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
+        writeHotel(tree);
+    }
+    void TearDown() override { qunsetenv("HOTEL_HISTORY_DIR"); }
+
+    Ran run(const QStringList& arguments, const QByteArray& input = {})
+    {
+        return runHoteldb(tree, arguments, input);
+    }
+
+    QTemporaryDir historyDir;
+    FixtureTree tree;
+};
 
 // The files and folders whose bytes differ between two trees (each path
 // relative to its tree's folder), for a failure's message.

@@ -15,23 +15,7 @@
 
 namespace {
 
-class History : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
-        writeHotel(tree);
-    }
-    void TearDown() override { qunsetenv("HOTEL_HISTORY_DIR"); }
-
-    Ran run(const QStringList& arguments, const QByteArray& input = {})
-    {
-        return runHoteldb(tree, arguments, input);
-    }
-
-    QTemporaryDir historyDir;
-    FixtureTree tree;
-};
+class History : public HotelTest {};
 
 TEST_F(History, UndoPutsBackEveryByteAndCanItselfBeUndone)
 {

@@ -18,23 +18,7 @@
 
 namespace {
 
-class Operator : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("HOTEL_HISTORY_DIR", historyDir.path().toUtf8());
-        writeHotel(tree);
-    }
-    void TearDown() override { qunsetenv("HOTEL_HISTORY_DIR"); }
-
-    Ran run(const QStringList& arguments, const QByteArray& input = {})
-    {
-        return runHoteldb(tree, arguments, input);
-    }
-
-    QTemporaryDir historyDir;
-    FixtureTree tree;
-};
+class Operator : public HotelTest {};
 
 // What is wrong with a JSON value of hoteldb's schema, one line a fault,
 // at where ("users[0].folder").

@@ -242,28 +242,6 @@ TEST_P(PanelKeyboard, EveryControlOfThePanelCarriesAName)
 INSTANTIATE_TEST_SUITE_P(Keyboard, PanelKeyboard, ::testing::ValuesIn(panelCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The widgets under window that Tab reaches and its tables do not declare:
-// each takes the focus from Tab, and stands in no other such control (the
-// line edit of a combo box is the box's).
-QStringList undeclaredTabStops(QWidget* window)
-{
-    const QList<QWidget*> declared = ui::readingOrder(window);
-    const auto takesTab = [](const QWidget* widget) {
-        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
-    };
-    QStringList undeclared;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (widget->isWindow() || !takesTab(widget) || declared.contains(widget))
-            continue;
-        bool inControl = false;
-        for (QWidget* up = widget->parentWidget(); up != window; up = up->parentWidget())
-            inControl = inControl || takesTab(up);
-        if (!inControl)
-            undeclared << widget->objectName();
-    }
-    return undeclared;
-}
-
 TEST(KeyboardOrder, EveryTabStopOfEveryWindowIsDeclared)
 {
     EditorWindow editor; // every panel is built, the one in view and the hidden ones

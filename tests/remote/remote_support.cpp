@@ -1,15 +1,12 @@
 #include "remote_support.h"
 
-#include "cli/hoteldb.h"
 #include "store/remote/address.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,26 +55,6 @@ void useDirectSsh()
     qputenv("HOTEL_HISTORY_DIR", history.path().toLocal8Bit());
     qputenv(store::remote::kSshVariable, directSsh().toLocal8Bit());
     qputenv(store::remote::kRemoteHoteldbVariable, HOTELDB_PROGRAM);
-}
-
-Ran runHoteldb(const QString& root, const QStringList& arguments, const QByteArray& input)
-{
-    QByteArray inputBytes = input;
-    QBuffer in(&inputBytes);
-    in.open(QIODevice::ReadOnly);
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    hoteldb::Invocation invocation;
-    invocation.arguments = QStringList{"--root", root} + arguments;
-    invocation.programFolder = QDir::tempPath() + "/no-tree-here";
-    invocation.input = &in;
-    Ran ran;
-    ran.code = hoteldb::run(invocation, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    ran.out = out;
-    ran.err = err;
-    return ran;
 }
 
 void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot)

@@ -2,6 +2,7 @@
 // What the remote tests share: a copy of the demo tree, hoteldb run in this
 // process, and the ssh stand-ins that start the built hoteldb serve on this
 // machine (most tests need no ssh server: HOTEL_SSH names one of them).
+#include "support/drive.h"
 #include "support/tree.h"
 
 #include <QString>
@@ -22,15 +23,6 @@ QString cutSsh(const char* side, qsizetype bytes);
 // Points the programs at the built hoteldb on the "server", with its history
 // in a folder of the test run's own, and HOTEL_SSH at the direct stand-in.
 void useDirectSsh();
-
-struct Ran {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// Runs hoteldb in this process with --root root and the arguments.
-Ran runHoteldb(const QString& root, const QStringList& arguments, const QByteArray& input = {});
 
 // Runs the commands of the demo (reads, writes, refusals) on two copies of
 // the demo tree, one named by remoteRoot, and expects the same words, exit

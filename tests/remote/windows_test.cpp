@@ -7,6 +7,7 @@
 #include "editor/maintab.h"
 #include "store/paths.h"
 #include "store/remote/start.h"
+#include "support/find.h"
 #include "ui/checkbox.h"
 
 #include <QLineEdit>
@@ -17,24 +18,10 @@
 
 namespace {
 
+// What a panel is given over the tree of folder (a URL here).
 TabContext contextOf(const QString& folder)
 {
     return {folder, store::databasePath(folder), store::settingsPath(folder), [] {}};
-}
-
-template <class Control> Control* find(QWidget& window, const char* name)
-{
-    auto* control = window.findChild<Control*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
 }
 
 TEST(RemoteWindows, PanelsSaveWhatTheySaveOnTheLocalPath)

@@ -139,28 +139,6 @@ TEST_P(WindowKeyboard, EveryControlCarriesAName)
             << control->objectName().toStdString() << " has no name";
 }
 
-// The widgets under window that Tab reaches and its table does not declare:
-// each takes the focus from Tab, and stands in no other such control (the
-// line edit of a combo box is the box's).
-QStringList undeclaredTabStops(QWidget* window)
-{
-    const QList<QWidget*> declared = ui::readingOrder(window);
-    const auto takesTab = [](const QWidget* widget) {
-        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
-    };
-    QStringList undeclared;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (widget->isWindow() || !takesTab(widget) || declared.contains(widget))
-            continue;
-        bool inControl = false;
-        for (QWidget* up = widget->parentWidget(); up != window; up = up->parentWidget())
-            inControl = inControl || takesTab(up);
-        if (!inControl)
-            undeclared << widget->objectName();
-    }
-    return undeclared;
-}
-
 TEST_P(WindowKeyboard, EveryTabStopIsDeclared)
 {
     EXPECT_EQ(joined(undeclaredTabStops(window.get())), "");

@@ -1,12 +1,32 @@
 #include "support/drive.h"
 
 #include "support/find.h"
+#include "ui/keyboard.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+QStringList undeclaredTabStops(QWidget* window)
+{
+    const QList<QWidget*> declared = ui::readingOrder(window);
+    const auto takesTab = [](const QWidget* widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    };
+    QStringList undeclared;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isWindow() || !takesTab(widget) || declared.contains(widget))
+            continue;
+        bool inControl = false;
+        for (QWidget* up = widget->parentWidget(); up != window; up = up->parentWidget())
+            inControl = inControl || takesTab(up);
+        if (!inControl)
+            undeclared << widget->objectName();
+    }
+    return undeclared;
+}
 
 void click(QWidget* control)
 {

@@ -32,6 +32,11 @@ template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... a
 
 // A left click with the mouse on the control (or on the control of that
 // name in the window; one that is not there fails the test).
+// The widgets under window that Tab reaches and its tables do not declare:
+// each takes the focus from Tab, and stands in no other such control (the
+// line edit of a combo box is the box's).
+QStringList undeclaredTabStops(QWidget* window);
+
 void click(QWidget* control);
 void click(QWidget* window, const char* name);
 
