@@ -8,7 +8,6 @@
 
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,13 +51,7 @@ TEST(RunAlive, AUserWithALargeRecordLoadsWhileOtherActionsWait)
     LargeRecordHotel hotel;
     ASSERT_EQ(find<ui::EntryListView>(hotel.tab, "habbosList1")->count(), 2);
 
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
-    bool turned = false;
-    QTimer::singleShot(0, &hotel.tab, [&] { turned = true; });
+    const EventsMeanwhile events(&hotel.tab);
     hotel.loadRow(0); // loads Big
 
     const QString shown = find<QLineEdit>(hotel.tab, "habbosText3")->text();
@@ -69,12 +62,7 @@ TEST(RunAlive, AUserWithALargeRecordLoadsWhileOtherActionsWait)
     EXPECT_EQ(find<QLineEdit>(hotel.tab, "habbosText6")->text(), "1");
     EXPECT_TRUE(hotel.tab.loadedUser().endsWith("habbos\\big"));
 
-    EXPECT_FALSE(turned);
-    EXPECT_EQ(ticks, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return turned && ticks > 0; }, 2000));
-    timer.stop();
-    EXPECT_TRUE(turned);
-    EXPECT_GT(ticks, 0);
+    events.expectHeldUntilNowThenCome();
 }
 
 // Two loads asked for by queued calls (as an assistive tool asks): the

@@ -27,7 +27,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -591,21 +590,9 @@ TEST(UsersTabAtScale, AHundredThousandUsersLoadWhileOtherActionsWait)
 
     // The timer and the queued call fall due while the load runs; they wait
     // until it has ended, then come.
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
-    bool turned = false;
-    QTimer::singleShot(0, &tab, [&] { turned = true; });
+    const EventsMeanwhile events(&tab);
     tab.load();
-    EXPECT_FALSE(turned);
-    EXPECT_EQ(ticks, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return turned && ticks > 0; }, 2000));
-    timer.stop();
-
-    EXPECT_TRUE(turned);
-    EXPECT_GT(ticks, 0);
+    events.expectHeldUntilNowThenCome();
     auto* users = find<ui::EntryListView>(tab, "habbosList1");
     ASSERT_EQ(users->count(), kUsers);
     EXPECT_EQ(users->textAt(0), "user000000");

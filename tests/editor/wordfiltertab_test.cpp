@@ -2,6 +2,7 @@
 // holds it, adding and removing words, and the replacement text.
 #include "editor/wordfiltertab.h"
 #include "rules/filterwords.h"
+#include "support/drive.h"
 #include "support/find.h"
 #include "support/tree.h"
 #include "ui/clickable.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -441,21 +441,9 @@ TEST_F(FilterTabTest, AHundredThousandWordsLoadWhileOtherActionsWait)
 
     // The timer and the queued call fall due while the load runs; they wait
     // until it has ended, then come.
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start();
-    bool turned = false;
-    QTimer::singleShot(0, &panel, [&] { turned = true; });
+    const EventsMeanwhile events(&panel);
     panel.load();
-    EXPECT_FALSE(turned);
-    EXPECT_EQ(ticks, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return turned && ticks > 0; }, 2000));
-    timer.stop();
-
-    EXPECT_TRUE(turned);
-    EXPECT_GT(ticks, 0);
+    events.expectHeldUntilNowThenCome();
     auto* shown = find<ui::EntryListView>(panel, "filterList1");
     ASSERT_EQ(shown->count(), kWords);
     EXPECT_EQ(shown->textAt(0), "word000000");

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 QStringList undeclaredTabStops(QWidget* window)
@@ -26,6 +27,26 @@ QStringList undeclaredTabStops(QWidget* window)
             undeclared << widget->objectName();
     }
     return undeclared;
+}
+
+EventsMeanwhile::EventsMeanwhile(QObject* context) : timer_(std::make_unique<QTimer>())
+{
+    timer_->setInterval(1);
+    QObject::connect(timer_.get(), &QTimer::timeout, [ticks = ticks_] { ++*ticks; });
+    timer_->start();
+    QTimer::singleShot(0, context, [turned = turned_] { *turned = true; });
+}
+
+EventsMeanwhile::~EventsMeanwhile() = default;
+
+void EventsMeanwhile::expectHeldUntilNowThenCome() const
+{
+    EXPECT_FALSE(*turned_);
+    EXPECT_EQ(*ticks_, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *turned_ && *ticks_ > 0; }, 2000));
+    timer_->stop();
+    EXPECT_TRUE(*turned_);
+    EXPECT_GT(*ticks_, 0);
 }
 
 void click(QWidget* control)

@@ -13,6 +13,8 @@
 class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
+class QObject;
+class QTimer;
 class QWidget;
 
 // What a panel of the Editor is given, over a fixture tree (no tab to bring
@@ -36,6 +38,22 @@ template <class Window, class... Args> std::shared_ptr<Window> shown(Args&&... a
 // each takes the focus from Tab, and stands in no other such control (the
 // line edit of a combo box is the box's).
 QStringList undeclaredTabStops(QWidget* window);
+
+// A timer ticking every millisecond and a call queued on context, from now
+// on: an action that lets no other event in meanwhile (a long load that
+// runs while the window paints) leaves both waiting until it ends.
+class EventsMeanwhile {
+public:
+    explicit EventsMeanwhile(QObject* context);
+    ~EventsMeanwhile();
+    // Neither has come yet; both come once the event loop runs again.
+    void expectHeldUntilNowThenCome() const;
+
+private:
+    std::unique_ptr<QTimer> timer_;
+    std::shared_ptr<int> ticks_ = std::make_shared<int>(0);
+    std::shared_ptr<bool> turned_ = std::make_shared<bool>(false);
+};
 
 void click(QWidget* control);
 void click(QWidget* window, const char* name);
