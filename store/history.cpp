@@ -250,8 +250,7 @@ struct IndexState {
     bool operator==(const IndexState&) const = default;
 };
 IndexState indexSeen;
-off_t indexStart = 0;       // where its first entry not pruned begins
-bool indexHasStart = false; // it begins with its start line
+off_t indexStart = 0; // where its first entry not pruned begins; 0: it has no start line
 
 IndexState stateOfIndex(int history)
 {
@@ -636,10 +635,9 @@ std::optional<Indexed> indexedIn(QByteArrayView line)
 }
 
 // Calls each for the entries listed from byte from on, in order, while it
-// returns true; a last line cut off by a kill is no line. Gives where the
-// lines read end.
-qsizetype forEachIndexed(QByteArrayView bytes, qsizetype from,
-                         const std::function<bool(Indexed&&, qsizetype)>& each)
+// returns true; a last line cut off by a kill is no line.
+void forEachIndexed(QByteArrayView bytes, qsizetype from,
+                    const std::function<bool(Indexed&&)>& each)
 {
     const char* const begin = bytes.data();
     const char* at = begin + from;
@@ -649,16 +647,10 @@ qsizetype forEachIndexed(QByteArrayView bytes, qsizetype from,
         if (!lineEnd)
             break;
         const QByteArrayView line(at, lineEnd - at);
-        const qsizetype lineAt = at - begin;
         at = lineEnd + 1;
-        std::optional<Indexed> entry = indexedIn(line);
-        if (!entry)
-            continue;
-        entry->lineBytes = at - begin - lineAt;
-        if (!each(std::move(*entry), lineAt))
+        if (std::optional<Indexed> entry = indexedIn(line); entry && !each(std::move(*entry)))
             break;
     }
-    return at - begin;
 }
 
 void writeIndex(int history);
@@ -671,8 +663,7 @@ void readIndex(int history)
     indexed.clear();
     if (const std::optional<QByteArray> bytes = readIn(history, "index")) {
         indexStart = startIn(*bytes, bytes->size());
-        indexHasStart = indexStart > 0;
-        forEachIndexed(*bytes, indexStart, [](Indexed&& entry, qsizetype) {
+        forEachIndexed(*bytes, indexStart, [](Indexed&& entry) {
             indexed.push_back(std::move(entry));
             return true;
         });
@@ -697,7 +688,6 @@ void writeIndex(int history)
     }
     writeIn(history, "index", bytes);
     indexStart = kStartLine;
-    indexHasStart = true;
     indexSeen = stateOfIndex(history);
 }
 
@@ -719,7 +709,7 @@ void dropOldest(int history, std::size_t count)
     qint64 live = 0;
     for (const Indexed& entry : indexed)
         live += entry.lineBytes;
-    if (!indexHasStart || start - kStartLine > live + 65536) {
+    if (indexStart == 0 || start - kStartLine > live + 65536) {
         writeIndex(history);
         return;
     }
@@ -792,7 +782,7 @@ bool oldestHasAged(const Session& opened)
         head = readAt(start);
     ::close(fd);
     std::optional<qint64> first;
-    forEachIndexed(head, 0, [&](Indexed&& entry, qsizetype) {
+    forEachIndexed(head, 0, [&](Indexed&& entry) {
         first = entry.time;
         return false;
     });
