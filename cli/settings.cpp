@@ -36,7 +36,8 @@ QString shownSetting(const QString& name, const QString& stored)
     switch (key->kind) {
     case settings::Kind::Text:
     case settings::Kind::ShownOnly:
-    case settings::Kind::Present: return stored;
+    case settings::Kind::Present:
+    case settings::Kind::Language: return stored;
     case settings::Kind::Switch:
         // A fresh panel's box starts unticked and keeps that for a value
         // that gives no state.
@@ -50,6 +51,31 @@ QString shownSetting(const QString& name, const QString& stored)
 
 // The setting names, in the panels' order.
 QStringList settingNames();
+
+// The language to store: empty, or a folder that is there under the
+// program folder's locale folder (the category names are saved into its
+// locale.txt). Anything else would lead the names' file elsewhere.
+QString languageValue(const Session& session, const QString& given)
+{
+    const QString lang = profileBoxText(given);
+    if (lang.isEmpty())
+        return lang;
+    if (!store::isPlainName(lang))
+        usage(QStringLiteral("\"%1\" is no language: lang names one folder under %2/, or is "
+                             "empty.")
+                  .arg(lang, tree::kLanguages));
+    const QString languages = session.folder + '\\' + tree::kLanguages;
+    if (!store::isFolder(languages + '\\' + lang)) {
+        QStringList there = store::subFolderNames(languages).value_or(QStringList());
+        there.sort();
+        refuse(
+            QStringLiteral("There is no folder %1/%2 beside the database folder%3; the "
+                           "languages there: %4.")
+                .arg(tree::kLanguages, lang, didYouMean(lang, there),
+                     there.isEmpty() ? QStringLiteral("none") : there.join(QStringLiteral(", "))));
+    }
+    return lang;
+}
 
 // The words for a setting name that names none, with the nearest name.
 QString unknownSetting(const QString& name)
@@ -66,7 +92,8 @@ std::vector<settings::Key> settingsOf(const QString& panel)
         if (panel.isEmpty() || panel.compare(QLatin1String(key.panel), Qt::CaseInsensitive) == 0)
             chosen.push_back(key);
     if (chosen.empty())
-        usage(QStringLiteral("There is no panel \"%1\": main, limits, filter or club.").arg(panel));
+        usage(QStringLiteral("There is no panel \"%1\": main, limits, filter, club or categories.")
+                  .arg(panel));
     return chosen;
 }
 
@@ -177,6 +204,7 @@ void settingsSet(Session& session, const QStringList& operands)
             break;
         }
         case settings::Kind::Badge: value = club::normalizeClubText(profileBoxText(given)); break;
+        case settings::Kind::Language: value = languageValue(session, given); break;
         }
         values[place] = {key->section, key->key, value};
     }
@@ -302,12 +330,12 @@ QStringList settingNames()
 
 std::vector<Command> settingsCommands()
 {
-    const QStringList panels{"main", "limits", "filter", "club"};
+    const QStringList panels{"main", "limits", "filter", "club", "categories"};
     return {
         {{"settings", "list"},
          "settings [list [PANEL]]",
-         "the settings of the main, limits, filter and club panels (PANEL: main, limits, filter, "
-         "club)",
+         "the settings of the main, limits, filter and club panels, and the language the "
+         "category names are saved in (PANEL: main, limits, filter, club, categories)",
          {jsonOption()},
          false,
          OperandWords::first(panels),
@@ -323,7 +351,8 @@ std::vector<Command> settingsCommands()
          settingsGet},
         {{"settings", "set"},
          "settings set NAME VALUE [NAME VALUE ...]",
-         "NAME as \"hoteldb settings\" lists them; a switch takes 0 or 1; a present \"a;b\"",
+         "NAME as \"hoteldb settings\" lists them; a switch takes 0 or 1; a present \"a;b\"; "
+         "lang a folder under locale/",
          {dryRunOption()},
          true,
          OperandWords::pairs(0, settingNames()),

@@ -27,6 +27,7 @@ const std::vector<Key>& keys()
             made.push_back({present, "club", "HC", present, Kind::Present});
         made.push_back({"hcbadge", "club", "HC", "hcbadge", Kind::Badge});
         made.push_back({"hcbadge2", "club", "HC", "hcbadge2", Kind::Badge});
+        made.push_back({"lang", "categories", "server", "lang", Kind::Language});
         return made;
     }();
     return list;

@@ -1,7 +1,8 @@
 #pragma once
 // The values of configuration\settings.ini that the Editor's main, limits,
 // word filter and club panels show and save, and how each is shown and
-// written.
+// written; and the server's language, which the room categories' names
+// follow (no panel changes it).
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@ enum class Kind {
     WelcomeText,   // welcome_message: the text after its first comma
     Present,       // a club present: ";a;b", each item a club furniture folder
     Badge,         // a club badge: ";code", shown without its first character
+    Language,      // lang: empty, or the name of one folder under the program's locale folder
 };
 
 // One value of a panel: the name hoteldb knows it by, its panel, where it
@@ -33,6 +35,7 @@ const std::vector<Key>& keys();
 
 // The values of one panel ("main", "limits", "filter", "club"), in the
 // order it saves them: what the Editor's panel writes, and hoteldb with it.
+// The language is of "categories", whose names go to its file.
 std::vector<Key> ofPanel(const char* panel);
 
 // The value of a name, letter case aside.

@@ -336,6 +336,45 @@ TEST_F(Commands, AJobOfAnExistingNameIsRefusedUnlessReplaceIsGiven)
     EXPECT_EQ(run({"users", "set", "Alice", "mission", "x", "--replace"}).code, 2);
 }
 
+// The language names the folder under locale/ that the category names are
+// saved into: a folder that is there, or none; never a path.
+TEST_F(Commands, TheLanguageIsAFolderOfTheLocaleFolderOrNone)
+{
+    const struct {
+        const char* lang;
+        int code;
+        QString err;
+        const char* stored; // the line settings.ini then holds
+    } cases[] = {
+        {"nl", 0, "", "lang=nl"},
+        {"", 0, "", "lang="},
+        {"de", 1,
+         refusedWith("There is no folder locale/de beside the database folder; the languages "
+                     "there: en, nl."),
+         "lang=en"},
+        {"enn", 1,
+         refusedWith("There is no folder locale/enn beside the database folder (did you mean "
+                     "\"en\"?); the languages there: en, nl."),
+         "lang=en"},
+        {"../../etc", 2, "", "lang=en"},
+        {"en\\..", 2, "", "lang=en"},
+    };
+    for (const auto& c : cases) {
+        FixtureTree fresh;
+        writeHotel(fresh);
+        fresh.writeBeside("locale/nl/locale.txt", "[locale]\r\n");
+        const Ran ran = runHoteldb(fresh, {"settings", "set", "lang", c.lang});
+        EXPECT_EQ(ran.code, c.code) << c.lang << ": " << ran.err.toStdString();
+        if (c.code != 2) {
+            EXPECT_EQ(ran.err, c.err) << c.lang;
+        }
+        EXPECT_TRUE(fresh.read("configuration/settings.ini")
+                        .contains(QByteArray("\r\n") + c.stored + "\r\n"))
+            << c.lang;
+    }
+    EXPECT_EQ(run({"settings", "get", "lang"}).out, "en\n");
+}
+
 // A password comes alone on one line of the standard input: an empty one,
 // or one with more lines after it, is refused before anything is written;
 // one line end after it, LF or CR LF, is not part of it.

@@ -159,7 +159,7 @@ TEST(SettingsRules, EveryPanelValueHasOneNameAndItsKey)
         names << key.name;
     names.removeDuplicates();
     EXPECT_EQ(names.size(), qsizetype(settings::keys().size()));
-    EXPECT_EQ(names.size(), 7 + 5 + 1 + 13);
+    EXPECT_EQ(names.size(), 7 + 5 + 1 + 13 + 1); // the panels' values, and the language
     ASSERT_TRUE(settings::find("PRESENT11"));
     EXPECT_STREQ(settings::find("present11")->section, "HC");
     EXPECT_EQ(settings::find("welcome_text")->kind, settings::Kind::WelcomeText);
@@ -186,6 +186,7 @@ TEST(SettingsRules, EachPanelWritesItsOwnValuesInTheOrderOfTheList)
     EXPECT_EQ(names("filter"), "replacement");
     EXPECT_EQ(names("club"), "present1 present2 present3 present4 present5 present6 present7 "
                              "present8 present9 present10 present11 hcbadge hcbadge2");
+    EXPECT_EQ(names("categories"), "lang");
     EXPECT_EQ(names("ranks"), "");
 }
 
