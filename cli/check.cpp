@@ -263,6 +263,14 @@ private:
                 QStringLiteral("[server] port holds \"%1\", which is no number: the server "
                                "cannot listen on it")
                     .arg(oneLineShown(port)));
+        // The category names are saved into the language's folder.
+        const QString lang = store::profileValue(settingsBytes_, "server", "lang");
+        if (!lang.isEmpty() && (!categories::languageFile(lang) ||
+                                !store::isFolder(store::tree::languageFolder(folder_, lang))))
+            add(Severity::Warning, "language-folder-missing", settings_,
+                QStringLiteral("[server] lang holds \"%1\", which names no folder of %2/: the "
+                               "category names cannot be saved")
+                    .arg(oneLineShown(lang), store::tree::kLanguages));
     }
 
     // A record file that must hold a whole number and does not.

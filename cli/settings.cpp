@@ -64,9 +64,9 @@ QString languageValue(const Session& session, const QString& given)
         usage(QStringLiteral("\"%1\" is no language: lang names one folder under %2/, or is "
                              "empty.")
                   .arg(lang, tree::kLanguages));
-    const QString languages = session.folder + '\\' + tree::kLanguages;
-    if (!store::isFolder(languages + '\\' + lang)) {
-        QStringList there = store::subFolderNames(languages).value_or(QStringList());
+    if (!store::isFolder(tree::languageFolder(session.folder, lang))) {
+        QStringList there =
+            store::subFolderNames(session.folder + '\\' + tree::kLanguages).value_or(QStringList());
         there.sort();
         refuse(
             QStringLiteral("There is no folder %1/%2 beside the database folder%3; the "

@@ -106,9 +106,13 @@ inline QString clubFurnitureFolder(const QString& databasePath, const QString& n
 {
     return databasePath + kClubFurniture + '\\' + name;
 }
+inline QString languageFolder(const QString& programFolder, const QString& lang)
+{
+    return programFolder + '\\' + kLanguages + '\\' + lang;
+}
 inline QString languageFile(const QString& programFolder, const QString& lang)
 {
-    return programFolder + '\\' + kLanguages + '\\' + lang + "\\locale.txt";
+    return languageFolder(programFolder, lang) + "\\locale.txt";
 }
 
 // True for a file that holds a password: a user's pass.txt or a guest

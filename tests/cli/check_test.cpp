@@ -43,6 +43,7 @@ TEST(Check, ATreeWithOneOfEachFindingReportsEachOnce)
     QByteArray settings = tree.read("configuration/settings.ini");
     settings.replace("present3=\r\n", "present3=;hc_sofa\r\n"); // no such folder
     settings.replace("port=30000", "port=3OOOO");               // letters O
+    settings.replace("lang=en", "lang=fr");                     // no locale/fr
     tree.write("configuration/settings.ini", "\xEF\xBB\xBF" + settings);
     QByteArray bot = tree.read("privaterooms/1/data.ini");
     bot.replace("posx=4", "posx=left");
@@ -61,7 +62,7 @@ TEST(Check, ATreeWithOneOfEachFindingReportsEachOnce)
 
     const Ran ran = runHoteldb(tree, {"check", "--json"});
     EXPECT_EQ(ran.code, 1);
-    EXPECT_EQ(ran.err, "hoteldb: 21 findings.\n");
+    EXPECT_EQ(ran.err, "hoteldb: 22 findings.\n");
     const QMap<QString, int> expected{{"user-without-name", 1},
                                       {"user-name-not-folder", 1},
                                       {"user-rank-without-file", 1},
@@ -82,14 +83,15 @@ TEST(Check, ATreeWithOneOfEachFindingReportsEachOnce)
                                       {"setting-not-a-number", 1},
                                       {"settings-byte-order-mark", 1},
                                       {"bot-position-not-a-number", 1},
-                                      {"job-file-empty", 1}};
+                                      {"job-file-empty", 1},
+                                      {"language-folder-missing", 1}};
     EXPECT_EQ(kindsOf(ran), expected) << ran.out.toStdString();
 
     // The plain form: one line a finding, with its path and severity.
     const Ran plain = runHoteldb(tree, {"check"});
     EXPECT_EQ(plain.code, 1);
     const QStringList lines = plain.out.split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines.size(), 22);
     EXPECT_TRUE(lines.contains("database/habbos/carl/name.txt: error: holds \"Karl\", which "
                                "lowered does not name the folder carl: the Editor cannot load "
                                "the user [user-name-not-folder]"))
