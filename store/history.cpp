@@ -1360,6 +1360,16 @@ QStringList changedSince(const QString& programFolder, const Entry& entry)
     return changed;
 }
 
+namespace {
+// What an undo's entry saved: the word, then the id of the entry it undid.
+const QString kUndo = QStringLiteral("undo ");
+} // namespace
+
+QString undoneId(const Entry& entry)
+{
+    return entry.what.startsWith(kUndo) ? entry.what.mid(kUndo.size()) : QString();
+}
+
 Written undo(const QString& programFolder, const Entry& entry, bool force)
 {
     if (!entry.damage.isEmpty())
@@ -1383,7 +1393,7 @@ Written undo(const QString& programFolder, const Entry& entry, bool force)
                         "the one kept), so it is not undone.")
                     .arg(entry.id, file.path));
     }
-    const Save save("undo " + entry.id);
+    const Save save(kUndo + entry.id);
     QStringList failed;
     for (std::size_t i = 0; i < entry.files.size(); ++i) {
         const FileChange& file = entry.files[i];

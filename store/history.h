@@ -121,6 +121,10 @@ QString diff(const QString& programFolder, const Entry& entry, const FileChange&
 // than the save wrote).
 QStringList changedSince(const QString& programFolder, const Entry& entry);
 
+// The id of the entry that entry undid, when it is an undo's ("undo ID");
+// empty for any other save.
+QString undoneId(const Entry& entry);
+
 // Puts back the files of the entry, as one save of its own ("undo ID"), so
 // that an undo can be undone. Refuses, changing nothing, when a file changed
 // since that save (unless force), naming the files; and always for a

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolButton>
@@ -30,10 +31,9 @@ namespace history = store::history;
 // still holds it.
 QString shownWhat(const history::Entry& entry, const std::vector<history::Entry>& all)
 {
-    static const QString kUndo = QStringLiteral("undo ");
-    if (!entry.what.startsWith(kUndo))
+    const QString id = history::undoneId(entry);
+    if (id.isEmpty())
         return entry.what;
-    const QString id = entry.what.mid(kUndo.size());
     const auto undone = std::find_if(all.begin(), all.end(),
                                      [&](const history::Entry& other) { return other.id == id; });
     if (undone == all.end())
@@ -89,7 +89,14 @@ void undoLastSave(QWidget* parent, const QString& programFolder, const SaveOrigi
 {
     const QString what = origin.what ? origin.what() : QString();
     const std::vector<history::Entry> all = history::entries(programFolder);
+    // The saves an undo still in force undid: newest first, an undo is seen
+    // before the save it undid, and after any undo of itself.
+    QSet<QString> undone;
     for (const history::Entry& entry : all) {
+        if (undone.contains(entry.id))
+            continue;
+        if (const QString id = history::undoneId(entry); !id.isEmpty())
+            undone.insert(id);
         if (entry.program != origin.program || (!what.isEmpty() && entry.what != what))
             continue;
         if (undoEntry(parent, programFolder, entry, all) && origin.reload)

@@ -60,6 +60,31 @@ TEST_F(SaveHistoryTest, UndoesTheLastSaveOfTheWindowInViewAfterAsking)
     EXPECT_TRUE(dialogs.boxes[1].text.contains("Main settings"));
 }
 
+// Each press goes one save further back: a save already undone is not
+// undone again, and an undo that was itself undone no longer counts.
+TEST_F(SaveHistoryTest, EachUndoOfTheWindowGoesOneSaveFurtherBack)
+{
+    {
+        const history::Save save("Main settings");
+        store::writeIni("server", "port", "3", tree.settingsPath());
+    }
+    ui::DialogRecorder dialogs; // answers Yes
+    ui::undoLastSave(nullptr, tree.programFolder(), mainTab);
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\nport=2\r\n");
+    ui::undoLastSave(nullptr, tree.programFolder(), mainTab);
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\nport=1\r\n");
+    // Nothing asked about files changed since: each undo found its save's bytes.
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+
+    // The newest undo undone from the list: its save counts as undone no
+    // more, and is the one the next press undoes.
+    std::vector<history::Entry> all = history::entries(tree.programFolder());
+    ASSERT_TRUE(history::undo(tree.programFolder(), all[0], false));
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\nport=2\r\n");
+    ui::undoLastSave(nullptr, tree.programFolder(), mainTab);
+    EXPECT_EQ(tree.read("configuration/settings.ini"), "[server]\r\nport=1\r\n");
+}
+
 TEST_F(SaveHistoryTest, AFileChangedSinceIsNamedAndPutBackOnlyWhenTheOperatorSaysSo)
 {
     tree.write("configuration/settings.ini", "[server]\r\nport=3\r\n"); // the server, since
