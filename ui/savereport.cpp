@@ -1,6 +1,8 @@
 #include "ui/savereport.h"
 
 #include "store/history.h"
+#include "store/remote/remotetree.h"
+#include "store/remote/routing.h"
 
 #include <utility>
 
@@ -39,6 +41,11 @@ void SaveReport::confirm(const QString& text, const QString& title, Icon icon)
 void SaveReport::tell(QWidget* parent) const
 {
     tellOutcome(parent);
+    // A link to the tree that dropped during the save, which was found
+    // stored all the same: no failure, but the operator learns of it.
+    if (auto* remote = dynamic_cast<store::remote::RemoteTree*>(store::remote::openTree()))
+        if (const QString stored = remote->takeStored(); !stored.isEmpty())
+            messageBox(parent, stored, title_, Icon::Warning);
     // Once for the history opened: its saves could not be kept.
     if (const QString problem = store::history::warning(); !problem.isEmpty())
         messageBox(parent, problem, title_, Icon::Warning);

@@ -50,7 +50,9 @@ public:
     // saved, one a line with its reason. When nothing failed, the
     // confirmation, if there is one; else nothing. Then, the first time it
     // is known, that the history of saves could not be written (the save
-    // went on without it), under the report's title.
+    // went on without it), under the report's title; and before it, that
+    // the link to a tree on another machine dropped during the save, which
+    // was found stored.
     void tell(QWidget* parent) const;
 
 private:

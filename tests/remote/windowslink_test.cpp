@@ -1,0 +1,164 @@
+// The windows over a link that drops: a save whose link drops says what
+// became of it, with the host, as the window tells a failed save; the typed
+// values stay; the next action connects again.
+#include "remote_support.h"
+
+#include "editor/maintab.h"
+#include "rpeditor/usereditor.h"
+#include "store/paths.h"
+#include "store/remote/address.h"
+#include "store/remote/start.h"
+#include "support/find.h"
+#include "ui/dialogs.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNothingSaved = "The connection to testhost was lost; nothing was saved.";
+const QString kStored = "The connection to testhost was lost; the save was stored.";
+
+// HOTEL_SSH for a link that drops once, at the first request of kind
+// (before it reaches the server, or with its answer lost); later
+// connections hold.
+void useDroppingSsh(const char* kind, const char* side, const QString& marker)
+{
+    useDirectSsh();
+    const QString script = qEnvironmentVariable("TEST_SOURCE_DIR") + "/tests/remote/drop-ssh.sh";
+    qputenv(store::remote::kSshVariable, ("sh " + store::remote::shellQuoted(script) + ' ' + kind +
+                                          ' ' + side + ' ' + store::remote::shellQuoted(marker))
+                                             .toLocal8Bit());
+}
+
+// A window of either program over the tree of folder, kValue typed into one
+// of its boxes; save() is its Save button, typed() what that box holds.
+const QString kValue = "150";
+
+struct Form {
+    std::shared_ptr<QWidget> window;
+    std::function<void()> save;
+    std::function<QString()> typed;
+};
+
+struct Window {
+    const char* name;
+    std::function<Form(const QString& folder)> open;
+    QString file; // what the save changes, under the database root
+};
+
+const std::vector<Window>& windows()
+{
+    static const std::vector<Window> list = {
+        {"the Editor's main settings",
+         [](const QString& folder) {
+             auto tab = std::make_shared<MainTab>(TabContext{folder, store::databasePath(folder),
+                                                             store::settingsPath(folder), [] {}});
+             tab->show();
+             tab->load();
+             QLineEdit* port = find<QLineEdit>(*tab, "mainText1");
+             typeInto(port, kValue);
+             return Form{tab, [tab] { click(find<QPushButton>(*tab, "mainCommand1")); },
+                         [port] { return port->text(); }};
+         },
+         "configuration/settings.ini"},
+        {"Lorimen's users",
+         [](const QString& folder) {
+             auto form = std::make_shared<lorimen::UserEditor>(folder);
+             form->show();
+             chooseEntry(find<QComboBox>(*form, "Combo1"), "tobias");
+             QLineEdit* credits = find<QLineEdit>(*form, "Text5");
+             typeInto(credits, kValue);
+             return Form{form, [form] { click(find<QPushButton>(*form, "Command1")); },
+                         [credits] { return credits->text(); }};
+         },
+         "habbos/tobias/credits.txt"},
+    };
+    return list;
+}
+
+class LostLink : public ::testing::TestWithParam<size_t> {
+protected:
+    void SetUp() override
+    {
+        copySample(remote_);
+        copySample(local_);
+        // What the save stores: the same edit on the local path.
+        ui::DialogRecorder dialogs;
+        windows()[GetParam()].open(local_.programFolder()).save();
+        saidHere_ = dialogs.texts();
+    }
+
+    // The window opened over the remote copy, through a link that drops at
+    // its first request of kind.
+    Form openDropping(const char* kind, const char* side)
+    {
+        useDroppingSsh(kind, side, marker_.filePath("dropped"));
+        QString error;
+        start_ = store::remote::RemoteStart::open(urlOf(remote_), "Editor", error);
+        EXPECT_TRUE(start_) << error.toStdString();
+        // An answer that never comes is given up soon.
+        start_->tree().connection().setTimeLimits(5000, 1000);
+        return windows()[GetParam()].open(start_->folder());
+    }
+
+    QByteArray stored() const { return remote_.read(windows()[GetParam()].file); }
+    QByteArray expected() const { return local_.read(windows()[GetParam()].file); }
+
+    FixtureTree remote_, local_;
+    std::vector<QString> saidHere_; // the boxes of the save on the local path
+    QTemporaryDir marker_;
+    std::unique_ptr<store::remote::RemoteStart> start_;
+};
+
+TEST_P(LostLink, ASaveThatDidNotReachTheServerSaysSoKeepsTheValuesAndSavesAtTheNextTry)
+{
+    const QByteArray before = remote_.read(windows()[GetParam()].file);
+    ASSERT_NE(before, expected());
+    const Form form = openDropping("update", "request");
+    {
+        ui::DialogRecorder dialogs;
+        form.save();
+        // One box: no word of the server's history, whose save the link's
+        // end ended.
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_TRUE(dialogs.boxes.front().text.contains(kNothingSaved))
+            << dialogs.boxes.front().text.toStdString();
+        EXPECT_EQ(dialogs.boxes.front().icon, ui::Icon::Critical);
+    }
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(form.typed(), kValue);
+    {
+        ui::DialogRecorder dialogs;
+        form.save(); // connects again
+        EXPECT_EQ(dialogs.texts(), saidHere_);
+    }
+    EXPECT_EQ(stored(), expected());
+}
+
+TEST_P(LostLink, ASaveWhoseAnswerWasLostSaysItWasStored)
+{
+    const Form form = openDropping("update", "answer");
+    ui::DialogRecorder dialogs;
+    form.save();
+    EXPECT_EQ(stored(), expected());
+    // What the save says on the local path, then the drop.
+    std::vector<QString> said = saidHere_;
+    said.push_back(kStored);
+    EXPECT_EQ(dialogs.texts(), said);
+    EXPECT_EQ(dialogs.boxes.back().icon, ui::Icon::Warning);
+    EXPECT_EQ(form.typed(), kValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LostLink, ::testing::Range<size_t>(0, windows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             QString name = QString::fromLatin1(windows()[info.param].name);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+                             return name.toStdString();
+                         });
+
+} // namespace
