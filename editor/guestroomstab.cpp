@@ -9,6 +9,7 @@
 #include "ui/alive.h"
 #include "ui/clickable.h"
 #include "ui/entrylist.h"
+#include "ui/linkfailure.h"
 #include "ui/twips.h"
 
 #include <QFrame>
@@ -237,6 +238,7 @@ void GuestRoomsTab::loadSelectedRoom()
     if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().databasePath, id)))
         return;
     loadRoom(id);
+    ui::tellLinkFailure(this);
 }
 
 void GuestRoomsTab::loadRoom(const QString& id)

@@ -6,6 +6,7 @@
 #include "ui/alive.h"
 #include "ui/dialogs.h"
 #include "ui/entrylist.h"
+#include "ui/linkfailure.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
@@ -148,6 +149,7 @@ void UsersTab::loadSelectedUser()
         return;
     }
     loadUser(*folder);
+    ui::tellLinkFailure(this);
 }
 
 void UsersTab::loadUser(const QString& folder)

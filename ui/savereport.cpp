@@ -2,7 +2,7 @@
 
 #include "store/history.h"
 #include "store/remote/remotetree.h"
-#include "store/remote/routing.h"
+#include "ui/linkfailure.h"
 
 #include <utility>
 
@@ -41,11 +41,16 @@ void SaveReport::confirm(const QString& text, const QString& title, Icon icon)
 void SaveReport::tell(QWidget* parent) const
 {
     tellOutcome(parent);
-    // A link to the tree that dropped during the save, which was found
-    // stored all the same: no failure, but the operator learns of it.
-    if (auto* remote = dynamic_cast<store::remote::RemoteTree*>(store::remote::openTree()))
+    // A link to the tree that dropped during the save: a write it failed is
+    // told above; one found stored, or a drop the files saved came through,
+    // is no failure, but the operator learns of it.
+    if (store::remote::RemoteTree* remote = remoteTree()) {
+        const QString failure = remote->takeFailure();
         if (const QString stored = remote->takeStored(); !stored.isEmpty())
             messageBox(parent, stored, title_, Icon::Warning);
+        else if (!failure.isEmpty() && !failed())
+            messageBox(parent, failure, title_, Icon::Warning);
+    }
     // Once for the history opened: its saves could not be kept.
     if (const QString problem = store::history::warning(); !problem.isEmpty())
         messageBox(parent, problem, title_, Icon::Warning);

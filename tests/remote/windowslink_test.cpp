@@ -4,6 +4,7 @@
 #include "remote_support.h"
 
 #include "editor/maintab.h"
+#include "editor/userstab.h"
 #include "rpeditor/usereditor.h"
 #include "store/paths.h"
 #include "store/remote/address.h"
@@ -11,6 +12,7 @@
 #include "support/find.h"
 #include "ui/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,6 +154,43 @@ TEST_P(LostLink, ASaveWhoseAnswerWasLostSaysItWasStored)
     EXPECT_EQ(dialogs.texts(), said);
     EXPECT_EQ(dialogs.boxes.back().icon, ui::Icon::Warning);
     EXPECT_EQ(form.typed(), kValue);
+}
+
+TEST(LostLinkDuringALoad, SaysSoAndTheNextActionConnectsAgainOnTheWindowsThread)
+{
+    FixtureTree remote;
+    copySample(remote);
+    const QTemporaryDir marker;
+    useDroppingSsh("list", "request", marker.filePath("dropped"));
+    QString error;
+    const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
+    ASSERT_TRUE(start) << error.toStdString();
+    UsersTab tab(TabContext{start->folder(), store::databasePath(start->folder()),
+                            store::settingsPath(start->folder()), [] {}});
+    tab.show();
+    auto* list = find<QAbstractItemView>(&tab, "habbosList1");
+    {
+        ui::DialogRecorder dialogs;
+        tab.load(); // the users are read on another thread
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_TRUE(dialogs.boxes.front().text.startsWith("The connection to testhost was lost"))
+            << dialogs.boxes.front().text.toStdString();
+        EXPECT_EQ(dialogs.boxes.front().icon, ui::Icon::Critical);
+    }
+    {
+        ui::DialogRecorder dialogs;
+        tab.load(); // connects again, from the reading thread
+        EXPECT_EQ(dialogs.texts(), std::vector<QString>());
+    }
+    EXPECT_EQ(list->model()->rowCount(), 6);
+    ASSERT_TRUE(doubleClickRow(list, "ottilie"));
+    typeInto(find<QLineEdit>(&tab, "habbosText6"), "600");
+    {
+        ui::DialogRecorder dialogs;
+        click(find<QPushButton>(&tab, "habbosCommand1"));
+        EXPECT_EQ(dialogs.texts(), std::vector<QString>());
+    }
+    EXPECT_EQ(remote.read("habbos/ottilie/credits.txt"), "600");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LostLink, ::testing::Range<size_t>(0, windows().size()),
