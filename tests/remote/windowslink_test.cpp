@@ -11,9 +11,12 @@
 #include "store/remote/start.h"
 #include "support/find.h"
 #include "ui/dialogs.h"
+#include "ui/treestart.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -191,6 +194,74 @@ TEST(LostLinkDuringALoad, SaysSoAndTheNextActionConnectsAgainOnTheWindowsThread)
         EXPECT_EQ(dialogs.texts(), std::vector<QString>());
     }
     EXPECT_EQ(remote.read("habbos/ottilie/credits.txt"), "600");
+}
+
+// The labels painted while it watches: their names with their texts.
+class PaintedLabels : public QObject {
+public:
+    PaintedLabels() { qApp->installEventFilter(this); }
+    ~PaintedLabels() override { qApp->removeEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (const auto* label = qobject_cast<QLabel*>(watched);
+                label && !painted.contains(label->objectName() + ": " + label->text()))
+                painted << label->objectName() + ": " + label->text();
+        return false;
+    }
+};
+
+class StartOnATreeElsewhere : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        copySample(tree_);
+        useDirectSsh();
+    }
+    FixtureTree tree_;
+};
+
+TEST_F(StartOnATreeElsewhere, ShowsWhereItConnectsAndPastHalfASecondAProgressNote)
+{
+    qputenv(store::remote::kSshVariable, ("sleep 1; " + directSsh()).toLocal8Bit());
+    PaintedLabels labels;
+    const ui::OpenedTree opened = ui::openTree(urlOf(tree_), "Editor");
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.folder, urlOf(tree_));
+    EXPECT_TRUE(labels.painted.contains("connectingLabel: Connecting to " + urlOf(tree_)))
+        << labels.painted.join('\n').toStdString();
+    EXPECT_TRUE(labels.painted.contains(u"progressNote: Waiting for testhost to answer\u2026"))
+        << labels.painted.join('\n').toStdString();
+    // Connected, the window has gone.
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->objectName(), "connecting");
+}
+
+TEST_F(StartOnATreeElsewhere, AQuickConnectionShowsNoProgressNote)
+{
+    PaintedLabels labels;
+    const ui::OpenedTree opened = ui::openTree(urlOf(tree_), "Lorimen");
+    ASSERT_TRUE(opened.ok);
+    EXPECT_FALSE(labels.painted.join('\n').contains("progressNote"))
+        << labels.painted.join('\n').toStdString();
+}
+
+TEST_F(StartOnATreeElsewhere, NoConnectionIsToldInTheWindowAndEndsTheStart)
+{
+    qputenv(store::remote::kRemoteHoteldbVariable, "/nowhere/hoteldb");
+    ui::DialogRecorder dialogs;
+    const ui::OpenedTree opened = ui::openTree(urlOf(tree_), "Editor");
+    EXPECT_FALSE(opened.ok);
+    EXPECT_FALSE(opened.remote);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes.front().text.startsWith("No connection to " + urlOf(tree_) +
+                                                      " could be made. hoteldb was not found"))
+        << dialogs.boxes.front().text.toStdString();
+    EXPECT_EQ(dialogs.boxes.front().icon, ui::Icon::Critical);
+    EXPECT_EQ(dialogs.boxes.front().title, "Editor");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LostLink, ::testing::Range<size_t>(0, windows().size()),
