@@ -4,7 +4,9 @@
 #include "remote_support.h"
 
 #include "editor/maintab.h"
+#include "editor/mainwindow.h"
 #include "editor/userstab.h"
+#include "editor/welcomewindow.h"
 #include "rpeditor/usereditor.h"
 #include "store/paths.h"
 #include "store/remote/address.h"
@@ -194,6 +196,52 @@ TEST(LostLinkDuringALoad, SaysSoAndTheNextActionConnectsAgainOnTheWindowsThread)
         EXPECT_EQ(dialogs.texts(), std::vector<QString>());
     }
     EXPECT_EQ(remote.read("habbos/ottilie/credits.txt"), "600");
+}
+
+TEST(LostLinkDuringALoad, AConnectionMadeAgainOnTheReadingThreadLeavesTheEventLoopSound)
+{
+    FixtureTree remote;
+    copySample(remote);
+    const QTemporaryDir marker;
+    useDroppingSsh("list", "request", marker.filePath("dropped"));
+    {
+        QString error;
+        const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
+        ASSERT_TRUE(start) << error.toStdString();
+        UsersTab tab(TabContext{start->folder(), store::databasePath(start->folder()),
+                                store::settingsPath(start->folder()), [] {}});
+        tab.show();
+        ui::DialogRecorder dialogs;
+        tab.load();
+        tab.load(); // connects again, from the reading thread
+        ASSERT_EQ(find<QAbstractItemView>(&tab, "habbosList1")->model()->rowCount(), 6);
+    }                 // the connection ends on this thread
+    QTest::qWait(50); // the event loop turns over what the connection left
+}
+
+TEST(LostLinkAtTheEditorsStart, TheFormatMarkNotStoredSaysWhyAndTheNextSaveConnectsAgain)
+{
+    FixtureTree remote;
+    copySample(remote);
+    const QTemporaryDir marker;
+    useDroppingSsh("update", "request", marker.filePath("dropped"));
+    QString error;
+    const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
+    ASSERT_TRUE(start) << error.toStdString();
+    ui::DialogRecorder dialogs;
+    WelcomeWindow welcome(start->folder(), std::chrono::milliseconds(0));
+    const std::unique_ptr<MainWindow> settings = welcome.start();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(dialogs.texts(), std::vector<QString>());
+    // Not "saves will fail": the next save connects again.
+    auto* note = settings->findChild<QLabel*>("quietNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), kNothingSaved);
+
+    typeInto(find<QLineEdit>(settings.get(), "mainText1"), "4000");
+    click(find<QPushButton>(settings.get(), "mainCommand1"));
+    EXPECT_EQ(dialogs.texts(), std::vector<QString>());
+    EXPECT_TRUE(remote.read("configuration/settings.ini").contains("port=4000\r\n"));
 }
 
 // The labels painted while it watches: their names with their texts.
