@@ -11,10 +11,15 @@ store::remote::RemoteTree* remoteTree()
     return dynamic_cast<store::remote::RemoteTree*>(store::remote::openTree());
 }
 
-bool tellLinkFailure(QWidget* parent)
+QString takeLinkFailure()
 {
     store::remote::RemoteTree* tree = remoteTree();
-    const QString failure = tree ? tree->takeFailure() : QString();
+    return tree ? tree->takeFailure() : QString();
+}
+
+bool tellLinkFailure(QWidget* parent)
+{
+    const QString failure = takeLinkFailure();
     if (failure.isEmpty())
         return false;
     messageBox(parent,

@@ -14,6 +14,10 @@ namespace ui {
 // The tree on another machine the program works on; nullptr on a local tree.
 store::remote::RemoteTree* remoteTree();
 
+// The link's failure since the last look ("The connection to HOST was lost
+// ..."), taken: empty when there was none, or on a local tree.
+QString takeLinkFailure();
+
 // The link's failure since the last look, in a box with the critical icon
 // ("The connection to HOST was lost ..."), when there was one; returns
 // whether there was (what was not read is then no missing file).

@@ -8,7 +8,14 @@
 
 namespace ui {
 
-SaveReport::SaveReport(QString title) : title_(std::move(title)) {}
+SaveReport::SaveReport(QString title) : title_(std::move(title))
+{
+    // What the link did before the save is none of its report's.
+    if (store::remote::RemoteTree* remote = remoteTree()) {
+        remote->takeFailure();
+        remote->takeStored();
+    }
+}
 
 bool SaveReport::note(const store::Written& written, const QString& file)
 {

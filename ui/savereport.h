@@ -26,7 +26,8 @@ namespace ui {
 class SaveReport {
 public:
     // title: the title of the box that tells the failures; empty: the
-    // program's title.
+    // program's title. On a tree on another machine, what the link did from
+    // now on is the report's to tell.
     explicit SaveReport(QString title = {});
 
     // Notes file (named relative to the database root, as the operator knows
