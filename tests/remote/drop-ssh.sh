@@ -32,11 +32,16 @@ frames() {
         dd bs=$((($1 << 24) | ($2 << 16) | ($3 << 8) | $4)) count=1 iflag=fullblock \
             status=none of="$work/$way.body"
         if [ "$way" = answers ] && [ -e "$work/lost" ]; then
+            : >"$work/dropped"
             exit 0
         fi
         if [ "$way" = requests ] && grep -q -a -F "$pattern" "$work/$way.body"; then
             [ "$side" = request ] && exit 0
             : >"$work/lost" # before the server can answer
+            cat "$work/$way.head" "$work/$way.body"
+            # The answer dropped, the link ends: the server's input with it.
+            while [ ! -e "$work/dropped" ]; do sleep 0.05; done
+            exit 0
         fi
         cat "$work/$way.head" "$work/$way.body"
     done

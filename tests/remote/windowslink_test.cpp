@@ -146,8 +146,7 @@ protected:
         QString error;
         start_ = store::remote::RemoteStart::open(urlOf(remote_), "Editor", error);
         EXPECT_TRUE(start_) << error.toStdString();
-        // An answer that never comes is given up soon.
-        start_->tree().connection().setTimeLimits(5000, 1000);
+
         return windows()[GetParam()].open(start_->folder());
     }
 
