@@ -235,9 +235,8 @@ void GuestRoomsTab::loadSelectedRoom()
     namespace tree = store::tree;
     // The current line, selected or not (none: an empty text, no id).
     const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
-    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().databasePath, id)))
-        return;
-    loadRoom(id);
+    if (!id.isEmpty() && store::isFolder(tree::roomFolder(context().databasePath, id)))
+        loadRoom(id);
     ui::tellLinkFailure(this);
 }
 

@@ -145,7 +145,9 @@ void UsersTab::loadSelectedUser()
     // "." or "..", would reach outside the user's own folder.
     const std::optional<QString> folder = users::editorUserFolder(context().databasePath, name);
     if (!folder || !users::exists(*folder)) {
-        ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
+        // A link that failed tells of itself: it found no missing user.
+        if (!ui::tellLinkFailure(this))
+            ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
         return;
     }
     loadUser(*folder);

@@ -3,6 +3,8 @@
 // operator once the action that met it has ended: the window then shows
 // what was read before the link failed, or nothing, and the next action
 // connects again. On a tree of this machine there is nothing to tell.
+#include <QString>
+
 class QWidget;
 
 namespace store::remote {

@@ -234,6 +234,32 @@ TEST(LostLinkDuringALoad, SaysSoAndTheNextActionConnectsAgainOnTheWindowsThread)
     EXPECT_EQ(remote.read("habbos/ottilie/credits.txt"), "600");
 }
 
+TEST(LostLinkDuringALoad, OfAUsersRecordIsNoMissingUser)
+{
+    FixtureTree remote;
+    copySample(remote);
+    const QTemporaryDir marker;
+    useDroppingSsh("stat", "request", marker.filePath("dropped"));
+    QString error;
+    const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
+    ASSERT_TRUE(start) << error.toStdString();
+    UsersTab tab(TabContext{start->folder(), store::databasePath(start->folder()),
+                            store::settingsPath(start->folder()), [] {}});
+    tab.show();
+    tab.load();
+    ui::DialogRecorder dialogs;
+    ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "ottilie"));
+    // The link's words alone: not that the user is not there.
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes.front().text.startsWith("The connection to testhost was lost"))
+        << dialogs.boxes.front().text.toStdString();
+    dialogs.boxes.clear();
+    ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "ottilie"));
+    EXPECT_EQ(dialogs.texts(), std::vector<QString>());
+    EXPECT_EQ(find<QLineEdit>(&tab, "habbosText6")->text(),
+              remote.read("habbos/ottilie/credits.txt"));
+}
+
 TEST(LostLinkDuringALoad, AConnectionMadeAgainOnTheReadingThreadLeavesTheEventLoopSound)
 {
     FixtureTree remote;
