@@ -1,6 +1,7 @@
 // The windows over a link that drops: a save whose link drops says what
-// became of it, with the host, as the window tells a failed save; the typed
-// values stay; the next action connects again.
+// became of it, with the host, as the window tells a failed save, and a load
+// tells it too; the typed values stay; the next action connects again. And
+// the start, which shows where it connects.
 #include "remote_support.h"
 
 #include "editor/maintab.h"
@@ -197,101 +198,104 @@ TEST_P(LostLink, ASaveWhoseAnswerWasLostSaysItWasStored)
     EXPECT_EQ(dialogs.boxes.back().icon, ui::Icon::Warning);
 }
 
-TEST(LostLinkDuringALoad, SaysSoAndTheNextActionConnectsAgainOnTheWindowsThread)
-{
-    FixtureTree remote;
-    copySample(remote);
-    const QTemporaryDir marker;
-    useDroppingSsh("list", "request", marker.filePath("dropped"));
-    QString error;
-    const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
-    ASSERT_TRUE(start) << error.toStdString();
-    UsersTab tab(TabContext{start->folder(), store::databasePath(start->folder()),
-                            store::settingsPath(start->folder()), [] {}});
-    tab.show();
-    auto* list = find<QAbstractItemView>(&tab, "habbosList1");
+// The demo tree on "testhost", connected through a link that drops once, at
+// the first request of a kind.
+class DroppingLink : public ::testing::Test {
+protected:
+    void SetUp() override { copySample(remote_); }
+
+    // Connects; the link drops at the first request of kind that reaches it.
+    const QString& connect(const char* kind)
     {
-        ui::DialogRecorder dialogs;
-        tab.load(); // the users are read on another thread
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        useDroppingSsh(kind, "request", marker_.filePath("dropped"));
+        QString error;
+        start_ = store::remote::RemoteStart::open(urlOf(remote_), "Editor", error);
+        EXPECT_TRUE(start_) << error.toStdString();
+        folder_ = start_ ? start_->folder() : QString();
+        return folder_;
+    }
+    void disconnect() { start_.reset(); }
+
+    std::unique_ptr<UsersTab> usersTab()
+    {
+        auto tab = std::make_unique<UsersTab>(
+            TabContext{folder_, store::databasePath(folder_), store::settingsPath(folder_), [] {}});
+        tab->show();
+        return tab;
+    }
+
+    static void expectOneBoxOfTheLostLink(const ui::DialogRecorder& dialogs)
+    {
+        const std::vector<QString> told = dialogs.texts();
+        ASSERT_EQ(told.size(), 1u)
+            << QStringList(told.begin(), told.end()).join('\n').toStdString();
         EXPECT_TRUE(dialogs.boxes.front().text.startsWith("The connection to testhost was lost"))
             << dialogs.boxes.front().text.toStdString();
         EXPECT_EQ(dialogs.boxes.front().icon, ui::Icon::Critical);
     }
+
+    FixtureTree remote_;
+    QTemporaryDir marker_;
+    std::unique_ptr<store::remote::RemoteStart> start_;
+    QString folder_;
+};
+
+TEST_F(DroppingLink, ALoadSaysSoAndTheNextActionConnectsAgainOnTheReadingThread)
+{
+    connect("list");
+    const auto tab = usersTab();
+    auto* list = find<QAbstractItemView>(tab.get(), "habbosList1");
     {
         ui::DialogRecorder dialogs;
-        tab.load(); // connects again, from the reading thread
-        EXPECT_EQ(dialogs.texts(), std::vector<QString>());
+        tab->load(); // the users are read on another thread
+        expectOneBoxOfTheLostLink(dialogs);
     }
+    ui::DialogRecorder dialogs;
+    tab->load(); // connects again, from the reading thread
     EXPECT_EQ(list->model()->rowCount(), 6);
     ASSERT_TRUE(doubleClickRow(list, "ottilie"));
-    typeInto(find<QLineEdit>(&tab, "habbosText6"), "600");
-    {
-        ui::DialogRecorder dialogs;
-        click(find<QPushButton>(&tab, "habbosCommand1"));
-        EXPECT_EQ(dialogs.texts(), std::vector<QString>());
-    }
-    EXPECT_EQ(remote.read("habbos/ottilie/credits.txt"), "600");
-}
-
-TEST(LostLinkDuringALoad, OfAUsersRecordIsNoMissingUser)
-{
-    FixtureTree remote;
-    copySample(remote);
-    const QTemporaryDir marker;
-    useDroppingSsh("stat", "request", marker.filePath("dropped"));
-    QString error;
-    const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
-    ASSERT_TRUE(start) << error.toStdString();
-    UsersTab tab(TabContext{start->folder(), store::databasePath(start->folder()),
-                            store::settingsPath(start->folder()), [] {}});
-    tab.show();
-    tab.load();
-    ui::DialogRecorder dialogs;
-    ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "ottilie"));
-    // The link's words alone: not that the user is not there.
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes.front().text.startsWith("The connection to testhost was lost"))
-        << dialogs.boxes.front().text.toStdString();
-    dialogs.boxes.clear();
-    ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "ottilie"));
+    typeInto(find<QLineEdit>(tab.get(), "habbosText6"), "600");
+    click(find<QPushButton>(tab.get(), "habbosCommand1"));
     EXPECT_EQ(dialogs.texts(), std::vector<QString>());
-    EXPECT_EQ(find<QLineEdit>(&tab, "habbosText6")->text(),
-              remote.read("habbos/ottilie/credits.txt"));
+    EXPECT_EQ(remote_.read("habbos/ottilie/credits.txt"), "600");
 }
 
-TEST(LostLinkDuringALoad, AConnectionMadeAgainOnTheReadingThreadLeavesTheEventLoopSound)
+TEST_F(DroppingLink, AUsersRecordNotReadIsNoMissingUser)
 {
-    FixtureTree remote;
-    copySample(remote);
-    const QTemporaryDir marker;
-    useDroppingSsh("list", "request", marker.filePath("dropped"));
+    connect("stat");
+    const auto tab = usersTab();
+    tab->load();
+    auto* list = find<QAbstractItemView>(tab.get(), "habbosList1");
     {
-        QString error;
-        const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
-        ASSERT_TRUE(start) << error.toStdString();
-        UsersTab tab(TabContext{start->folder(), store::databasePath(start->folder()),
-                                store::settingsPath(start->folder()), [] {}});
-        tab.show();
         ui::DialogRecorder dialogs;
-        tab.load();
-        tab.load(); // connects again, from the reading thread
-        ASSERT_EQ(find<QAbstractItemView>(&tab, "habbosList1")->model()->rowCount(), 6);
-    }                 // the connection ends on this thread
+        ASSERT_TRUE(doubleClickRow(list, "ottilie"));
+        expectOneBoxOfTheLostLink(dialogs); // the link's words alone
+    }
+    ui::DialogRecorder dialogs;
+    ASSERT_TRUE(doubleClickRow(list, "ottilie"));
+    EXPECT_EQ(dialogs.texts(), std::vector<QString>());
+    EXPECT_EQ(find<QLineEdit>(tab.get(), "habbosText6")->text(),
+              remote_.read("habbos/ottilie/credits.txt"));
+}
+
+TEST_F(DroppingLink, AConnectionMadeAgainOnTheReadingThreadLeavesTheEventLoopSound)
+{
+    connect("list");
+    {
+        const auto tab = usersTab();
+        ui::DialogRecorder dialogs;
+        tab->load();
+        tab->load(); // connects again, from the reading thread
+        ASSERT_EQ(find<QAbstractItemView>(tab.get(), "habbosList1")->model()->rowCount(), 6);
+    }
+    disconnect();     // the connection ends on this thread
     QTest::qWait(50); // the event loop turns over what the connection left
 }
 
-TEST(LostLinkAtTheEditorsStart, TheFormatMarkNotStoredSaysWhyAndTheNextSaveConnectsAgain)
+TEST_F(DroppingLink, TheEditorsFormatMarkNotStoredSaysWhyAndTheNextSaveConnectsAgain)
 {
-    FixtureTree remote;
-    copySample(remote);
-    const QTemporaryDir marker;
-    useDroppingSsh("update", "request", marker.filePath("dropped"));
-    QString error;
-    const auto start = store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
-    ASSERT_TRUE(start) << error.toStdString();
     ui::DialogRecorder dialogs;
-    WelcomeWindow welcome(start->folder(), std::chrono::milliseconds(0));
+    WelcomeWindow welcome(connect("update"), std::chrono::milliseconds(0));
     const std::unique_ptr<MainWindow> settings = welcome.start();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(dialogs.texts(), std::vector<QString>());
@@ -303,7 +307,7 @@ TEST(LostLinkAtTheEditorsStart, TheFormatMarkNotStoredSaysWhyAndTheNextSaveConne
     typeInto(find<QLineEdit>(settings.get(), "mainText1"), "4000");
     click(find<QPushButton>(settings.get(), "mainCommand1"));
     EXPECT_EQ(dialogs.texts(), std::vector<QString>());
-    EXPECT_TRUE(remote.read("configuration/settings.ini").contains("port=4000\r\n"));
+    EXPECT_TRUE(remote_.read("configuration/settings.ini").contains("port=4000\r\n"));
 }
 
 // The labels painted while it watches: their names with their texts.
