@@ -9,6 +9,7 @@
 #include "ui/alive.h"
 #include "ui/clickable.h"
 #include "ui/entrylist.h"
+#include "ui/linkfailure.h"
 #include "ui/twips.h"
 
 #include <QFrame>
@@ -234,9 +235,9 @@ void GuestRoomsTab::loadSelectedRoom()
     namespace tree = store::tree;
     // The current line, selected or not (none: an empty text, no id).
     const QString id = rooms::roomIdOf(roomList_->textAt(roomList_->currentRow()));
-    if (id.isEmpty() || !store::isFolder(tree::roomFolder(context().databasePath, id)))
-        return;
-    loadRoom(id);
+    if (!id.isEmpty() && store::isFolder(tree::roomFolder(context().databasePath, id)))
+        loadRoom(id);
+    ui::tellLinkFailure(this);
 }
 
 void GuestRoomsTab::loadRoom(const QString& id)

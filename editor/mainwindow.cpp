@@ -16,6 +16,7 @@
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 #include "ui/keyboard.h"
+#include "ui/linkfailure.h"
 #include "ui/pictures.h"
 #include "ui/quietnote.h"
 #include "ui/savehistory.h"
@@ -208,6 +209,8 @@ bool MainWindow::load()
         const store::Written marked = store::writeIni("server", "update", "3.2", settingsPath_);
         if (report.note(marked, store::tree::kSettings))
             report.tell(nullptr);
+        else if (const QString lost = ui::takeLinkFailure(); !lost.isEmpty())
+            ui::showQuietNote(this, lost, kUnwritableNoteMs); // the next save connects again
         else
             ui::showQuietNote(this, ui::unwritableNote(store::tree::kSettings, marked.reason),
                               kUnwritableNoteMs);

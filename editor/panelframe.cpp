@@ -4,6 +4,7 @@
 #include "store/locale.h"
 #include "ui/busyguard.h"
 #include "ui/dialogs.h"
+#include "ui/linkfailure.h"
 #include "ui/quietnote.h"
 #include "ui/savehistory.h"
 
@@ -76,6 +77,7 @@ void PanelFrame::load()
             control->setAccessibleName(caption);
     }
     loadFields();
+    ui::tellLinkFailure(this);
 }
 
 void PanelFrame::save()
@@ -96,8 +98,11 @@ void PanelFrame::save()
 
 void PanelFrame::restore()
 {
-    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
-    restoreFields();
+    {
+        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+        restoreFields();
+    }
+    ui::tellLinkFailure(this);
 }
 
 void PanelFrame::restoreFields()
@@ -107,8 +112,11 @@ void PanelFrame::restoreFields()
 
 void PanelFrame::reload()
 {
-    ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
-    reloadFields();
+    {
+        ui::BusyGuard busy(window(), {saveButton_, restoreButton_});
+        reloadFields();
+    }
+    ui::tellLinkFailure(this);
 }
 
 void PanelFrame::reloadFields()

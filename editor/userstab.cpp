@@ -6,6 +6,7 @@
 #include "ui/alive.h"
 #include "ui/dialogs.h"
 #include "ui/entrylist.h"
+#include "ui/linkfailure.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 
@@ -144,10 +145,13 @@ void UsersTab::loadSelectedUser()
     // "." or "..", would reach outside the user's own folder.
     const std::optional<QString> folder = users::editorUserFolder(context().databasePath, name);
     if (!folder || !users::exists(*folder)) {
-        ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
+        // A link that failed tells of itself: it found no missing user.
+        if (!ui::tellLinkFailure(this))
+            ui::messageBox(this, text("user_doesnt_exists"), "Server", ui::Icon::Critical);
         return;
     }
     loadUser(*folder);
+    ui::tellLinkFailure(this);
 }
 
 void UsersTab::loadUser(const QString& folder)

@@ -14,6 +14,7 @@
 #include "ui/clickable.h"
 #include "ui/dialogs.h"
 #include "ui/entrylist.h"
+#include "ui/linkfailure.h"
 #include "ui/pictures.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
@@ -266,6 +267,7 @@ void WordFilterTab::writeChange(const Change& change, const std::function<void()
                            written.reason + "). The list shows the file as it is.",
                        kTitle, ui::Icon::Critical);
         refreshList();
+        ui::tellLinkFailure(this);
         return;
     }
     // When the list showed the words the file held, only the changed word's

@@ -9,6 +9,7 @@
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/dialogs.h"
+#include "ui/linkfailure.h"
 #include "ui/savehistory.h"
 #include "ui/savereport.h"
 
@@ -197,6 +198,7 @@ void BotEditor::showRoom()
         setBackground(field, editingColour());
         field->setEnabled(true);
     }
+    ui::tellLinkFailure(this);
 }
 
 void BotEditor::save()

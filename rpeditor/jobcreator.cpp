@@ -8,6 +8,7 @@
 #include "store/profile.h"
 #include "store/treelayout.h"
 #include "ui/busyguard.h"
+#include "ui/linkfailure.h"
 #include "ui/savehistory.h"
 #include "ui/savereport.h"
 
@@ -125,6 +126,7 @@ void JobCreator::load()
         positionsBox_->addItem(positions);
     positionsBox_->setCurrentIndex(-1);
     positionsBox_->setEditText(QString());
+    ui::tellLinkFailure(this);
 }
 
 void JobCreator::create()

@@ -10,6 +10,7 @@
 #include "ui/alive.h"
 #include "ui/dialogs.h"
 #include "ui/entrylist.h"
+#include "ui/linkfailure.h"
 #include "ui/savehistory.h"
 #include "ui/savereport.h"
 
@@ -174,6 +175,8 @@ void UserEditor::load()
         box->clear();
     jobNameLabel_->setText("User Editor");
 
+    if (ui::tellLinkFailure(this))
+        return; // what the link did not carry is no missing folder
     if (!names)
         ui::messageBox(this, users::lorimenNoUsersFolder(), {}, ui::Icon::Warning);
 }
@@ -232,6 +235,8 @@ void UserEditor::showUserNamed(const QString& name)
     loadedFolder_ = folderFound ? store::hostPath(*folder) : QString();
     loadedName_ = name;
 
+    if (ui::tellLinkFailure(this))
+        return; // what the link did not carry is no missing file
     if (!folderFound)
         ui::messageBox(this, users::lorimenUserNotFound(name), {}, ui::Icon::Warning);
     else if (!missing.isEmpty())

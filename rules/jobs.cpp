@@ -8,7 +8,6 @@
 #include "store/profile.h"
 #include "store/treelayout.h"
 
-#include <QFileInfo>
 #include <atomic>
 #include <vector>
 
@@ -136,8 +135,13 @@ std::optional<ExistingJob> existingJob(const QString& databasePath, const QStrin
     if (!store::isFile(path))
         return std::nullopt;
     ExistingJob job;
-    // The file that a write to the path goes to, under its own letter case.
-    job.fileName = QFileInfo(store::hostPath(path)).fileName();
+    // The file that a write to the path goes to, under its own letter case,
+    // as the folder lists it (on this machine or on the server).
+    const QString file = name + QStringLiteral(".ini");
+    const store::Listing jobs(store::tree::at(databasePath, store::tree::kJobs),
+                              store::Listing::Kind::Files);
+    const qsizetype found = jobs ? jobs.find(file) : -1;
+    job.fileName = found >= 0 ? jobs.name(found) : file;
     job.fileName.chop(int(QStringLiteral(".ini").size()));
     job.id =
         store::profileValue(store::diskio::readBytes(path).value_or(QByteArray()), "Job", "id");

@@ -1,12 +1,21 @@
 #include "ui/savereport.h"
 
 #include "store/history.h"
+#include "store/remote/remotetree.h"
+#include "ui/linkfailure.h"
 
 #include <utility>
 
 namespace ui {
 
-SaveReport::SaveReport(QString title) : title_(std::move(title)) {}
+SaveReport::SaveReport(QString title) : title_(std::move(title))
+{
+    // What the link did before the save is none of its report's.
+    if (store::remote::RemoteTree* remote = remoteTree()) {
+        remote->takeFailure();
+        remote->takeStored();
+    }
+}
 
 bool SaveReport::note(const store::Written& written, const QString& file)
 {
@@ -39,6 +48,16 @@ void SaveReport::confirm(const QString& text, const QString& title, Icon icon)
 void SaveReport::tell(QWidget* parent) const
 {
     tellOutcome(parent);
+    // A link to the tree that dropped during the save: a write it failed is
+    // told above; one found stored, or a drop the files saved came through,
+    // is no failure, but the operator learns of it.
+    if (store::remote::RemoteTree* remote = remoteTree()) {
+        const QString failure = remote->takeFailure();
+        if (const QString stored = remote->takeStored(); !stored.isEmpty())
+            messageBox(parent, stored, title_, Icon::Warning);
+        else if (!failure.isEmpty() && !failed())
+            messageBox(parent, failure, title_, Icon::Warning);
+    }
     // Once for the history opened: its saves could not be kept.
     if (const QString problem = store::history::warning(); !problem.isEmpty())
         messageBox(parent, problem, title_, Icon::Warning);

@@ -26,7 +26,8 @@ namespace ui {
 class SaveReport {
 public:
     // title: the title of the box that tells the failures; empty: the
-    // program's title.
+    // program's title. On a tree on another machine, what the link did from
+    // now on is the report's to tell.
     explicit SaveReport(QString title = {});
 
     // Notes file (named relative to the database root, as the operator knows
@@ -50,7 +51,9 @@ public:
     // saved, one a line with its reason. When nothing failed, the
     // confirmation, if there is one; else nothing. Then, the first time it
     // is known, that the history of saves could not be written (the save
-    // went on without it), under the report's title.
+    // went on without it), under the report's title; and before it, that
+    // the link to a tree on another machine dropped during the save, which
+    // was found stored.
     void tell(QWidget* parent) const;
 
 private:

@@ -2,8 +2,10 @@
 // The tree a program's windows work on, opened as its start options name
 // it: a tree on another machine (ssh://...) is connected first, and its
 // history of saves is kept there; a tree on this machine has its history
-// opened here. Where it connects, and why it cannot start, go to the
-// standard error.
+// opened here. Why it cannot start goes to the standard error. Where it
+// connects goes there too, and shows in a window of its own while it
+// connects (with a progress note past half a second), which also tells why
+// no connection could be made.
 #include "store/remote/start.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "store/remote/connection.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 namespace store::remote {
 namespace {
@@ -65,6 +66,13 @@ std::optional<QString> Connection::connect()
     if (process_)
         return std::nullopt;
     process_ = std::make_unique<QProcess>();
+    // The link is worked by waiting on the process (waitFor...), on
+    // whichever thread calls (the windows read on threads of their own),
+    // never by an event loop's notices: the process belongs to a thread
+    // that runs none, so that no event loop holds notices of it that
+    // another thread ends.
+    static QThread noEventLoop;
+    process_->moveToThread(&noEventLoop);
     process_->setProgram(launch_.program);
     process_->setArguments(launch_.arguments);
     process_->start();

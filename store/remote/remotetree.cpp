@@ -54,6 +54,7 @@ std::optional<Reply> RemoteTree::call(const Request& request, QString* error, bo
     QString why;
     std::optional<Reply> reply = connection_.call(request, &why, lost);
     if (!reply) {
+        ++drops_; // a call that carries nothing leaves the link closed
         failure_ = why;
         if (error)
             *error = why;
@@ -259,7 +260,7 @@ Written RemoteTree::deleteFile(const QString& path)
 // A save of the server's history, begun there and ended with the object.
 class RemoteTree::RemoteSave : public Tree::Save {
 public:
-    explicit RemoteSave(RemoteTree& tree) : tree_(tree) {}
+    RemoteSave(RemoteTree& tree, int drops) : tree_(tree), drops_(drops) {}
     ~RemoteSave() override { end(); }
     QString warning() override
     {
@@ -273,12 +274,17 @@ private:
         if (ended_)
             return;
         ended_ = true;
+        // A link that dropped meanwhile ended the save there; another
+        // connection has none to end.
+        if (tree_.drops_ != drops_)
+            return;
         QString why;
         if (const std::optional<Reply> reply = tree_.call(request(Kind::SaveEnd), &why))
             warning_ = reply->ok ? reply->warning : reply->error;
     }
 
     RemoteTree& tree_;
+    const int drops_; // the link's drops before the save began
     bool ended_ = false;
     QString warning_;
 };
@@ -287,8 +293,9 @@ std::unique_ptr<Tree::Save> RemoteTree::save(const QString& what)
 {
     Request begin = request(Kind::SaveBegin);
     begin.what = what;
+    const int drops = drops_;
     call(begin);
-    return std::make_unique<RemoteSave>(*this);
+    return std::make_unique<RemoteSave>(*this, drops);
 }
 
 std::vector<history::Entry> RemoteTree::history()

@@ -18,6 +18,7 @@
 #include "store/remote/connection.h"
 #include "store/tree.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace store::remote {
@@ -74,6 +75,9 @@ private:
     QString folder_;
     QString failure_;
     QString stored_;
+    // How often the link has dropped: a save begun on a connection since
+    // lost was ended by the server with it.
+    std::atomic<int> drops_ = 0;
 };
 
 } // namespace store::remote
