@@ -70,6 +70,7 @@ struct Command {
     OperandWords operands;
     QString values; // what its fields take, for its own help (may be empty)
     std::function<void(Session&, const QStringList&)> run;
+    bool answersJson = true; // takes --json (hoteldb serve answers in frames, nothing to print)
 
     QString name() const { return words.join(' '); }
 };

@@ -252,7 +252,7 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
             refuse(*unusable);
         session.connect();
         if (session.remote()) {
-            if (!store::isFolder(session.databasePath))
+            if (!session.hasDatabase())
                 stop(NoTree, QStringLiteral("No database folder was found at %1/database.")
                                  .arg(session.folder));
         } else {

@@ -69,6 +69,10 @@ public:
     store::remote::RemoteTree* remote() const { return remote_.get(); }
     void connect();
 
+    // Whether the tree has its database folder: on another machine as
+    // connect() found it, in the connection's first round trip.
+    bool hasDatabase() const;
+
     // Stops with the words of the Editor's start-up unless the settings
     // file is there (the Editor's panels do not work without it).
     void requireSettings() const;
@@ -95,6 +99,8 @@ public:
 
 private:
     std::unique_ptr<store::remote::Attached> attached_;
+    // What connect() found at the database folder and the settings file.
+    std::vector<store::PathKind> started_;
     QIODevice* input_;
     bool inputIsTerminal_;
 };

@@ -31,15 +31,21 @@ enum class Refusal { WindowsWords, Named };
 
 // The Editor's folder of a user name (lowered); stops with the users
 // panel's "user_doesnt_exists" text when there is none.
+[[noreturn]] void noSuchUser(Session& session, const std::optional<QString>& folder,
+                             Refusal refusal)
+{
+    if (refusal == Refusal::WindowsWords)
+        refuse(session.localeText("user_doesnt_exists"));
+    refuse(notFound(session.localeText("user_doesnt_exists"),
+                    folder ? session.shown(*folder) : QString(),
+                    "\"hoteldb users list\" lists the users."));
+}
+
 QString editorUserFolder(Session& session, const QString& name, Refusal refusal)
 {
     const std::optional<QString> folder = users::editorUserFolder(session.databasePath, name);
-    if ((!folder || !store::isFolder(*folder)) && refusal == Refusal::WindowsWords)
-        refuse(session.localeText("user_doesnt_exists"));
     if (!folder || !store::isFolder(*folder))
-        refuse(notFound(session.localeText("user_doesnt_exists"),
-                        folder ? session.shown(*folder) : QString(),
-                        "\"hoteldb users list\" lists the users."));
+        noSuchUser(session, folder, refusal);
     return *folder;
 }
 
@@ -114,8 +120,32 @@ void usersShow(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 1, "users show NAME");
     session.requireSettings();
-    const QString folder = editorUserFolder(session, operands[0], Refusal::Named);
-    const auto record = [&](const QString& file) { return recordOf(tree::within(folder, file)); };
+    const std::optional<QString> found = users::editorUserFolder(session.databasePath, operands[0]);
+    if (!found)
+        noSuchUser(session, found, Refusal::Named);
+    const QString folder = *found;
+    // The folder and every record file looked at in one read (one request
+    // on a tree on another machine).
+    const QStringList files{tree::user::kName,    tree::user::kPassword,
+                            tree::user::kMission, tree::user::kConsoleMission,
+                            tree::user::kBadges,  tree::user::kCredits,
+                            tree::user::kTickets, tree::user::kRank,
+                            tree::user::kJob,     tree::user::kStrength};
+    QStringList paths{folder};
+    for (const QString& file : files)
+        paths << tree::within(folder, file);
+    std::vector<store::PathKind> kinds;
+    const std::vector<std::optional<QByteArray>> read = store::readMany(paths, kinds);
+    if (kinds.front() != store::PathKind::Folder)
+        noSuchUser(session, found, Refusal::Named);
+    // As recordOf gives it: nothing for no file, empty for an empty or
+    // unreadable one.
+    const auto record = [&](const QString& file) -> std::optional<QString> {
+        const size_t at = size_t(files.indexOf(file)) + 1;
+        if (kinds[at] != store::PathKind::File)
+            return std::nullopt;
+        return read[at] && !read[at]->isEmpty() ? store::decode(*read[at]) : QString();
+    };
 
     QJsonObject json{{"folder", session.shown(folder)}};
     Table table;

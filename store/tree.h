@@ -9,6 +9,7 @@
 #include "store/diskio.h"
 #include "store/files.h"
 #include "store/history.h"
+#include "store/parallel.h"
 #include "store/written.h"
 
 #include <QByteArray>
@@ -30,8 +31,11 @@ public:
     // The bytes of a file, as diskio::readBytes gives them.
     virtual std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) = 0;
 
-    // The bytes of each file, in the order of paths, as store::readMany.
-    virtual std::vector<std::optional<QByteArray>> readMany(const QStringList& paths) = 0;
+    // The bytes of each file, in the order of paths, as store::readMany;
+    // kinds, when given, gets what is at each path (looked at only for what
+    // was not read).
+    virtual std::vector<std::optional<QByteArray>>
+    readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) = 0;
 
     // As store::isFile and store::isFolder.
     virtual bool isFile(const QString& path) = 0;
@@ -40,13 +44,18 @@ public:
     // A folder listed (its subfolders, or its files), in the order the file
     // system keeps them, with the files named in files read below each
     // subfolder (as Listing::readBelow reads them); nothing for a missing
-    // folder.
+    // folder. With names, each subfolder is listed too, as
+    // Listing(listing, i, Files) lists it (its names; nothing when it cannot
+    // be), and files are read as that listing finds and reads them (find,
+    // then read).
     struct Entry {
         QString name;
         std::vector<std::optional<QByteArray>> files;
+        std::optional<QStringList> names;
     };
     virtual std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                                   const QStringList& files = {}) = 0;
+                                                   const QStringList& files = {},
+                                                   bool names = false) = 0;
 
     // Changes the file at path as diskio::updateAtomically changes the file
     // that diskio::resolvedForWrite(path) gives: change is made on the bytes
@@ -58,11 +67,14 @@ public:
     virtual Written deleteFile(const QString& path) = 0;
 
     // One save of the history while the object lives (history::Save), kept
-    // where the tree is. Its warning, when the history could not be written.
+    // where the tree is. warning() ends it, with the warning of a history
+    // that could not be written; entryId() then names the entry it made
+    // (empty for none).
     class Save {
     public:
         virtual ~Save() = default;
         virtual QString warning() = 0;
+        virtual QString entryId() = 0;
     };
     virtual std::unique_ptr<Save> save(const QString& what) = 0;
 
@@ -78,11 +90,13 @@ public:
 
     QString folder() const override { return folder_; }
     std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) override;
-    std::vector<std::optional<QByteArray>> readMany(const QStringList& paths) override;
+    std::vector<std::optional<QByteArray>>
+    readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) override;
     bool isFile(const QString& path) override;
     bool isFolder(const QString& path) override;
     std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                           const QStringList& files = {}) override;
+                                           const QStringList& files = {},
+                                           bool names = false) override;
     Written update(const QString& path, const diskio::Change& change) override;
     Written createEmpty(const QString& path) override;
     Written deleteFile(const QString& path) override;

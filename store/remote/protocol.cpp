@@ -197,6 +197,33 @@ std::optional<history::Entry> historyEntryOf(const QCborValue& value, Fields& ou
     return entry;
 }
 
+// An entry of a List answer: [name, files] or [name, files, names or null].
+std::optional<ListedEntry> listedEntryOf(const QCborValue& item, Fields& fields)
+{
+    const QCborArray parts = item.toArray();
+    if (!item.isArray() || (parts.size() != 2 && parts.size() != 3) || !parts[0].isString() ||
+        !parts[1].isArray())
+        return fields.wrong("entries"), std::nullopt;
+    ListedEntry entry{parts[0].toString(), fields.contents(parts[1].toArray(), "entries")};
+    if (parts.size() == 3) {
+        entry.named = true;
+        const QCborValue names = parts[2];
+        if (names.isArray()) {
+            if (names.toArray().size() > kMaxItems)
+                return fields.wrong("entries"), std::nullopt;
+            entry.names.emplace();
+            for (const QCborValue& name : names.toArray()) {
+                if (!name.isString())
+                    return fields.wrong("entries"), std::nullopt;
+                entry.names->append(name.toString());
+            }
+        } else if (!names.isNull()) {
+            return fields.wrong("entries"), std::nullopt;
+        }
+    }
+    return entry;
+}
+
 // message when every field of it was read as it must be; else nothing,
 // and error tells why.
 template <class Message>
@@ -250,12 +277,17 @@ QCborMap toCbor(const Request& request)
         map[QStringLiteral("path")] = request.path;
         map[QStringLiteral("folders")] = request.folders;
         map[QStringLiteral("files")] = stringsOf(request.files);
+        map[QStringLiteral("names")] = request.names;
         break;
     case Kind::Update: map[QStringLiteral("bytes")] = request.bytes; [[fallthrough]];
     case Kind::Remove:
         map[QStringLiteral("expected")] = bytesOrNull(request.expected);
         [[fallthrough]];
-    case Kind::Create: map[QStringLiteral("path")] = request.path; break;
+    case Kind::Create:
+        map[QStringLiteral("path")] = request.path;
+        if (request.save)
+            map[QStringLiteral("save")] = *request.save;
+        break;
     case Kind::SaveBegin: map[QStringLiteral("what")] = request.what; break;
     case Kind::SaveEnd:
     case Kind::History: break;
@@ -284,14 +316,21 @@ QCborMap toCbor(const Reply& reply)
     }
     if (!reply.entries.empty()) {
         QCborArray entries;
-        for (const ListedEntry& entry : reply.entries)
-            entries.append(QCborArray{entry.name, contentsOf(entry.files)});
+        for (const ListedEntry& entry : reply.entries) {
+            QCborArray listed{entry.name, contentsOf(entry.files)};
+            if (entry.named)
+                listed.append(entry.names ? QCborValue(stringsOf(*entry.names))
+                                          : QCborValue(QCborValue::Null));
+            entries.append(listed);
+        }
         map[QStringLiteral("entries")] = entries;
     }
     if (!reply.contents.empty())
         map[QStringLiteral("contents")] = contentsOf(reply.contents);
     if (!reply.warning.isEmpty())
         map[QStringLiteral("warning")] = reply.warning;
+    if (!reply.entry.isEmpty())
+        map[QStringLiteral("entry")] = reply.entry;
     if (!reply.history.empty()) {
         QCborArray history;
         for (const history::Entry& entry : reply.history)
@@ -335,10 +374,15 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
             for (const QString& file : request.files)
                 if (!isPlainName(file))
                     fields.refuse(QStringLiteral("\"%1\" is no plain file name.").arg(file));
+            request.names = fields.boolean("names");
             break;
         case Kind::Update: request.bytes = fields.bytes("bytes"); [[fallthrough]];
         case Kind::Remove: request.expected = fields.bytesOrNothing("expected"); [[fallthrough]];
-        case Kind::Create: request.path = treePath(fields.text("path")); break;
+        case Kind::Create:
+            request.path = treePath(fields.text("path"));
+            if (message.contains(QStringLiteral("save")))
+                request.save = fields.text("save");
+            break;
         case Kind::SaveBegin: request.what = fields.text("what"); break;
         case Kind::SaveEnd:
         case Kind::History: break;
@@ -377,19 +421,17 @@ std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error
         case Kind::List:
             if (message.contains(QStringLiteral("entries")))
                 for (const QCborValue& item : fields.list("entries")) {
-                    const QCborArray pair = item.toArray();
-                    if (!item.isArray() || pair.size() != 2 || !pair[0].isString() ||
-                        !pair[1].isArray()) {
-                        fields.wrong("entries");
+                    std::optional<ListedEntry> entry = listedEntryOf(item, fields);
+                    if (!entry)
                         break;
-                    }
-                    reply.entries.push_back(
-                        {pair[0].toString(), fields.contents(pair[1].toArray(), "entries")});
+                    reply.entries.push_back(std::move(*entry));
                 }
             break;
         case Kind::SaveEnd:
             if (message.contains(QStringLiteral("warning")))
                 reply.warning = fields.text("warning");
+            if (message.contains(QStringLiteral("entry")))
+                reply.entry = fields.text("entry");
             break;
         case Kind::History:
             if (message.contains(QStringLiteral("history")))

@@ -24,7 +24,7 @@ namespace store::remote {
 
 // The version both sides speak; the server answers a hello of another with a
 // refusal.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 // The largest frame either side takes: a list of 100,000 users with their
 // names is a few MB; a single record file is small.
@@ -37,13 +37,15 @@ inline constexpr qsizetype kMaxItems = 4 * 1024 * 1024;
 enum class Kind {
     Hello,  // program: who saves; answers version
     Stat,   // paths: what each is (none, file, folder)
-    List,   // folder, folders: subfolders or files; files: read below each entry
+    List,   // folder, folders: subfolders or files; files: read below each entry; names:
+            // each entry's files listed too, and files read as that listing finds them
     Read,   // paths: the bytes of each (null: missing or unreadable)
     Update, // path, expected (null: not there), bytes: swapped when the file still holds expected
     Create, // path: made empty, replacing one there
     Remove, // path, expected: deleted when it still holds expected
+    // (a write may carry save: the save of the history that SaveBegin begins, begun with it)
     SaveBegin, // what: the files changed until SaveEnd make one entry of the history
-    SaveEnd,   // answers the history's warning, when there is one
+    SaveEnd,   // answers the id of the entry the save made, and the history's warning
     History,   // the entries of the tree's history, newest first, as CBOR maps
 };
 
@@ -63,15 +65,20 @@ struct Request {
     QStringList paths;                  // Stat, Read
     bool folders = true;                // List: subfolders, else files
     QStringList files;                  // List: the files read in each subfolder
+    bool names = false;                 // List: the names of each subfolder's files too
     std::optional<QByteArray> expected; // Update, Remove
     QByteArray bytes;                   // Update
     QString what;                       // SaveBegin
+    std::optional<QString> save;        // Update, Create, Remove: a save begun with the write
 };
 
-// One entry of a List answer: its name and the files asked, in their order.
+// One entry of a List answer: its name and the files asked, in their order,
+// and, when asked, the names of its files (nothing: it could not be listed).
 struct ListedEntry {
     QString name;
     std::vector<std::optional<QByteArray>> files;
+    bool named = false; // names was answered
+    std::optional<QStringList> names = std::nullopt;
 };
 
 struct Reply {
@@ -85,6 +92,7 @@ struct Reply {
     std::vector<ListedEntry> entries;                // List
     std::vector<std::optional<QByteArray>> contents; // Read
     QString warning;                                 // SaveEnd
+    QString entry;                                   // SaveEnd: the entry made, when one was
     std::vector<history::Entry> history;             // History
 };
 
