@@ -29,8 +29,8 @@ namespace {
 // alone, as the window refuses; a read names what was looked for as well.
 enum class Refusal { WindowsWords, Named };
 
-// The Editor's folder of a user name (lowered); stops with the users
-// panel's "user_doesnt_exists" text when there is none.
+// Stops for a user name that names no folder (the Editor lowers it), with the
+// users panel's "user_doesnt_exists" text.
 [[noreturn]] void noSuchUser(Session& session, const std::optional<QString>& folder,
                              Refusal refusal)
 {
@@ -39,14 +39,6 @@ enum class Refusal { WindowsWords, Named };
     refuse(notFound(session.localeText("user_doesnt_exists"),
                     folder ? session.shown(*folder) : QString(),
                     "\"hoteldb users list\" lists the users."));
-}
-
-QString editorUserFolder(Session& session, const QString& name, Refusal refusal)
-{
-    const std::optional<QString> folder = users::editorUserFolder(session.databasePath, name);
-    if (!folder || !store::isFolder(*folder))
-        noSuchUser(session, folder, refusal);
-    return *folder;
 }
 
 // Every user the users panel lists, in the order of their folders: row gets
@@ -230,32 +222,56 @@ users::Record recordFor(Program program, const QString& field)
 // The user a program edits, found and checked as that program does.
 struct User {
     Program program;
-    QString name;   // as given
-    QString folder; // data path
-    QString shown;  // the folder as the program's messages name it ("habbos\\alice")
+    QString name;        // as given
+    QString folder;      // data path
+    QString shown;       // the folder as the program's messages name it ("habbos\\alice")
+    QStringList present; // the program's record files that are there
 };
+
+// Whether folder is a folder, and which of the records are files in it: all
+// looked at in one read (one request on a tree on another machine), which
+// keeps their bytes for the save's swaps there.
+template <class Records>
+bool lookAtUser(const QString& folder, const Records& records, QStringList& present)
+{
+    QStringList paths{folder};
+    for (const users::Record& record : records)
+        paths << tree::within(folder, record.file);
+    std::vector<store::PathKind> kinds;
+    store::readMany(paths, kinds);
+    for (qsizetype i = 1; i < paths.size(); ++i)
+        if (kinds[size_t(i)] == store::PathKind::File)
+            present << QLatin1String(records[size_t(i - 1)].file);
+    return kinds.front() == store::PathKind::Folder;
+}
 
 User findUser(Session& session, Program program, const QString& name)
 {
+    User user{program, name, {}, {}, {}};
     if (program == Program::Editor) {
         session.requireSettings();
-        const QString folder = editorUserFolder(session, name, Refusal::WindowsWords);
-        return {program, name, folder, tree::userFolder(QString(), store::lowerCase(name))};
+        const std::optional<QString> folder = users::editorUserFolder(session.databasePath, name);
+        if (!folder || !lookAtUser(*folder, users::editorRecords(), user.present))
+            noSuchUser(session, folder, Refusal::WindowsWords);
+        user.folder = *folder;
+        user.shown = tree::userFolder(QString(), store::lowerCase(name));
+        return user;
     }
     // Lorimen finds the folder by the name as listed, and writes a save's
     // six files or none.
     if (!store::isPlainName(name))
         refuse(users::lorimenNotAName(name));
-    const QString folder = tree::userFolder(session.databasePath, name);
-    if (!store::isFolder(folder))
+    user.folder = tree::userFolder(session.databasePath, name);
+    if (!lookAtUser(user.folder, users::lorimenRecords(), user.present))
         refuse(users::lorimenNoFolder(name));
     QStringList missing;
     for (const users::Record& record : users::lorimenRecords())
-        if (!store::isFile(tree::within(folder, record.file)))
+        if (!user.present.contains(QLatin1String(record.file)))
             missing << record.file;
     if (!missing.isEmpty())
         refuse(users::lorimenMissingFiles(name, missing));
-    return {program, name, folder, tree::userFolder(QString(), name)};
+    user.shown = tree::userFolder(QString(), name);
+    return user;
 }
 
 // What a field's record file gets: a text, or a change made on the bytes
@@ -277,7 +293,7 @@ void saveUser(Session& session, const User& user, const std::map<QString, FieldV
         const QString path = tree::within(user.folder, record.file);
         const QString name = tree::within(user.shown, record.file);
         // The Editor's save writes existing files only, one by one.
-        if (user.program == Program::Editor && !store::isFile(path))
+        if (user.program == Program::Editor && !user.present.contains(QLatin1String(record.file)))
             refuse(notSaved(name, QStringLiteral("No such file or directory")));
         changes.add({FileChange::Kind::Record,
                      path,
@@ -336,8 +352,7 @@ void usersAdd(Session& session, const QStringList& operands)
         usage(QStringLiteral("%1 is no number: only credits, tickets and strength are added to.")
                   .arg(field));
     const User user = findUser(session, program, operands[0]);
-    const QString path = tree::within(user.folder, record.file);
-    if (!store::isFile(path))
+    if (!user.present.contains(QLatin1String(record.file)))
         refuse(notSaved(tree::within(user.shown, record.file), "No such file or directory"));
     // The sum is made on the number the file holds when it is written, so
     // that an add another writer makes meanwhile counts too.

@@ -51,7 +51,7 @@ store::Listing roomFolders(const QString& databasePath)
 {
     namespace tree = store::tree;
     return store::Listing(tree::at(databasePath, tree::kRooms), store::Listing::Kind::Folders,
-                          {{tree::room::kName, tree::room::kOwner}, true});
+                          {{tree::room::kName, tree::room::kOwner}, true, false});
 }
 
 } // namespace

@@ -75,7 +75,8 @@ namespace {
 store::Listing userFolders(const QString& databasePath)
 {
     return store::Listing(store::tree::at(databasePath, store::tree::kUsers),
-                          store::Listing::Kind::Folders, {{store::tree::user::kName}, false});
+                          store::Listing::Kind::Folders,
+                          {{store::tree::user::kName}, false, false});
 }
 
 // Every subfolder of habbos, in the order the file system gives them, with

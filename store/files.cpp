@@ -94,9 +94,11 @@ namespace {
 detail::HostKind kindOf(const QString& path)
 {
     if (Tree* remote = remote::treeOf(path))
-        return remote->isFile(path)     ? detail::HostKind::File
-               : remote->isFolder(path) ? detail::HostKind::Folder
-                                        : detail::HostKind::Nothing;
+        switch (remote->kindOf(path)) {
+        case PathKind::File: return detail::HostKind::File;
+        case PathKind::Folder: return detail::HostKind::Folder;
+        case PathKind::Nothing: return detail::HostKind::Nothing;
+        }
     const treeguard::Root root(path);
     const auto kind = [&root](const QString& host, bool* refused = nullptr) {
         return root ? root.kindOf(host, refused) : detail::hostKind(host);
@@ -208,6 +210,7 @@ struct Listing::RemoteReads {
     // entry's listing of files with those files read as it finds them.
     QStringList fetched;
     bool named = false;
+    bool read = false; // a listing of files: each file's bytes
     std::vector<Tree::Entry> entries;
     // For the listing of an entry of such a listing: the files fetched, by
     // their place in it.
@@ -217,7 +220,9 @@ struct Listing::RemoteReads {
     std::map<QString, std::vector<std::optional<QByteArray>>> files; // by name ("": the entry)
 };
 
-Listing::Listing(const QString& folder, Kind kind) : Listing(folder, kind, Fetch{{}, false}) {}
+Listing::Listing(const QString& folder, Kind kind) : Listing(folder, kind, Fetch{{}, false, false})
+{
+}
 
 Listing::Listing(const QString& folder, Kind kind, const Fetch& fetch)
     : folder_(folder), host_(hostPath(folder))
@@ -226,8 +231,7 @@ Listing::Listing(const QString& folder, Kind kind, const Fetch& fetch)
         // Listed on the server with what it fetches; other files are read by
         // their paths.
         const bool folders = kind == Kind::Folders;
-        std::optional<std::vector<Tree::Entry>> entries = remote->list(
-            folder, kind, folders ? fetch.files : QStringList(), folders && fetch.names);
+        std::optional<std::vector<Tree::Entry>> entries = remote->list(folder, kind, fetch);
         remote_ = std::make_shared<RemoteReads>();
         listed_ = entries.has_value();
         if (!entries)
@@ -236,9 +240,10 @@ Listing::Listing(const QString& folder, Kind kind, const Fetch& fetch)
             begins_.push_back(names_.size());
             names_ += QFile::encodeName(entry.name) + '\0';
         }
-        if (folders && (fetch.names || !fetch.files.isEmpty())) {
-            remote_->fetched = fetch.files;
-            remote_->named = fetch.names;
+        if (folders ? fetch.names || !fetch.files.isEmpty() : fetch.contents) {
+            remote_->fetched = folders ? fetch.files : QStringList();
+            remote_->named = folders && fetch.names;
+            remote_->read = !folders;
             remote_->entries = std::move(*entries);
         }
         return;
@@ -339,6 +344,8 @@ void Listing::listFetched(const Listing& parent, qsizetype i)
 std::optional<QByteArray> Listing::readRemote(qsizetype i, const QString& file) const
 {
     if (file.isEmpty()) {
+        if (remote_->read)
+            return remote_->entries[size_t(i)].files.front();
         if (const auto fetched = remote_->found.find(i); fetched != remote_->found.end())
             return fetched->second;
         if (parent_) // an entry's listing: its other files one at a time

@@ -79,16 +79,18 @@ public:
     // a folder that a link leading out of the tree reaches.
     Listing(const QString& folder, Kind kind);
 
-    // What a listing of folders on a tree on another machine fetches in the
-    // one request that lists it (a listing of this machine's tree ignores
-    // it and reads as it is asked): the files named read below every entry
-    // for readBelow; with names, each entry's own listing of files instead,
-    // with those files read as it finds them, for the Listing(parent, i,
-    // Files) of each entry. Anything else asked goes through the link when
-    // it is asked.
+    // What a listing on a tree on another machine fetches in the one
+    // request that lists it (a listing of this machine's tree ignores it and
+    // reads as it is asked). Of a listing of folders: the files named read
+    // below every entry, for readBelow; with names, each entry's own listing
+    // of files instead, with those files read as it finds them, for the
+    // Listing(parent, i, Files) of each entry. Of a listing of files: with
+    // contents, every file's bytes, for read. Anything else asked goes
+    // through the link when it is asked.
     struct Fetch {
         QStringList files;
         bool names;
+        bool contents;
     };
     Listing(const QString& folder, Kind kind, const Fetch& fetch);
 

@@ -15,19 +15,17 @@ std::vector<std::optional<QByteArray>> LocalTree::readMany(const QStringList& pa
     return kinds ? store::readMany(paths, *kinds) : store::readMany(paths);
 }
 
-bool LocalTree::isFile(const QString& path)
+PathKind LocalTree::kindOf(const QString& path)
 {
-    return store::isFile(path);
-}
-
-bool LocalTree::isFolder(const QString& path)
-{
-    return store::isFolder(path);
+    return store::isFile(path)     ? PathKind::File
+           : store::isFolder(path) ? PathKind::Folder
+                                   : PathKind::Nothing;
 }
 
 std::optional<std::vector<Tree::Entry>> LocalTree::list(const QString& folder, Listing::Kind kind,
-                                                        const QStringList& files, bool names)
+                                                        const Listing::Fetch& fetch)
 {
+    const QStringList& files = fetch.files;
     const Listing listing(folder, kind);
     if (!listing)
         return std::nullopt;
@@ -36,7 +34,10 @@ std::optional<std::vector<Tree::Entry>> LocalTree::list(const QString& folder, L
     forEachShared(listing.size(), [&](qsizetype i) {
         Entry& entry = entries[size_t(i)];
         entry.name = listing.name(i);
-        if (folders && names) {
+        if (!folders) {
+            if (fetch.contents)
+                entry.files.push_back(listing.read(i));
+        } else if (fetch.names) {
             const Listing below(listing, i, Listing::Kind::Files);
             entry.files.resize(size_t(files.size()));
             if (!below)
@@ -45,7 +46,7 @@ std::optional<std::vector<Tree::Entry>> LocalTree::list(const QString& folder, L
             for (qsizetype file = 0; file < files.size(); ++file)
                 if (const qsizetype found = below.find(files[file]); found >= 0)
                     entry.files[size_t(file)] = below.read(found);
-        } else if (folders) {
+        } else {
             for (const QString& file : files)
                 entry.files.push_back(listing.readBelow(i, file));
         }

@@ -37,25 +37,25 @@ public:
     virtual std::vector<std::optional<QByteArray>>
     readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) = 0;
 
-    // As store::isFile and store::isFolder.
-    virtual bool isFile(const QString& path) = 0;
-    virtual bool isFolder(const QString& path) = 0;
+    // What is at path, as store::isFile and store::isFolder tell.
+    virtual PathKind kindOf(const QString& path) = 0;
+    bool isFile(const QString& path) { return kindOf(path) == PathKind::File; }
+    bool isFolder(const QString& path) { return kindOf(path) == PathKind::Folder; }
 
     // A folder listed (its subfolders, or its files), in the order the file
-    // system keeps them, with the files named in files read below each
-    // subfolder (as Listing::readBelow reads them); nothing for a missing
-    // folder. With names, each subfolder is listed too, as
+    // system keeps them, nothing for a missing folder; with what fetch asks
+    // of each entry: of a subfolder, the files named read below it (as
+    // Listing::readBelow reads them) or, with names, its own listing, as
     // Listing(listing, i, Files) lists it (its names; nothing when it cannot
-    // be), and files are read as that listing finds and reads them (find,
-    // then read).
+    // be), and those files read as that listing finds and reads them (find,
+    // then read); of a file, with contents, its bytes (as Listing::read).
     struct Entry {
         QString name;
         std::vector<std::optional<QByteArray>> files;
         std::optional<QStringList> names;
     };
     virtual std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                                   const QStringList& files = {},
-                                                   bool names = false) = 0;
+                                                   const Listing::Fetch& fetch = {}) = 0;
 
     // Changes the file at path as diskio::updateAtomically changes the file
     // that diskio::resolvedForWrite(path) gives: change is made on the bytes
@@ -92,11 +92,9 @@ public:
     std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) override;
     std::vector<std::optional<QByteArray>>
     readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) override;
-    bool isFile(const QString& path) override;
-    bool isFolder(const QString& path) override;
+    PathKind kindOf(const QString& path) override;
     std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                           const QStringList& files = {},
-                                           bool names = false) override;
+                                           const Listing::Fetch& fetch = {}) override;
     Written update(const QString& path, const diskio::Change& change) override;
     Written createEmpty(const QString& path) override;
     Written deleteFile(const QString& path) override;

@@ -278,6 +278,7 @@ QCborMap toCbor(const Request& request)
         map[QStringLiteral("folders")] = request.folders;
         map[QStringLiteral("files")] = stringsOf(request.files);
         map[QStringLiteral("names")] = request.names;
+        map[QStringLiteral("contents")] = request.contents;
         break;
     case Kind::Update: map[QStringLiteral("bytes")] = request.bytes; [[fallthrough]];
     case Kind::Remove:
@@ -375,6 +376,7 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
                 if (!isPlainName(file))
                     fields.refuse(QStringLiteral("\"%1\" is no plain file name.").arg(file));
             request.names = fields.boolean("names");
+            request.contents = fields.boolean("contents");
             break;
         case Kind::Update: request.bytes = fields.bytes("bytes"); [[fallthrough]];
         case Kind::Remove: request.expected = fields.bytesOrNothing("expected"); [[fallthrough]];

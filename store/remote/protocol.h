@@ -38,7 +38,8 @@ enum class Kind {
     Hello,  // program: who saves; answers version
     Stat,   // paths: what each is (none, file, folder)
     List,   // folder, folders: subfolders or files; files: read below each entry; names:
-            // each entry's files listed too, and files read as that listing finds them
+            // each entry's files listed too, and files read as that listing finds them;
+            // contents: of files, each read
     Read,   // paths: the bytes of each (null: missing or unreadable)
     Update, // path, expected (null: not there), bytes: swapped when the file still holds expected
     Create, // path: made empty, replacing one there
@@ -66,6 +67,7 @@ struct Request {
     bool folders = true;                // List: subfolders, else files
     QStringList files;                  // List: the files read in each subfolder
     bool names = false;                 // List: the names of each subfolder's files too
+    bool contents = false;              // List of files: each file's bytes too
     std::optional<QByteArray> expected; // Update, Remove
     QByteArray bytes;                   // Update
     QString what;                       // SaveBegin

@@ -56,26 +56,23 @@ std::optional<QString> RemoteTree::treePath(const QString& path) const
 std::optional<QString> RemoteTree::connect(const QStringList& paths, std::vector<PathKind>& kinds)
 {
     kinds.assign(size_t(paths.size()), PathKind::Nothing);
-    Request stat = request(Kind::Stat);
+    Request read = request(Kind::Read);
     std::vector<size_t> places;
     for (qsizetype i = 0; i < paths.size(); ++i)
         if (const std::optional<QString> relative = treePath(paths[i])) {
-            stat.paths << *relative;
+            read.paths << *relative;
             places.push_back(size_t(i));
         }
     std::optional<Reply> reply;
     {
         const std::lock_guard<std::mutex> turn(turns_);
-        if (const std::optional<QString> why = connection_.connect(stat, &reply))
+        if (const std::optional<QString> why = connection_.connect(read, &reply))
             return why;
     }
-    if (!reply)
-        reply = call(stat); // connected before: a request of its own
-    if (reply && reply->ok && reply->states.size() == places.size())
-        for (size_t i = 0; i < places.size(); ++i)
-            kinds[places[i]] = reply->states[i] == PathState::File     ? PathKind::File
-                               : reply->states[i] == PathState::Folder ? PathKind::Folder
-                                                                       : PathKind::Nothing;
+    if (reply)
+        taken(read.paths, places, *reply, kinds);
+    else
+        readMany(paths, &kinds); // connected before: a request of its own
     return std::nullopt;
 }
 
@@ -149,9 +146,9 @@ std::optional<QByteArray> RemoteTree::readBytes(const QString& path, QString* re
 std::vector<std::optional<QByteArray>> RemoteTree::readMany(const QStringList& paths,
                                                             std::vector<PathKind>* kinds)
 {
-    std::vector<std::optional<QByteArray>> results(size_t(paths.size()));
-    if (kinds)
-        kinds->assign(results.size(), PathKind::Nothing);
+    std::vector<PathKind> ignored;
+    std::vector<PathKind>& found = kinds ? *kinds : ignored;
+    found.assign(size_t(paths.size()), PathKind::Nothing);
     // Paths outside the tree read nothing; the others go in one request.
     Request read = request(Kind::Read);
     std::vector<size_t> places;
@@ -161,25 +158,34 @@ std::vector<std::optional<QByteArray>> RemoteTree::readMany(const QStringList& p
             places.push_back(size_t(i));
         }
     if (places.empty())
-        return results;
+        return std::vector<std::optional<QByteArray>>(found.size());
     const std::optional<Reply> reply = call(read);
-    if (!reply || !reply->ok || reply->contents.size() != places.size())
-        return results;
+    if (!reply)
+        return std::vector<std::optional<QByteArray>>(found.size());
+    return taken(read.paths, places, *reply, found);
+}
+
+std::vector<std::optional<QByteArray>> RemoteTree::taken(const QStringList& relative,
+                                                         const std::vector<size_t>& places,
+                                                         const Reply& reply,
+                                                         std::vector<PathKind>& kinds)
+{
+    std::vector<std::optional<QByteArray>> results(kinds.size());
     // The states come when a file was not read, one for each path.
-    if (kinds && !reply->states.empty() && reply->states.size() != places.size())
+    if (!reply.ok || reply.contents.size() != places.size() ||
+        (!reply.states.empty() && reply.states.size() != places.size()))
         return results;
     const bool few = qsizetype(places.size()) <= kKnownFiles;
     for (size_t i = 0; i < places.size(); ++i) {
-        results[places[i]] = reply->contents[i];
+        results[places[i]] = reply.contents[i];
         if (few)
-            remember(read.paths[qsizetype(i)], reply->contents[i]);
-        const PathState state = reply->contents[i]      ? PathState::File
-                                : reply->states.empty() ? PathState::None
-                                                        : reply->states[i];
-        if (kinds)
-            (*kinds)[places[i]] = state == PathState::File     ? PathKind::File
-                                  : state == PathState::Folder ? PathKind::Folder
-                                                               : PathKind::Nothing;
+            remember(relative[qsizetype(i)], reply.contents[i]);
+        const PathState state = reply.contents[i]      ? PathState::File
+                                : reply.states.empty() ? PathState::None
+                                                       : reply.states[i];
+        kinds[places[i]] = state == PathState::File     ? PathKind::File
+                           : state == PathState::Folder ? PathKind::Folder
+                                                        : PathKind::Nothing;
     }
     return results;
 }
@@ -197,27 +203,30 @@ std::optional<PathState> RemoteTree::stateOf(const QString& path)
     return reply->states.front();
 }
 
-bool RemoteTree::isFile(const QString& path)
+PathKind RemoteTree::kindOf(const QString& path)
 {
-    return stateOf(path) == PathState::File;
-}
-
-bool RemoteTree::isFolder(const QString& path)
-{
-    return stateOf(path) == PathState::Folder;
+    const std::optional<PathState> state = stateOf(path);
+    return state == PathState::File     ? PathKind::File
+           : state == PathState::Folder ? PathKind::Folder
+                                        : PathKind::Nothing;
 }
 
 std::optional<std::vector<Tree::Entry>> RemoteTree::list(const QString& folder, Listing::Kind kind,
-                                                         const QStringList& files, bool names)
+                                                         const Listing::Fetch& fetch)
 {
+    const bool folders = kind == Listing::Kind::Folders;
+    const QStringList files = folders ? fetch.files : QStringList();
+    const bool names = folders && fetch.names;
+    const bool contents = !folders && fetch.contents;
     Request list = request(Kind::List);
     if (const std::optional<QString> relative = treePath(folder))
         list.path = *relative;
     else
         return std::nullopt;
-    list.folders = kind == Listing::Kind::Folders;
+    list.folders = folders;
     list.files = files;
     list.names = names;
+    list.contents = contents;
     std::optional<Reply> reply = call(list);
     if (!reply || !reply->ok)
         return std::nullopt;
@@ -226,7 +235,7 @@ std::optional<std::vector<Tree::Entry>> RemoteTree::list(const QString& folder, 
     for (ListedEntry& entry : reply->entries) {
         // A name that is no plain name, or files not as asked: not the
         // server's own answer, and not taken.
-        if (!isPlainName(entry.name) || entry.files.size() != size_t(files.size()) ||
+        if (!isPlainName(entry.name) || entry.files.size() != size_t(contents ? 1 : files.size()) ||
             entry.named != names)
             return std::nullopt;
         if (entry.names)

@@ -39,8 +39,9 @@ public:
         return connection_.connect();
     }
     // Connects now, and tells in the same round trip what is at each of
-    // paths (data paths: the start-up's tests of the tree) in kinds; the
-    // words for the operator when it cannot connect.
+    // paths (data paths: the start-up's tests of the tree) in kinds, the
+    // files among them read (and kept for their next change); the words for
+    // the operator when it cannot connect.
     std::optional<QString> connect(const QStringList& paths, std::vector<PathKind>& kinds);
     Connection& connection() { return connection_; }
 
@@ -54,11 +55,9 @@ public:
     std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) override;
     std::vector<std::optional<QByteArray>>
     readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) override;
-    bool isFile(const QString& path) override;
-    bool isFolder(const QString& path) override;
+    PathKind kindOf(const QString& path) override;
     std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                           const QStringList& files = {},
-                                           bool names = false) override;
+                                           const Listing::Fetch& fetch = {}) override;
     Written update(const QString& path, const diskio::Change& change) override;
     Written createEmpty(const QString& path) override;
     Written deleteFile(const QString& path) override;
@@ -78,6 +77,11 @@ private:
     void remember(const QString& relative, const std::optional<QByteArray>& bytes);
     std::optional<QByteArray> remembered(const QString& relative);
     std::optional<PathState> stateOf(const QString& path);
+    // The answer to a Read of relative (the paths at places of a request's
+    // own), its bytes kept for their next change; what is at each in kinds.
+    std::vector<std::optional<QByteArray>> taken(const QStringList& relative,
+                                                 const std::vector<size_t>& places,
+                                                 const Reply& reply, std::vector<PathKind>& kinds);
     // What the file holds now (nothing: not there); false, with why, when
     // it cannot be told.
     bool current(const QString& relative, std::optional<QByteArray>& bytes, QString& why);

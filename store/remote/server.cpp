@@ -87,16 +87,16 @@ Reply Server::answer(const Request& request)
         return reply;
     case Kind::Stat:
         for (const QString& path : request.paths) {
-            const QString data = dataPath(path);
-            reply.states.push_back(tree_.isFile(data)     ? PathState::File
-                                   : tree_.isFolder(data) ? PathState::Folder
-                                                          : PathState::None);
+            const PathKind kind = tree_.kindOf(dataPath(path));
+            reply.states.push_back(kind == PathKind::File     ? PathState::File
+                                   : kind == PathKind::Folder ? PathState::Folder
+                                                              : PathState::None);
         }
         return reply;
     case Kind::List: {
         std::optional<std::vector<Tree::Entry>> entries = tree_.list(
             dataPath(request.path), request.folders ? Listing::Kind::Folders : Listing::Kind::Files,
-            request.files, request.names);
+            {request.files, request.names, request.contents});
         if (!entries)
             return failed(request.id, QStringLiteral("No such folder: %1").arg(request.path));
         reply.entries.reserve(entries->size());

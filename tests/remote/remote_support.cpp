@@ -43,6 +43,11 @@ QString directSsh()
     return "sh " + store::remote::shellQuoted(scripts() + "/direct-ssh.sh");
 }
 
+QString teeSsh(const QString& file)
+{
+    return "tee -a " + store::remote::shellQuoted(file) + " | " + directSsh();
+}
+
 QString cutSsh(const char* side, qsizetype bytes)
 {
     return "sh " + store::remote::shellQuoted(scripts() + "/cut-ssh.sh") + ' ' + side + ' ' +

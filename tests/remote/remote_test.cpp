@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace store::remote;
 
@@ -188,6 +189,49 @@ TEST_F(RemoteTreeTest, AServerThatSendsNoMessageOfTheProtocolIsLeft)
     const std::optional<QString> why = remote->connect();
     ASSERT_TRUE(why);
     EXPECT_TRUE(why->contains("No connection to")) << why->toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The kinds of the requests a stream of them holds.
+std::vector<Kind> requestsIn(const QString& file)
+{
+    QFile stream(file);
+    if (!stream.open(QIODevice::ReadOnly))
+        return {};
+    FrameReader reader;
+    reader.append(stream.readAll());
+    std::vector<Kind> kinds;
+    while (std::optional<QCborMap> message = reader.next())
+        if (const std::optional<Request> request = requestOf(*message)) {
+            kinds.push_back(request->kind);
+            std::cerr << "  " << kindName(request->kind).toStdString() << " " << request->path.toStdString() << " " << request->paths.join(',').toStdString() << "\n";
+        }
+    return kinds;
+}
+
+TEST(RemoteRequests, Probe)
+{
+    useDirectSsh();
+    for (const QStringList& command : QList<QStringList>{{"users", "list"},
+                                                         {"rooms", "list"},
+                                                         {"users", "show", "ottilie"},
+                                                         {"users", "set", "ottilie", "credits", "5"},
+                                                         {"settings", "set", "port", "30001"}}) {
+        FixtureTree tree;
+        copySample(tree);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("requests");
+        qputenv(kSshVariable, teeSsh(file).toLocal8Bit());
+        const Ran ran = runHoteldb(urlOf(tree), command);
+        qputenv(kSshVariable, directSsh().toLocal8Bit());
+        QStringList kinds;
+        for (Kind kind : requestsIn(file))
+            kinds << kindName(kind);
+        std::cerr << command.join(' ').toStdString() << ": " << kinds.join(' ').toStdString() << " / " << ran.code << ran.err.toStdString() << "\n";
+    }
 }
 
 } // namespace
