@@ -39,10 +39,21 @@ TEST(Protocol, RequestsComeBackAsSent)
     list.kind = Kind::List;
     list.path = "database/habbos";
     list.files = QStringList{"name.txt", "pass.txt"};
+    Request named = list;
+    named.names = true;
+    Request contents = list;
+    contents.folders = false;
+    contents.contents = true;
     Request read;
     read.kind = Kind::Read;
     read.paths = QStringList{"database/configuration/settings.ini", "locale/en/locale.txt"};
-    for (const Request& sent : {update, missing, list, read}) {
+    Request saved = update;
+    saved.save = "hoteldb users set";
+    Request created;
+    created.kind = Kind::Create;
+    created.path = "database/privaterooms/3/deleted.txt";
+    created.save = "";
+    for (const Request& sent : {update, missing, list, named, contents, read, saved, created}) {
         const std::optional<QCborMap> message = throughFrame(toCbor(sent));
         ASSERT_TRUE(message);
         QString error;
@@ -55,6 +66,10 @@ TEST(Protocol, RequestsComeBackAsSent)
         EXPECT_EQ(got->files, sent.files);
         EXPECT_EQ(got->expected, sent.expected);
         EXPECT_EQ(got->bytes, sent.bytes);
+        EXPECT_EQ(got->folders, sent.folders);
+        EXPECT_EQ(got->names, sent.names);
+        EXPECT_EQ(got->contents, sent.contents);
+        EXPECT_EQ(got->save, sent.save);
     }
 }
 
@@ -70,6 +85,29 @@ TEST(Protocol, RepliesComeBackAsSent)
     EXPECT_EQ(got->entries[0].name, "alice");
     EXPECT_EQ(got->entries[0].files, listed.entries[0].files);
     EXPECT_EQ(got->entries[1].files, listed.entries[1].files);
+    EXPECT_FALSE(got->entries[0].named);
+
+    // Each entry's own listing: its names, or nothing when it could not be listed.
+    Reply named;
+    named.entries = {{"3", {QByteArray("Lounge")}, true, QStringList{"Name.txt", "owner.txt"}},
+                     {"4", {std::nullopt}, true, std::nullopt},
+                     {"5", {std::nullopt}, true, QStringList{}}};
+    const std::optional<Reply> rooms = replyOf(*throughFrame(toCbor(named)), Kind::List);
+    ASSERT_TRUE(rooms);
+    ASSERT_EQ(rooms->entries.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(rooms->entries[i].named);
+        EXPECT_EQ(rooms->entries[i].names, named.entries[i].names);
+        EXPECT_EQ(rooms->entries[i].files, named.entries[i].files);
+    }
+
+    Reply ended;
+    ended.entry = "20270101-120000-000-42-1";
+    ended.warning = "The history could not be written.";
+    const std::optional<Reply> end = replyOf(*throughFrame(toCbor(ended)), Kind::SaveEnd);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->entry, ended.entry);
+    EXPECT_EQ(end->warning, ended.warning);
 
     Reply conflict;
     conflict.conflict = true;
@@ -157,7 +195,18 @@ TEST(Protocol, RequestsNotAsTheyMustBeAreRefused)
                                                        {"kind", "list"},
                                                        {"path", "database/habbos"},
                                                        {"folders", true},
-                                                       {"files", QCborArray{"../pass.txt"}}}},
+                                                       {"files", QCborArray{"../pass.txt"}},
+                                                       {"names", false},
+                                                       {"contents", false}}},
+        {"a list that does not say whether it lists the entries",
+         QCborMap{{"id", 1},
+                  {"kind", "list"},
+                  {"path", "database/habbos"},
+                  {"folders", true},
+                  {"files", QCborArray{}},
+                  {"contents", false}}},
+        {"a save that is no text",
+         QCborMap{{"id", 1}, {"kind", "create"}, {"path", "database/x"}, {"save", QCborArray{}}}},
         {"an update without its bytes",
          QCborMap{
              {"id", 1}, {"kind", "update"}, {"path", "database/x"}, {"expected", QCborValue()}}},
@@ -183,6 +232,22 @@ TEST(Protocol, RepliesNotAsTheyMustBeAreRefused)
          Kind::Stat},
         {"an entry that is no pair",
          QCborMap{{"id", 1}, {"ok", true}, {"entries", QCborArray{QCborArray{"a"}}}}, Kind::List},
+        {"an entry of four parts",
+         QCborMap{{"id", 1},
+                  {"ok", true},
+                  {"entries", QCborArray{QCborArray{"a", QCborArray{}, QCborArray{}, 1}}}},
+         Kind::List},
+        {"an entry's names that are no list",
+         QCborMap{
+             {"id", 1}, {"ok", true}, {"entries", QCborArray{QCborArray{"a", QCborArray{}, 1}}}},
+         Kind::List},
+        {"an entry's name that is no text",
+         QCborMap{{"id", 1},
+                  {"ok", true},
+                  {"entries", QCborArray{QCborArray{"a", QCborArray{}, QCborArray{7}}}}},
+         Kind::List},
+        {"an entry id that is no text", QCborMap{{"id", 1}, {"ok", true}, {"entry", 5}},
+         Kind::SaveEnd},
         {"a conflict without what the file holds",
          QCborMap{{"id", 1}, {"ok", true}, {"conflict", true}, {"current", 3}}, Kind::Update},
     };
