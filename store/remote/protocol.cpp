@@ -5,6 +5,7 @@
 #include <QCborArray>
 #include <QCborStreamReader>
 #include <QCborValue>
+#include <QHash>
 #include <QTimeZone>
 #include <QtEndian>
 #include <array>
@@ -197,8 +198,11 @@ std::optional<history::Entry> historyEntryOf(const QCborValue& value, Fields& ou
     return entry;
 }
 
-// An entry of a List answer: [name, files] or [name, files, names or null].
-std::optional<ListedEntry> listedEntryOf(const QCborValue& item, Fields& fields)
+// An entry of a List answer: [name, files] or [name, files, names or null],
+// its names given by their places in the answer's table of names (a room's
+// few file names are the same in every room).
+std::optional<ListedEntry> listedEntryOf(const QCborValue& item, const QStringList& table,
+                                         Fields& fields)
 {
     const QCborArray parts = item.toArray();
     if (!item.isArray() || (parts.size() != 2 && parts.size() != 3) || !parts[0].isString() ||
@@ -212,10 +216,12 @@ std::optional<ListedEntry> listedEntryOf(const QCborValue& item, Fields& fields)
             if (names.toArray().size() > kMaxItems)
                 return fields.wrong("entries"), std::nullopt;
             entry.names.emplace();
+            entry.names->reserve(names.toArray().size());
             for (const QCborValue& name : names.toArray()) {
-                if (!name.isString())
+                const qint64 at = name.toInteger(-1);
+                if (!name.isInteger() || at < 0 || at >= table.size())
                     return fields.wrong("entries"), std::nullopt;
-                entry.names->append(name.toString());
+                entry.names->append(table[at]);
             }
         } else if (!names.isNull()) {
             return fields.wrong("entries"), std::nullopt;
@@ -317,14 +323,30 @@ QCborMap toCbor(const Reply& reply)
     }
     if (!reply.entries.empty()) {
         QCborArray entries;
+        QHash<QString, qsizetype> places; // in the table of names
+        QStringList table;
         for (const ListedEntry& entry : reply.entries) {
             QCborArray listed{entry.name, contentsOf(entry.files)};
-            if (entry.named)
-                listed.append(entry.names ? QCborValue(stringsOf(*entry.names))
-                                          : QCborValue(QCborValue::Null));
+            if (entry.named && entry.names) {
+                QCborArray names;
+                for (const QString& name : *entry.names) {
+                    qsizetype at = places.value(name, -1);
+                    if (at < 0) {
+                        at = table.size();
+                        places.insert(name, at);
+                        table.append(name);
+                    }
+                    names.append(at);
+                }
+                listed.append(names);
+            } else if (entry.named) {
+                listed.append(QCborValue(QCborValue::Null));
+            }
             entries.append(listed);
         }
         map[QStringLiteral("entries")] = entries;
+        if (!table.isEmpty())
+            map[QStringLiteral("names")] = stringsOf(table);
     }
     if (!reply.contents.empty())
         map[QStringLiteral("contents")] = contentsOf(reply.contents);
@@ -421,13 +443,17 @@ std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error
                 }
             break;
         case Kind::List:
-            if (message.contains(QStringLiteral("entries")))
+            if (message.contains(QStringLiteral("entries"))) {
+                const QStringList table = message.contains(QStringLiteral("names"))
+                                              ? fields.texts("names")
+                                              : QStringList();
                 for (const QCborValue& item : fields.list("entries")) {
-                    std::optional<ListedEntry> entry = listedEntryOf(item, fields);
+                    std::optional<ListedEntry> entry = listedEntryOf(item, table, fields);
                     if (!entry)
                         break;
                     reply.entries.push_back(std::move(*entry));
                 }
+            }
             break;
         case Kind::SaveEnd:
             if (message.contains(QStringLiteral("warning")))
