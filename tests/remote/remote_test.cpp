@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace store::remote;
@@ -383,6 +384,61 @@ TEST_F(Serve, ASecondSaveWhileOneGoesOnIsRefused)
     ASSERT_TRUE(swap("habbos/tobias/job.txt", "2", "first"));
     EXPECT_FALSE(swap("habbos/tobias/strength.txt", "5", "second"));
     EXPECT_NE(tree.read("habbos/tobias/strength.txt"), "5");
+}
+
+// The bytes of the requests in file up to the end of the first of kind.
+qsizetype requestBytesThrough(const QString& file, Kind kind)
+{
+    QFile stream(file);
+    if (!stream.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = stream.readAll();
+    FrameReader reader;
+    for (qsizetype at = 0; at + 4 <= bytes.size();) {
+        const qsizetype end = at + 4 + qFromBigEndian<quint32>(bytes.constData() + at);
+        reader.append(bytes.mid(at, end - at));
+        const std::optional<QCborMap> message = reader.next();
+        if (!message)
+            return -1;
+        if (const std::optional<Request> request = requestOf(*message);
+            request && request->kind == kind)
+            return end;
+        at = end;
+    }
+    return -1;
+}
+
+// Lorimen's save of a user's two files through hoteldb, its link cut once
+// the first file's swap reached the server, and no link to be had after it
+// (as for a program killed there): the server puts that file back, and the
+// program, which cannot end its save, says nothing was saved.
+TEST(RemoteCommands, ASaveCutAfterItsFirstFileLeavesTheServersFilesWhollyOld)
+{
+    useDirectSsh();
+    const QStringList command{"users", "set", "tobias", "job", "2", "strength", "5"};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("requests");
+    {
+        FixtureTree whole;
+        copySample(whole);
+        qputenv(kSshVariable, teeSsh(file).toLocal8Bit());
+        ASSERT_EQ(runHoteldb(urlOf(whole), command).code, 0);
+    }
+    const qsizetype cut = requestBytesThrough(file, Kind::Update);
+    ASSERT_GT(cut, 0);
+    FixtureTree tree;
+    copySample(tree);
+    const std::map<QString, QByteArray> before = tree.snapshot();
+    const QString once = store::remote::shellQuoted(dir.filePath("connected"));
+    qputenv(kSshVariable,
+            ("test -e " + once + " && exit 255; touch " + once + "; " + cutSsh("in", cut))
+                .toLocal8Bit());
+    const Ran ran = runHoteldb(urlOf(tree), command);
+    qputenv(kSshVariable, directSsh().toLocal8Bit());
+    EXPECT_NE(ran.code, 0);
+    EXPECT_TRUE(ran.err.contains("The connection to testhost was lost; nothing was saved."))
+        << ran.err.toStdString();
+    EXPECT_EQ(tree.snapshot(), before);
 }
 
 TEST(RemoteServe, TakesNoOptionOfOutput)
