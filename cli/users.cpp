@@ -116,27 +116,20 @@ void usersShow(Session& session, const QStringList& operands)
     if (!found)
         noSuchUser(session, found, Refusal::Named);
     const QString folder = *found;
-    // The folder and every record file looked at in one read (one request
-    // on a tree on another machine).
+    // The folder and every record file looked at in one read.
     const QStringList files{tree::user::kName,    tree::user::kPassword,
                             tree::user::kMission, tree::user::kConsoleMission,
                             tree::user::kBadges,  tree::user::kCredits,
                             tree::user::kTickets, tree::user::kRank,
                             tree::user::kJob,     tree::user::kStrength};
-    QStringList paths{folder};
-    for (const QString& file : files)
-        paths << tree::within(folder, file);
-    std::vector<store::PathKind> kinds;
-    const std::vector<std::optional<QByteArray>> read = store::readMany(paths, kinds);
-    if (kinds.front() != store::PathKind::Folder)
+    const users::LoadedUser loaded = users::loadUser(folder, files);
+    if (!loaded.folder)
         noSuchUser(session, found, Refusal::Named);
     // As recordOf gives it: nothing for no file, empty for an empty or
     // unreadable one.
     const auto record = [&](const QString& file) -> std::optional<QString> {
-        const size_t at = size_t(files.indexOf(file)) + 1;
-        if (kinds[at] != store::PathKind::File)
-            return std::nullopt;
-        return read[at] && !read[at]->isEmpty() ? store::decode(*read[at]) : QString();
+        const users::LoadedUser::File& got = loaded.files[size_t(files.indexOf(file))];
+        return got.there ? std::optional<QString>(got.text) : std::nullopt;
     };
 
     QJsonObject json{{"folder", session.shown(folder)}};
@@ -234,15 +227,14 @@ struct User {
 template <class Records>
 bool lookAtUser(const QString& folder, const Records& records, QStringList& present)
 {
-    QStringList paths{folder};
+    QStringList files;
     for (const users::Record& record : records)
-        paths << tree::within(folder, record.file);
-    std::vector<store::PathKind> kinds;
-    store::readMany(paths, kinds);
-    for (qsizetype i = 1; i < paths.size(); ++i)
-        if (kinds[size_t(i)] == store::PathKind::File)
-            present << QLatin1String(records[size_t(i - 1)].file);
-    return kinds.front() == store::PathKind::Folder;
+        files << QLatin1String(record.file);
+    const users::LoadedUser loaded = users::loadUser(folder, files);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (loaded.files[size_t(i)].there)
+            present << files[i];
+    return loaded.folder;
 }
 
 User findUser(Session& session, Program program, const QString& name)

@@ -188,6 +188,23 @@ bool hasRecord(const QString& userFolder, const QString& file)
     return store::isFile(recordFile(userFolder, file));
 }
 
+LoadedUser loadUser(const QString& userFolder, const QStringList& files)
+{
+    QStringList paths{userFolder};
+    for (const QString& file : files)
+        paths << recordFile(userFolder, file);
+    std::vector<store::PathKind> kinds;
+    const std::vector<std::optional<QByteArray>> read = store::readMany(paths, kinds);
+    LoadedUser loaded;
+    loaded.folder = kinds.front() == store::PathKind::Folder;
+    for (size_t i = 1; i < read.size(); ++i)
+        // An empty record reads as nothing, as readAll gives it.
+        loaded.files.push_back(
+            {read[i] && !read[i]->isEmpty() ? store::decode(*read[i]) : QString(),
+             kinds[i] == store::PathKind::File});
+    return loaded;
+}
+
 store::Written writeRecord(const QString& userFolder, const QString& file, const QString& text)
 {
     return store::writeExisting(recordFile(userFolder, file), text);

@@ -50,7 +50,9 @@ void checkRequest(const QCborMap& message)
     const std::optional<Request> again = requestOf(toCbor(*request));
     if (!again || again->kind != request->kind || again->path != request->path ||
         again->paths != request->paths || again->files != request->files ||
-        again->expected != request->expected || again->bytes != request->bytes)
+        again->expected != request->expected || again->bytes != request->bytes ||
+        again->folders != request->folders || again->names != request->names ||
+        again->contents != request->contents || again->save != request->save)
         fail("a request sent again reads back otherwise");
 }
 
