@@ -72,8 +72,7 @@ void usersList(Session& session, const QStringList& operands)
         refuse(QStringLiteral("The folder %1 does not exist, so no user can be listed.")
                    .arg(session.shown(habbos)));
     };
-    if (!store::isFolder(habbos))
-        noFolder();
+    // A missing folder lists nothing: the listing itself tells.
     const QString match = session.options.value("match");
     const bool sort = session.options.has("sort");
     Listing listing(session.out, session.options.json, "users");

@@ -223,8 +223,8 @@ TEST(RemoteRequests, EachCommandTakesItsFewRoundTrips)
         QStringList command;
         size_t roundTrips;
     } cases[] = {
-        {{"users", "list"}, 3},                           // the habbos folder looked at, listed
-        {{"rooms", "list"}, 3},                           // likewise privaterooms
+        {{"users", "list"}, 2},                           // listed with every user's name file
+        {{"rooms", "list"}, 2},                           // listed with each room's files
         {{"users", "show", "ottilie"}, 3},                // the record, the job names
         {{"users", "set", "ottilie", "credits", "5"}, 4}, // the record, the swap, the end
         {{"users", "set", "tobias", "job", "2", "strength", "5"}, 5},
