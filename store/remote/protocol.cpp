@@ -18,7 +18,7 @@ struct KindName {
     const char* name;
 };
 
-constexpr std::array<KindName, 10> kKinds = {{
+constexpr std::array<KindName, 9> kKinds = {{
     {Kind::Hello, "hello"},
     {Kind::Stat, "stat"},
     {Kind::List, "list"},
@@ -26,7 +26,6 @@ constexpr std::array<KindName, 10> kKinds = {{
     {Kind::Update, "update"},
     {Kind::Create, "create"},
     {Kind::Remove, "remove"},
-    {Kind::SaveBegin, "save-begin"},
     {Kind::SaveEnd, "save-end"},
     {Kind::History, "history"},
 }};
@@ -295,7 +294,6 @@ QCborMap toCbor(const Request& request)
         if (request.save)
             map[QStringLiteral("save")] = *request.save;
         break;
-    case Kind::SaveBegin: map[QStringLiteral("what")] = request.what; break;
     case Kind::SaveEnd:
     case Kind::History: break;
     }
@@ -407,7 +405,6 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
             if (message.contains(QStringLiteral("save")))
                 request.save = fields.text("save");
             break;
-        case Kind::SaveBegin: request.what = fields.text("what"); break;
         case Kind::SaveEnd:
         case Kind::History: break;
         }
@@ -469,8 +466,7 @@ std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error
             break;
         case Kind::Update:
         case Kind::Create:
-        case Kind::Remove:
-        case Kind::SaveBegin: break;
+        case Kind::Remove: break;
         }
     }
     return whole(fields, std::move(reply), error);

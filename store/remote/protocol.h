@@ -44,10 +44,10 @@ enum class Kind {
     Update, // path, expected (null: not there), bytes: swapped when the file still holds expected
     Create, // path: made empty, replacing one there
     Remove, // path, expected: deleted when it still holds expected
-    // (a write may carry save: the save of the history that SaveBegin begins, begun with it)
-    SaveBegin, // what: the files changed until SaveEnd make one entry of the history
-    SaveEnd,   // answers the id of the entry the save made, and the history's warning
-    History,   // the entries of the tree's history, newest first, as CBOR maps
+    // (a write may carry save: what the save it begins is, whose files until
+    // SaveEnd make one entry of the history)
+    SaveEnd, // answers the id of the entry the save made, and the history's warning
+    History, // the entries of the tree's history, newest first, as CBOR maps
 };
 
 // The kind's name on the wire; nothing for a name that is none.
@@ -70,7 +70,6 @@ struct Request {
     bool contents = false;              // List of files: each file's bytes too
     std::optional<QByteArray> expected; // Update, Remove
     QByteArray bytes;                   // Update
-    QString what;                       // SaveBegin
     std::optional<QString> save;        // Update, Create, Remove: a save begun with the write
 };
 

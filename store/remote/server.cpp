@@ -145,11 +145,6 @@ Reply Server::answer(const Request& request)
         }
         return answered(request.id, tree_.deleteFile(path));
     }
-    case Kind::SaveBegin:
-        if (save_)
-            return failed(request.id, QStringLiteral("A save is already under way."));
-        save_ = tree_.save(request.what);
-        return reply;
     case Kind::SaveEnd:
         if (!save_)
             return failed(request.id, QStringLiteral("No save is under way."));

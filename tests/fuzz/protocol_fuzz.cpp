@@ -28,10 +28,9 @@ namespace {
 }
 
 constexpr store::remote::Kind kKinds[] = {
-    store::remote::Kind::Hello,   store::remote::Kind::Stat,      store::remote::Kind::List,
-    store::remote::Kind::Read,    store::remote::Kind::Update,    store::remote::Kind::Create,
-    store::remote::Kind::Remove,  store::remote::Kind::SaveBegin, store::remote::Kind::SaveEnd,
-    store::remote::Kind::History,
+    store::remote::Kind::Hello,  store::remote::Kind::Stat,    store::remote::Kind::List,
+    store::remote::Kind::Read,   store::remote::Kind::Update,  store::remote::Kind::Create,
+    store::remote::Kind::Remove, store::remote::Kind::SaveEnd, store::remote::Kind::History,
 };
 
 void checkRequest(const QCborMap& message)
