@@ -4,6 +4,7 @@
 
 #include <QCborArray>
 #include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QHash>
 #include <QTimeZone>
@@ -44,12 +45,21 @@ QCborArray stringsOf(const QStringList& list)
     return array;
 }
 
-QCborArray contentsOf(const std::vector<std::optional<QByteArray>>& files)
+// Bytes, or null for nothing, and a list of them, as a reply is written.
+void appendBytes(QCborStreamWriter& out, const std::optional<QByteArray>& bytes)
 {
-    QCborArray array;
+    if (bytes)
+        out.appendByteString(bytes->constData(), bytes->size());
+    else
+        out.appendNull();
+}
+
+void appendContents(QCborStreamWriter& out, const std::vector<std::optional<QByteArray>>& files)
+{
+    out.startArray(quint64(files.size()));
     for (const std::optional<QByteArray>& file : files)
-        array.append(bytesOrNull(file));
-    return array;
+        appendBytes(out, file);
+    out.endArray();
 }
 
 // Reads the fields of a message, remembering the first that is not as it must
@@ -197,6 +207,44 @@ std::optional<history::Entry> historyEntryOf(const QCborValue& value, Fields& ou
     return entry;
 }
 
+// The entries of a List answer, and the table of the names of their own
+// listings (each name once; an entry's names are places in it).
+void writeEntries(QCborStreamWriter& out, const std::vector<ListedEntry>& entries)
+{
+    QHash<QString, qsizetype> places;
+    QStringList table;
+    for (const ListedEntry& entry : entries)
+        for (const QString& name : entry.names.value_or(QStringList()))
+            if (!places.contains(name)) {
+                places.insert(name, table.size());
+                table.append(name);
+            }
+    if (!table.isEmpty()) {
+        out.append(QLatin1StringView("names"));
+        out.startArray(quint64(table.size()));
+        for (const QString& name : table)
+            out.append(name);
+        out.endArray();
+    }
+    out.append(QLatin1StringView("entries"));
+    out.startArray(quint64(entries.size()));
+    for (const ListedEntry& entry : entries) {
+        out.startArray(entry.named ? 3 : 2);
+        out.append(entry.name);
+        appendContents(out, entry.files);
+        if (entry.named && entry.names) {
+            out.startArray(quint64(entry.names->size()));
+            for (const QString& name : *entry.names)
+                out.append(qint64(places.value(name)));
+            out.endArray();
+        } else if (entry.named) {
+            out.appendNull();
+        }
+        out.endArray();
+    }
+    out.endArray();
+}
+
 // An entry of a List answer: [name, files] or [name, files, names or null],
 // its names given by their places in the answer's table of names (a room's
 // few file names are the same in every room).
@@ -300,65 +348,65 @@ QCborMap toCbor(const Request& request)
     return map;
 }
 
-QCborMap toCbor(const Reply& reply)
+QByteArray frame(const Reply& reply)
 {
-    QCborMap map{{QStringLiteral("id"), reply.id}, {QStringLiteral("ok"), reply.ok}};
+    // Written as it is encoded: a list of 100,000 entries goes straight into
+    // the bytes, with no tree of values made first.
+    QByteArray body;
+    QCborStreamWriter out(&body);
+    const auto key = [&](const char* name) { out.append(QLatin1StringView(name)); };
+    out.startMap();
+    key("id");
+    out.append(reply.id);
+    key("ok");
+    out.append(reply.ok);
     if (!reply.ok) {
-        map[QStringLiteral("error")] = reply.error;
-        return map;
-    }
-    if (reply.conflict) {
-        map[QStringLiteral("conflict")] = true;
-        map[QStringLiteral("current")] = bytesOrNull(reply.current);
-    }
-    if (reply.version)
-        map[QStringLiteral("version")] = reply.version;
-    if (!reply.states.empty()) {
-        QCborArray states;
-        for (PathState state : reply.states)
-            states.append(int(state));
-        map[QStringLiteral("states")] = states;
-    }
-    if (!reply.entries.empty()) {
-        QCborArray entries;
-        QHash<QString, qsizetype> places; // in the table of names
-        QStringList table;
-        for (const ListedEntry& entry : reply.entries) {
-            QCborArray listed{entry.name, contentsOf(entry.files)};
-            if (entry.named && entry.names) {
-                QCborArray names;
-                for (const QString& name : *entry.names) {
-                    qsizetype at = places.value(name, -1);
-                    if (at < 0) {
-                        at = table.size();
-                        places.insert(name, at);
-                        table.append(name);
-                    }
-                    names.append(at);
-                }
-                listed.append(names);
-            } else if (entry.named) {
-                listed.append(QCborValue(QCborValue::Null));
-            }
-            entries.append(listed);
+        key("error");
+        out.append(reply.error);
+    } else {
+        if (reply.conflict) {
+            key("conflict");
+            out.append(true);
+            key("current");
+            appendBytes(out, reply.current);
         }
-        map[QStringLiteral("entries")] = entries;
-        if (!table.isEmpty())
-            map[QStringLiteral("names")] = stringsOf(table);
+        if (reply.version) {
+            key("version");
+            out.append(reply.version);
+        }
+        if (!reply.states.empty()) {
+            key("states");
+            out.startArray(quint64(reply.states.size()));
+            for (PathState state : reply.states)
+                out.append(int(state));
+            out.endArray();
+        }
+        if (!reply.entries.empty())
+            writeEntries(out, reply.entries);
+        if (!reply.contents.empty()) {
+            key("contents");
+            appendContents(out, reply.contents);
+        }
+        if (!reply.warning.isEmpty()) {
+            key("warning");
+            out.append(reply.warning);
+        }
+        if (!reply.entry.isEmpty()) {
+            key("entry");
+            out.append(reply.entry);
+        }
+        if (!reply.history.empty()) {
+            key("history");
+            out.startArray(quint64(reply.history.size()));
+            for (const history::Entry& entry : reply.history)
+                historyEntryToCbor(entry).toCborValue().toCbor(out);
+            out.endArray();
+        }
     }
-    if (!reply.contents.empty())
-        map[QStringLiteral("contents")] = contentsOf(reply.contents);
-    if (!reply.warning.isEmpty())
-        map[QStringLiteral("warning")] = reply.warning;
-    if (!reply.entry.isEmpty())
-        map[QStringLiteral("entry")] = reply.entry;
-    if (!reply.history.empty()) {
-        QCborArray history;
-        for (const history::Entry& entry : reply.history)
-            history.append(historyEntryToCbor(entry));
-        map[QStringLiteral("history")] = history;
-    }
-    return map;
+    out.endMap();
+    QByteArray framed(4, '\0');
+    qToBigEndian(quint32(body.size()), framed.data());
+    return framed + body;
 }
 
 std::optional<Request> requestOf(const QCborMap& message, QString* error)

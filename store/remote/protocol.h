@@ -97,10 +97,10 @@ struct Reply {
     std::vector<history::Entry> history;             // History
 };
 
-// A message in its frame.
+// A message in its frame; a reply in its frame.
 QByteArray frame(const QCborMap& message);
 QCborMap toCbor(const Request& request);
-QCborMap toCbor(const Reply& reply);
+QByteArray frame(const Reply& reply);
 
 // The request or reply a message holds; nothing, with why in error, for one
 // that is not well formed.

@@ -47,13 +47,13 @@ QString Server::dataPath(const QString& treePath) const
     return tree_.folder() + u'\\' + QString(treePath).replace(u'/', u'\\');
 }
 
-QCborMap Server::answer(const QCborMap& message)
+QByteArray Server::answer(const QCborMap& message)
 {
     QString error;
     const std::optional<Request> request = requestOf(message, &error);
     if (!request)
-        return toCbor(failed(message.value(QStringLiteral("id")).toInteger(), error));
-    return toCbor(answer(*request));
+        return frame(failed(message.value(QStringLiteral("id")).toInteger(), error));
+    return frame(answer(*request));
 }
 
 Reply Server::answer(const Request& request)
@@ -167,10 +167,10 @@ int Server::serve(QIODevice& input, QIODevice& output)
                 return dropSave(), 0;
         if (reader.failed()) {
             dropSave();
-            output.write(frame(toCbor(failed(0, reader.error()))));
+            output.write(frame(failed(0, reader.error())));
             return 1;
         }
-        if (output.write(frame(answer(*message))) < 0)
+        if (output.write(answer(*message)) < 0)
             return dropSave(), 0; // the link is gone: nothing more will be asked
     }
 }

@@ -18,8 +18,8 @@ public:
     // Answers on tree, whose folder is the tree's folder on this machine.
     explicit Server(Tree& tree) : tree_(tree) {}
 
-    // The answer to one message.
-    QCborMap answer(const QCborMap& message);
+    // The answer to one message, in its frame.
+    QByteArray answer(const QCborMap& message);
 
     // Answers the frames read from input on output, one at a time, until
     // input ends or output cannot be written (0), or input breaks the

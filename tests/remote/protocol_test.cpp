@@ -11,11 +11,16 @@ using namespace store::remote;
 
 namespace {
 
-std::optional<QCborMap> throughFrame(const QCborMap& message)
+std::optional<QCborMap> throughFrame(const QByteArray& framed)
 {
     FrameReader reader;
-    reader.append(frame(message));
+    reader.append(framed);
     return reader.next();
+}
+
+std::optional<QCborMap> throughFrame(const QCborMap& message)
+{
+    return throughFrame(frame(message));
 }
 
 QByteArray lengthOf(quint32 length)
@@ -79,7 +84,7 @@ TEST(Protocol, RepliesComeBackAsSent)
     listed.id = 3;
     listed.entries = {{"alice", {QByteArray("Alice"), std::nullopt}},
                       {"bob", {QByteArray(), QByteArray("x")}}};
-    const std::optional<Reply> got = replyOf(*throughFrame(toCbor(listed)), Kind::List);
+    const std::optional<Reply> got = replyOf(*throughFrame(frame(listed)), Kind::List);
     ASSERT_TRUE(got);
     ASSERT_EQ(got->entries.size(), 2u);
     EXPECT_EQ(got->entries[0].name, "alice");
@@ -92,7 +97,7 @@ TEST(Protocol, RepliesComeBackAsSent)
     named.entries = {{"3", {QByteArray("Lounge")}, true, QStringList{"Name.txt", "owner.txt"}},
                      {"4", {std::nullopt}, true, std::nullopt},
                      {"5", {std::nullopt}, true, QStringList{}}};
-    const std::optional<Reply> rooms = replyOf(*throughFrame(toCbor(named)), Kind::List);
+    const std::optional<Reply> rooms = replyOf(*throughFrame(frame(named)), Kind::List);
     ASSERT_TRUE(rooms);
     ASSERT_EQ(rooms->entries.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -104,7 +109,7 @@ TEST(Protocol, RepliesComeBackAsSent)
     Reply ended;
     ended.entry = "20270101-120000-000-42-1";
     ended.warning = "The history could not be written.";
-    const std::optional<Reply> end = replyOf(*throughFrame(toCbor(ended)), Kind::SaveEnd);
+    const std::optional<Reply> end = replyOf(*throughFrame(frame(ended)), Kind::SaveEnd);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->entry, ended.entry);
     EXPECT_EQ(end->warning, ended.warning);
@@ -112,7 +117,7 @@ TEST(Protocol, RepliesComeBackAsSent)
     Reply conflict;
     conflict.conflict = true;
     conflict.current = QByteArray("newer");
-    const std::optional<Reply> found = replyOf(*throughFrame(toCbor(conflict)), Kind::Update);
+    const std::optional<Reply> found = replyOf(*throughFrame(frame(conflict)), Kind::Update);
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->conflict);
     EXPECT_EQ(found->current, QByteArray("newer"));
@@ -120,7 +125,7 @@ TEST(Protocol, RepliesComeBackAsSent)
     Reply refusal;
     refusal.ok = false;
     refusal.error = "It is a folder.";
-    const std::optional<Reply> failed = replyOf(*throughFrame(toCbor(refusal)), Kind::Update);
+    const std::optional<Reply> failed = replyOf(*throughFrame(frame(refusal)), Kind::Update);
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->ok);
     EXPECT_EQ(failed->error, "It is a folder.");

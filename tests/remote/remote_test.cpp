@@ -138,7 +138,7 @@ qsizetype helloAndRead(const QByteArray& bytes, bool answers)
     Reply read;
     read.id = 2;
     read.contents = {bytes};
-    return frame(toCbor(hello)).size() + frame(toCbor(read)).size();
+    return frame(hello).size() + frame(read).size();
 }
 
 TEST_F(RemoteTreeTest, ALinkCutDuringASaveSaysWhetherItWasStored)
