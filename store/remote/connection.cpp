@@ -145,7 +145,7 @@ std::optional<Reply> Connection::receive(const Request& request, QString* error,
     const QDeadlineTimer deadline(answerMs_);
     for (;;) {
         reader_.append(process_->readAllStandardOutput());
-        if (std::optional<QCborMap> message = reader_.next()) {
+        if (std::optional<QByteArray> message = reader_.nextBody()) {
             QString why;
             std::optional<Reply> reply = replyOf(*message, request.kind, &why);
             if (!reply || reply->id != request.id)

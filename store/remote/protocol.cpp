@@ -245,36 +245,115 @@ void writeEntries(QCborStreamWriter& out, const std::vector<ListedEntry>& entrie
     out.endArray();
 }
 
-// An entry of a List answer: [name, files] or [name, files, names or null],
-// its names given by their places in the answer's table of names (a room's
-// few file names are the same in every room).
-std::optional<ListedEntry> listedEntryOf(const QCborValue& item, const QStringList& table,
-                                         Fields& fields)
+// Reads CBOR items off a stream, false for an item not as it must be.
+bool readText(QCborStreamReader& in, QString& text)
 {
-    const QCborArray parts = item.toArray();
-    if (!item.isArray() || (parts.size() != 2 && parts.size() != 3) || !parts[0].isString() ||
-        !parts[1].isArray())
-        return fields.wrong("entries"), std::nullopt;
-    ListedEntry entry{parts[0].toString(), fields.contents(parts[1].toArray(), "entries")};
-    if (parts.size() == 3) {
+    if (!in.isString())
+        return false;
+    text.clear();
+    for (auto chunk = in.readString();; chunk = in.readString()) {
+        if (chunk.status == QCborStreamReader::EndOfString)
+            return true;
+        if (chunk.status != QCborStreamReader::Ok)
+            return false;
+        if (text.isEmpty())
+            text = std::move(chunk.data);
+        else
+            text += chunk.data;
+    }
+}
+
+bool readBytesOrNull(QCborStreamReader& in, std::optional<QByteArray>& bytes)
+{
+    if (in.isNull()) {
+        bytes.reset();
+        return in.next();
+    }
+    if (!in.isByteArray())
+        return false;
+    bytes.emplace();
+    for (auto chunk = in.readByteArray();; chunk = in.readByteArray()) {
+        if (chunk.status == QCborStreamReader::EndOfString)
+            return true;
+        if (chunk.status != QCborStreamReader::Ok)
+            return false;
+        if (bytes->isEmpty())
+            *bytes = std::move(chunk.data);
+        else
+            *bytes += chunk.data;
+    }
+}
+
+// Reads the items of an array (at most kMaxItems) with item.
+template <class Item> bool readArray(QCborStreamReader& in, const Item& item)
+{
+    if (!in.isArray() || (in.isLengthKnown() && in.length() > quint64(kMaxItems)))
+        return false;
+    in.enterContainer();
+    for (qsizetype count = 0; in.hasNext(); ++count)
+        if (count >= kMaxItems || !item() || in.lastError() != QCborError::NoError)
+            return false;
+    return in.lastError() == QCborError::NoError && in.leaveContainer();
+}
+
+// The entries of a List answer as they stream in: [name, files] or [name,
+// files, names or null], an entry's names given by their places in the
+// answer's table of names (a room's few file names are the same in every
+// room), which may come before or after them.
+struct StreamedEntries {
+    std::vector<ListedEntry> entries;
+    std::vector<std::vector<qint64>> places; // of each named entry's names
+    QStringList table;
+};
+
+bool readEntry(QCborStreamReader& in, StreamedEntries& read)
+{
+    if (!in.isArray())
+        return false;
+    in.enterContainer();
+    ListedEntry entry;
+    std::vector<qint64> places;
+    if (!in.hasNext() || !readText(in, entry.name) || !in.hasNext() ||
+        !readArray(in, [&] { return readBytesOrNull(in, entry.files.emplace_back()); }))
+        return false;
+    if (in.hasNext()) {
         entry.named = true;
-        const QCborValue names = parts[2];
-        if (names.isArray()) {
-            if (names.toArray().size() > kMaxItems)
-                return fields.wrong("entries"), std::nullopt;
+        if (in.isNull()) {
+            in.next();
+        } else {
             entry.names.emplace();
-            entry.names->reserve(names.toArray().size());
-            for (const QCborValue& name : names.toArray()) {
-                const qint64 at = name.toInteger(-1);
-                if (!name.isInteger() || at < 0 || at >= table.size())
-                    return fields.wrong("entries"), std::nullopt;
-                entry.names->append(table[at]);
-            }
-        } else if (!names.isNull()) {
-            return fields.wrong("entries"), std::nullopt;
+            if (!readArray(in, [&] {
+                    if (!in.isInteger())
+                        return false;
+                    places.push_back(in.toInteger());
+                    return in.next();
+                }))
+                return false;
         }
     }
-    return entry;
+    if (in.lastError() != QCborError::NoError || in.hasNext() || !in.leaveContainer())
+        return false;
+    read.entries.push_back(std::move(entry));
+    read.places.push_back(std::move(places));
+    return true;
+}
+
+// The entries with their names taken from the table; false for a place
+// that is none of it.
+bool namesPlaced(StreamedEntries& read)
+{
+    for (size_t i = 0; i < read.entries.size(); ++i) {
+        std::optional<QStringList>& names = read.entries[i].names;
+        if (!names)
+            continue;
+        names->reserve(qsizetype(read.places[i].size()));
+        for (const qint64 at : read.places[i]) {
+            if (at < 0 || at >= read.table.size())
+                return false;
+            names->append(read.table[at]);
+        }
+    }
+    return true;
 }
 
 // message when every field of it was read as it must be; else nothing,
@@ -287,6 +366,54 @@ std::optional<Message> whole(const Fields& fields, Message message, QString* err
     if (error)
         *error = fields.error();
     return std::nullopt;
+}
+
+std::optional<Reply> replyFieldsOf(const QCborMap& message, Kind asked, QString* error)
+{
+    Fields fields(message);
+    Reply reply;
+    reply.id = fields.integer("id");
+    reply.ok = fields.boolean("ok");
+    if (!reply.ok) {
+        reply.error = fields.text("error");
+    } else {
+        if (message.contains(QStringLiteral("conflict"))) {
+            reply.conflict = fields.boolean("conflict");
+            reply.current = fields.bytesOrNothing("current");
+        }
+        switch (asked) {
+        case Kind::Hello: reply.version = int(fields.integer("version")); break;
+        case Kind::Stat:
+        case Kind::Read:
+            if (message.contains(QStringLiteral("contents")))
+                reply.contents = fields.contents(fields.list("contents"), "contents");
+            if (message.contains(QStringLiteral("states")))
+                for (const QCborValue& state : fields.list("states")) {
+                    const qint64 number = state.toInteger(-1);
+                    if (!state.isInteger() || number < 0 || number > int(PathState::Folder))
+                        fields.wrong("states");
+                    reply.states.push_back(PathState(number));
+                }
+            break;
+        case Kind::SaveEnd:
+            if (message.contains(QStringLiteral("warning")))
+                reply.warning = fields.text("warning");
+            if (message.contains(QStringLiteral("entry")))
+                reply.entry = fields.text("entry");
+            break;
+        case Kind::History:
+            if (message.contains(QStringLiteral("history")))
+                for (const QCborValue& item : fields.list("history"))
+                    if (std::optional<history::Entry> entry = historyEntryOf(item, fields))
+                        reply.history.push_back(*entry);
+            break;
+        case Kind::List: // read as they stream in (entriesOf)
+        case Kind::Update:
+        case Kind::Create:
+        case Kind::Remove: break;
+        }
+    }
+    return whole(fields, std::move(reply), error);
 }
 
 } // namespace
@@ -460,64 +587,60 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
     return whole(fields, std::move(request), error);
 }
 
+std::optional<Reply> replyOf(const QByteArray& body, Kind asked, QString* error)
+{
+    // A list's entries (100,000 of them) are read as they stream in, every
+    // other field as a value.
+    const auto refused = [&](const char* key) -> std::optional<Reply> {
+        if (error)
+            *error = key ? QStringLiteral("The field \"%1\" is missing or not as it must be.")
+                               .arg(QLatin1String(key))
+                         : QStringLiteral("A message is not well formed.");
+        return std::nullopt;
+    };
+    QCborStreamReader in(body);
+    if (!in.isMap())
+        return refused(nullptr);
+    in.enterContainer();
+    QCborMap fields;
+    StreamedEntries listed;
+    bool hasEntries = false;
+    while (in.hasNext()) {
+        QString key;
+        if (!readText(in, key))
+            return refused(nullptr);
+        if (asked == Kind::List && key == QLatin1String("entries")) {
+            hasEntries = true;
+            if (!readArray(in, [&] { return readEntry(in, listed); }))
+                return refused("entries");
+        } else if (asked == Kind::List && key == QLatin1String("names")) {
+            if (!readArray(in, [&] { return readText(in, listed.table.emplace_back()); }))
+                return refused("names");
+        } else {
+            // A value read short is not taken (a map cannot hold it).
+            const QCborValue value = QCborValue::fromCbor(in);
+            if (in.lastError() != QCborError::NoError)
+                return refused(nullptr);
+            fields.insert(key, value);
+        }
+        if (in.lastError() != QCborError::NoError)
+            return refused(nullptr);
+    }
+    if (in.lastError() != QCborError::NoError || !in.leaveContainer() ||
+        in.currentOffset() != body.size())
+        return refused(nullptr);
+    std::optional<Reply> reply = replyFieldsOf(fields, asked, error);
+    if (reply && reply->ok && hasEntries) {
+        if (!namesPlaced(listed))
+            return refused("entries");
+        reply->entries = std::move(listed.entries);
+    }
+    return reply;
+}
+
 std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error)
 {
-    Fields fields(message);
-    Reply reply;
-    reply.id = fields.integer("id");
-    reply.ok = fields.boolean("ok");
-    if (!reply.ok) {
-        reply.error = fields.text("error");
-    } else {
-        if (message.contains(QStringLiteral("conflict"))) {
-            reply.conflict = fields.boolean("conflict");
-            reply.current = fields.bytesOrNothing("current");
-        }
-        switch (asked) {
-        case Kind::Hello: reply.version = int(fields.integer("version")); break;
-        case Kind::Stat:
-        case Kind::Read:
-            if (message.contains(QStringLiteral("contents")))
-                reply.contents = fields.contents(fields.list("contents"), "contents");
-            if (message.contains(QStringLiteral("states")))
-                for (const QCborValue& state : fields.list("states")) {
-                    const qint64 number = state.toInteger(-1);
-                    if (!state.isInteger() || number < 0 || number > int(PathState::Folder))
-                        fields.wrong("states");
-                    reply.states.push_back(PathState(number));
-                }
-            break;
-        case Kind::List:
-            if (message.contains(QStringLiteral("entries"))) {
-                const QStringList table = message.contains(QStringLiteral("names"))
-                                              ? fields.texts("names")
-                                              : QStringList();
-                for (const QCborValue& item : fields.list("entries")) {
-                    std::optional<ListedEntry> entry = listedEntryOf(item, table, fields);
-                    if (!entry)
-                        break;
-                    reply.entries.push_back(std::move(*entry));
-                }
-            }
-            break;
-        case Kind::SaveEnd:
-            if (message.contains(QStringLiteral("warning")))
-                reply.warning = fields.text("warning");
-            if (message.contains(QStringLiteral("entry")))
-                reply.entry = fields.text("entry");
-            break;
-        case Kind::History:
-            if (message.contains(QStringLiteral("history")))
-                for (const QCborValue& item : fields.list("history"))
-                    if (std::optional<history::Entry> entry = historyEntryOf(item, fields))
-                        reply.history.push_back(*entry);
-            break;
-        case Kind::Update:
-        case Kind::Create:
-        case Kind::Remove: break;
-        }
-    }
-    return whole(fields, std::move(reply), error);
+    return replyOf(message.toCborValue().toCbor(), asked, error);
 }
 
 void FrameReader::append(const QByteArray& bytes)
@@ -536,6 +659,23 @@ qsizetype FrameReader::wanted() const
 
 std::optional<QCborMap> FrameReader::next()
 {
+    const std::optional<QByteArray> body = nextBody();
+    if (!body)
+        return std::nullopt;
+    // One map, and nothing after it.
+    QCborStreamReader reader(*body);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || !value.isMap() ||
+        reader.currentOffset() != body->size()) {
+        error_ = QStringLiteral("A message is not well formed.");
+        buffer_.clear();
+        return std::nullopt;
+    }
+    return value.toMap();
+}
+
+std::optional<QByteArray> FrameReader::nextBody()
+{
     if (failed() || buffer_.size() < 4)
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(buffer_.constData());
@@ -547,18 +687,9 @@ std::optional<QCborMap> FrameReader::next()
     }
     if (buffer_.size() < 4 + qsizetype(length))
         return std::nullopt;
-    const QByteArray body = buffer_.mid(4, length);
+    QByteArray body = buffer_.mid(4, length);
     buffer_.remove(0, 4 + length);
-    // One map, and nothing after it.
-    QCborStreamReader reader(body);
-    const QCborValue value = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError || !value.isMap() ||
-        reader.currentOffset() != body.size()) {
-        error_ = QStringLiteral("A message is not well formed.");
-        buffer_.clear();
-        return std::nullopt;
-    }
-    return value.toMap();
+    return body;
 }
 
 bool isTreePath(const QString& path)

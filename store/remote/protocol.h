@@ -105,6 +105,7 @@ QByteArray frame(const Reply& reply);
 // The request or reply a message holds; nothing, with why in error, for one
 // that is not well formed.
 std::optional<Request> requestOf(const QCborMap& message, QString* error = nullptr);
+std::optional<Reply> replyOf(const QByteArray& body, Kind asked, QString* error = nullptr);
 std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error = nullptr);
 
 // Cuts frames out of a stream as its bytes come in.
@@ -117,6 +118,9 @@ public:
     // are needed, and nothing with failed() true once the stream broke the
     // framing (too long, or not a CBOR map), after which it gives nothing.
     std::optional<QCborMap> next();
+    // The next whole message's bytes, as they came (a reply: replyOf reads
+    // them as they stream in, and judges them).
+    std::optional<QByteArray> nextBody();
 
     // The bytes still wanted before next() can give the message under way
     // (its length first, then its body), for a reader that blocks.
