@@ -10,7 +10,9 @@
 // A request is the store's operation, not a system call's: a whole folder
 // listed with the chosen files of every entry read, many files read at once,
 // one change of a file swapped on the server. Paths are relative to the tree
-// (see isTreePath), never absolute.
+// (see isTreePath), never absolute. The answers come in the order of the
+// requests, so a program sends its first request right behind the hello, in
+// the same round trip.
 #include "store/history.h"
 
 #include <QByteArray>
