@@ -71,12 +71,14 @@ Session::Session(const Invocation& invocation, const Options& options, QTextStre
 
 Session::~Session() = default;
 
-void Session::connect()
+void Session::connect(const QStringList& first)
 {
     if (!remote_)
         return;
-    if (const std::optional<QString> why = remote_->connect({databasePath, settingsPath}, started_))
+    if (const std::optional<QString> why =
+            remote_->connect(QStringList{databasePath, settingsPath} + first, started_))
         refuse(*why);
+    started_.resize(2);
 }
 
 bool Session::hasDatabase() const

@@ -67,7 +67,9 @@ public:
     // The tree on another machine that --root ssh://... names, connected
     // here (stops when it cannot be); nullptr for a tree on this machine.
     store::remote::RemoteTree* remote() const { return remote_.get(); }
-    void connect();
+    // Connects to it; first, the data paths it reads in the connection's
+    // first round trip besides the tree's own.
+    void connect(const QStringList& first = {});
 
     // Whether the tree has its database folder: on another machine as
     // connect() found it, in the connection's first round trip.

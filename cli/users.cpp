@@ -107,6 +107,17 @@ void usersList(Session& session, const QStringList& operands)
     listing.finish();
 }
 
+// Every record file of a user, either program's, name.txt first.
+const QStringList& recordFiles()
+{
+    static const QStringList files{tree::user::kName,    tree::user::kPassword,
+                                   tree::user::kMission, tree::user::kConsoleMission,
+                                   tree::user::kBadges,  tree::user::kCredits,
+                                   tree::user::kTickets, tree::user::kRank,
+                                   tree::user::kJob,     tree::user::kStrength};
+    return files;
+}
+
 void usersShow(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 1, "users show NAME");
@@ -116,11 +127,7 @@ void usersShow(Session& session, const QStringList& operands)
         noSuchUser(session, found, Refusal::Named);
     const QString folder = *found;
     // The folder and every record file looked at in one read.
-    const QStringList files{tree::user::kName,    tree::user::kPassword,
-                            tree::user::kMission, tree::user::kConsoleMission,
-                            tree::user::kBadges,  tree::user::kCredits,
-                            tree::user::kTickets, tree::user::kRank,
-                            tree::user::kJob,     tree::user::kStrength};
+    const QStringList& files = recordFiles();
     const users::LoadedUser loaded = users::loadUser(folder, files);
     if (!loaded.folder)
         noSuchUser(session, found, Refusal::Named);
@@ -371,6 +378,30 @@ OptionSpec programOption()
 
 } // namespace
 
+// A command on one user looks first at the user's folder and its record
+// files, as the Editor finds the folder (the name lowered) and as Lorimen
+// does (the name as given).
+QStringList userPaths(const Session& session, const QStringList& operands)
+{
+    if (operands.isEmpty())
+        return {};
+    QStringList folders;
+    if (const std::optional<QString> editor =
+            users::editorUserFolder(session.databasePath, operands[0]))
+        folders << *editor;
+    if (const std::optional<QString> lorimen =
+            users::lorimenUserFolder(session.databasePath, operands[0]);
+        lorimen && !folders.contains(*lorimen))
+        folders << *lorimen;
+    QStringList paths;
+    for (const QString& folder : folders) {
+        paths << folder;
+        for (const QString& file : recordFiles())
+            paths << users::recordFile(folder, file);
+    }
+    return paths;
+}
+
 std::vector<Command> usersCommands()
 {
     const QStringList fields{"pass", "mission", "consolemission", "badges", "credits", "tickets",
@@ -393,7 +424,9 @@ std::vector<Command> usersCommands()
          false,
          OperandWords::names(TreeNames::Users),
          {},
-         usersShow},
+         usersShow,
+         true,
+         userPaths},
         {{"users", "set"},
          "users set NAME FIELD VALUE [FIELD VALUE ...] [--program editor|lorimen]",
          "the Editor's fields: pass mission consolemission badges credits tickets rank; "
@@ -405,7 +438,9 @@ std::vector<Command> usersCommands()
          "  pass: - (the password is read from the standard input)\n"
          "  credits, tickets, strength: numbers\n"
          "  job: a job's id (\"hoteldb jobs list\")\n",
-         usersSet},
+         usersSet,
+         true,
+         userPaths},
         {{"users", "add"},
          "users add NAME FIELD NUMBER",
          "adds to credits, tickets or strength (\"credits +500\", \"credits -20\")",
@@ -413,7 +448,9 @@ std::vector<Command> usersCommands()
          true,
          OperandWords::names(TreeNames::Users, 1, {"credits", "tickets", "strength"}),
          {},
-         usersAdd},
+         usersAdd,
+         true,
+         userPaths},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "store/paths.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace store::remote {
 namespace {
@@ -69,16 +70,27 @@ std::optional<QString> RemoteTree::connect(const QStringList& paths, std::vector
         if (const std::optional<QString> why = connection_.connect(read, &reply))
             return why;
     }
-    if (reply)
-        taken(read.paths, places, *reply, kinds);
-    else
+    if (!reply) {
         readMany(paths, &kinds); // connected before: a request of its own
+        return std::nullopt;
+    }
+    const std::optional<std::vector<std::optional<QByteArray>>> bytes =
+        taken(read.paths, places, *reply, kinds);
+    const std::lock_guard<std::mutex> lock(knownMutex_);
+    if (bytes)
+        for (size_t i = 0; i < places.size(); ++i)
+            looked_[read.paths[qsizetype(i)]] = {(*bytes)[places[i]], kinds[places[i]]};
     return std::nullopt;
 }
 
 std::optional<Reply> RemoteTree::call(Request request, QString* error, bool* lost, bool write)
 {
     const std::lock_guard<std::mutex> turn(turns_);
+    {
+        // What connect() read is only as new as the first request after it.
+        const std::lock_guard<std::mutex> lock(knownMutex_);
+        looked_.clear();
+    }
     QString why;
     std::optional<QString> refused = connection_.connect();
     const bool begins = write && !refused && saveWhat_ && saveSession_ != connection_.session();
@@ -159,22 +171,37 @@ std::vector<std::optional<QByteArray>> RemoteTree::readMany(const QStringList& p
         }
     if (places.empty())
         return std::vector<std::optional<QByteArray>>(found.size());
+    if (kinds) {
+        // Looked at with the connection's first round trip, nothing asked since.
+        const std::lock_guard<std::mutex> lock(knownMutex_);
+        if (std::all_of(read.paths.cbegin(), read.paths.cend(),
+                        [&](const QString& path) { return looked_.count(path) != 0; })) {
+            std::vector<std::optional<QByteArray>> results(found.size());
+            for (size_t i = 0; i < places.size(); ++i) {
+                const Looked& at = looked_.at(read.paths[qsizetype(i)]);
+                results[places[i]] = at.bytes;
+                found[places[i]] = at.kind;
+            }
+            looked_.clear(); // once
+            return results;
+        }
+    }
     const std::optional<Reply> reply = call(read);
     if (!reply)
         return std::vector<std::optional<QByteArray>>(found.size());
-    return taken(read.paths, places, *reply, found);
+    return taken(read.paths, places, *reply, found)
+        .value_or(std::vector<std::optional<QByteArray>>(found.size()));
 }
 
-std::vector<std::optional<QByteArray>> RemoteTree::taken(const QStringList& relative,
-                                                         const std::vector<size_t>& places,
-                                                         const Reply& reply,
-                                                         std::vector<PathKind>& kinds)
+std::optional<std::vector<std::optional<QByteArray>>>
+RemoteTree::taken(const QStringList& relative, const std::vector<size_t>& places,
+                  const Reply& reply, std::vector<PathKind>& kinds)
 {
     std::vector<std::optional<QByteArray>> results(kinds.size());
     // The states come when a file was not read, one for each path.
     if (!reply.ok || reply.contents.size() != places.size() ||
         (!reply.states.empty() && reply.states.size() != places.size()))
-        return results;
+        return std::nullopt;
     const bool few = qsizetype(places.size()) <= kKnownFiles;
     for (size_t i = 0; i < places.size(); ++i) {
         results[places[i]] = reply.contents[i];

@@ -41,7 +41,8 @@ public:
     // Connects now, and tells in the same round trip what is at each of
     // paths (data paths: the start-up's tests of the tree) in kinds, the
     // files among them read (and kept for their next change); the words for
-    // the operator when it cannot connect.
+    // the operator when it cannot connect. Until the next request, the first
+    // readMany with kinds of some of these paths is answered from it.
     std::optional<QString> connect(const QStringList& paths, std::vector<PathKind>& kinds);
     Connection& connection() { return connection_; }
 
@@ -79,9 +80,11 @@ private:
     std::optional<PathState> stateOf(const QString& path);
     // The answer to a Read of relative (the paths at places of a request's
     // own), its bytes kept for their next change; what is at each in kinds.
-    std::vector<std::optional<QByteArray>> taken(const QStringList& relative,
-                                                 const std::vector<size_t>& places,
-                                                 const Reply& reply, std::vector<PathKind>& kinds);
+    // Nothing for an answer that is not one to it.
+    std::optional<std::vector<std::optional<QByteArray>>> taken(const QStringList& relative,
+                                                                const std::vector<size_t>& places,
+                                                                const Reply& reply,
+                                                                std::vector<PathKind>& kinds);
     // What the file holds now (nothing: not there); false, with why, when
     // it cannot be told.
     bool current(const QString& relative, std::optional<QByteArray>& bytes, QString& why);
@@ -100,6 +103,12 @@ private:
     std::mutex knownMutex_;
     std::map<QString, QByteArray> known_;
     qsizetype knownBytes_ = 0;
+    // What connect() read of each path, until the next request.
+    struct Looked {
+        std::optional<QByteArray> bytes;
+        PathKind kind;
+    };
+    std::map<QString, Looked> looked_;
     QString folder_;
     QString failure_;
     QString stored_;

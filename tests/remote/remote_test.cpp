@@ -212,9 +212,9 @@ std::vector<Kind> requestsIn(const QString& file)
     return kinds;
 }
 
-// Each request is a round trip, but for the start-up's read of the tree,
-// which goes with the hello: a list is listed with its files in one, a
-// user's record read in one, a change of a file read a moment before
+// Each request is a round trip, but for the start-up's read of the tree
+// (and of the user a command is on), which goes with the hello: a list is
+// listed with its files in one, a change of a file read a moment before
 // swapped in one, the save's end (where the server keeps it whole) in one.
 TEST(RemoteRequests, EachCommandTakesItsFewRoundTrips)
 {
@@ -225,9 +225,9 @@ TEST(RemoteRequests, EachCommandTakesItsFewRoundTrips)
     } cases[] = {
         {{"users", "list"}, 2},                           // listed with every user's name file
         {{"rooms", "list"}, 2},                           // listed with each room's files
-        {{"users", "show", "ottilie"}, 3},                // the record, the job names
-        {{"users", "set", "ottilie", "credits", "5"}, 4}, // the record, the swap, the end
-        {{"users", "set", "tobias", "job", "2", "strength", "5"}, 5},
+        {{"users", "show", "ottilie"}, 2},                // the job names
+        {{"users", "set", "ottilie", "credits", "5"}, 3}, // the swap, the end
+        {{"users", "set", "tobias", "job", "2", "strength", "5"}, 4},
         {{"settings", "set", "port", "30001"}, 3}, // the swap, the end
     };
     for (const auto& c : cases) {
