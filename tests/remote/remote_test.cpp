@@ -294,6 +294,29 @@ TEST_F(RemoteTreeTest, AChangeOnBytesKeptFromBeforeIsMadeAgainOnARivals)
     EXPECT_EQ(tree.read("habbos/ottilie/mission.txt"), "Quiz");
 }
 
+// What the connection's first round trip read answers the first look at it
+// only while nothing else was asked: after another request, or a first look,
+// the files are read again.
+TEST_F(RemoteTreeTest, WhatTheStartUpReadIsOnlyAsNewAsTheNextRequest)
+{
+    const std::unique_ptr<RemoteTree> remote = open();
+    const QString credits = remotePath("habbos/ottilie/credits.txt");
+    tree.write("habbos/ottilie/credits.txt", "5");
+    std::vector<store::PathKind> kinds;
+    ASSERT_FALSE(remote->connect({credits}, kinds));
+    ASSERT_EQ(kinds, std::vector<store::PathKind>{store::PathKind::File});
+    const auto looked = [&] { return remote->readMany({credits}, &kinds).front(); };
+    EXPECT_EQ(looked(), QByteArray("5"));
+    tree.write("habbos/ottilie/credits.txt", "7");
+    EXPECT_EQ(looked(), QByteArray("7")); // once only
+
+    const std::unique_ptr<RemoteTree> again = open();
+    ASSERT_FALSE(again->connect({credits}, kinds));
+    tree.write("habbos/ottilie/credits.txt", "9");
+    EXPECT_TRUE(again->isFolder(remotePath("habbos/ottilie"))); // another request
+    EXPECT_EQ(again->readMany({credits}, &kinds).front(), QByteArray("9"));
+}
+
 // hoteldb serve fed a program's frames, as its ssh session hands them over.
 class Serve : public RemoteTreeTest {
 protected:
