@@ -178,7 +178,8 @@ enum class Program { Editor, Lorimen };
 
 // Which program's rules a user edit follows: as given, else Lorimen's when a
 // field only Lorimen edits is named, else the Editor's.
-Program programFor(Session& session, const QStringList& fields)
+// Nothing when --program names neither.
+std::optional<Program> programOf(const Session& session, const QStringList& fields)
 {
     const QString given = session.options.value("program");
     if (given.compare("editor", Qt::CaseInsensitive) == 0)
@@ -186,12 +187,20 @@ Program programFor(Session& session, const QStringList& fields)
     if (given.compare("lorimen", Qt::CaseInsensitive) == 0)
         return Program::Lorimen;
     if (!given.isEmpty())
-        usage(QStringLiteral("--program is editor or lorimen, not \"%1\".").arg(given));
+        return std::nullopt;
     for (const QString& field : fields)
         if (field.compare("job", Qt::CaseInsensitive) == 0 ||
             field.compare("strength", Qt::CaseInsensitive) == 0)
             return Program::Lorimen;
     return Program::Editor;
+}
+
+Program programFor(Session& session, const QStringList& fields)
+{
+    if (const std::optional<Program> program = programOf(session, fields))
+        return *program;
+    usage(QStringLiteral("--program is editor or lorimen, not \"%1\".")
+              .arg(session.options.value("program")));
 }
 
 // The record file of a field, when the program edits it.
@@ -379,27 +388,38 @@ OptionSpec programOption()
 } // namespace
 
 // A command on one user looks first at the user's folder and its record
-// files, as the Editor finds the folder (the name lowered) and as Lorimen
-// does (the name as given).
-QStringList userPaths(const Session& session, const QStringList& operands)
+// files, as the program whose rules it follows finds the folder: the Editor
+// lowers the name, Lorimen takes it as given.
+QStringList userPaths(const Session& session, const QString& name, Program program)
 {
-    if (operands.isEmpty())
+    const std::optional<QString> folder =
+        program == Program::Editor ? users::editorUserFolder(session.databasePath, name)
+                                   : users::lorimenUserFolder(session.databasePath, name);
+    if (!folder)
         return {};
-    QStringList folders;
-    if (const std::optional<QString> editor =
-            users::editorUserFolder(session.databasePath, operands[0]))
-        folders << *editor;
-    if (const std::optional<QString> lorimen =
-            users::lorimenUserFolder(session.databasePath, operands[0]);
-        lorimen && !folders.contains(*lorimen))
-        folders << *lorimen;
-    QStringList paths;
-    for (const QString& folder : folders) {
-        paths << folder;
-        for (const QString& file : recordFiles())
-            paths << users::recordFile(folder, file);
-    }
+    QStringList paths{*folder};
+    for (const QString& file : recordFiles())
+        paths << users::recordFile(*folder, file);
     return paths;
+}
+
+// users show: the Editor's folder.
+QStringList shownUserPaths(const Session& session, const QStringList& operands)
+{
+    return operands.isEmpty() ? QStringList() : userPaths(session, operands[0], Program::Editor);
+}
+
+// users set and add: the folder of the program that the fields (every other
+// operand from the second on) choose.
+QStringList editedUserPaths(const Session& session, const QStringList& operands)
+{
+    QStringList fields;
+    for (qsizetype i = 1; i < operands.size(); i += 2)
+        fields << operands[i];
+    const std::optional<Program> program = programOf(session, fields);
+    if (operands.isEmpty() || !program)
+        return {};
+    return userPaths(session, operands[0], *program);
 }
 
 std::vector<Command> usersCommands()
@@ -426,7 +446,7 @@ std::vector<Command> usersCommands()
          {},
          usersShow,
          true,
-         userPaths},
+         shownUserPaths},
         {{"users", "set"},
          "users set NAME FIELD VALUE [FIELD VALUE ...] [--program editor|lorimen]",
          "the Editor's fields: pass mission consolemission badges credits tickets rank; "
@@ -440,7 +460,7 @@ std::vector<Command> usersCommands()
          "  job: a job's id (\"hoteldb jobs list\")\n",
          usersSet,
          true,
-         userPaths},
+         editedUserPaths},
         {{"users", "add"},
          "users add NAME FIELD NUMBER",
          "adds to credits, tickets or strength (\"credits +500\", \"credits -20\")",
@@ -450,7 +470,7 @@ std::vector<Command> usersCommands()
          {},
          usersAdd,
          true,
-         userPaths},
+         editedUserPaths},
     };
 }
 
