@@ -177,6 +177,9 @@ bool restore(const FileChange& change, const std::optional<QByteArray>& before,
     return store::diskio::updateAtomically(
         store::diskio::resolvedForWrite(change.path),
         [&](const std::optional<QByteArray>& current) {
+            // Already back: a server whose save could not be ended put it back.
+            if (current == before)
+                return Changed::leave();
             if (current != written)
                 return Changed::refuse(QStringLiteral("Another program changed it since."));
             return Changed(*before);

@@ -26,8 +26,9 @@ const std::vector<Command>& commands()
         for (auto area : {settingsCommands, usersCommands, roomsCommands, ranksCommands,
                           jobsCommands, checkCommands, historyCommands, serveCommands})
             for (Command& command : area()) {
-                // Every command answers in JSON when asked.
-                if (std::none_of(command.options.begin(), command.options.end(),
+                // Every command that prints answers in JSON when asked.
+                if (command.answersJson &&
+                    std::none_of(command.options.begin(), command.options.end(),
                                  [](const OptionSpec& option) { return option.name == "json"; }))
                     command.options.insert(command.options.begin(), jsonOption());
                 list.push_back(std::move(command));

@@ -70,6 +70,10 @@ struct Command {
     OperandWords operands;
     QString values; // what its fields take, for its own help (may be empty)
     std::function<void(Session&, const QStringList&)> run;
+    bool answersJson = true; // takes --json (hoteldb serve answers in frames, nothing to print)
+    // The data paths the command looks at first, given its operands: on a
+    // tree on another machine, read with the connection's first round trip.
+    std::function<QStringList(const Session&, const QStringList&)> looksFirst = nullptr;
 
     QString name() const { return words.join(' '); }
 };

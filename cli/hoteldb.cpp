@@ -250,9 +250,11 @@ int run(const Invocation& invocation, QTextStream& out, QTextStream& err)
         // would have them read and write another one.
         if (const std::optional<QString> unusable = treeroot::unusableFolder(session.folder))
             refuse(*unusable);
-        session.connect();
+        session.connect(command->looksFirst && session.remote()
+                            ? command->looksFirst(session, operands)
+                            : QStringList());
         if (session.remote()) {
-            if (!store::isFolder(session.databasePath))
+            if (!session.hasDatabase())
                 stop(NoTree, QStringLiteral("No database folder was found at %1/database.")
                                  .arg(session.folder));
         } else {

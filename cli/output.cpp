@@ -34,14 +34,21 @@ void Table::print(QTextStream& out) const
     }
 }
 
-Listing::Listing(QTextStream& out, bool json, const QString& key) : out_(out), json_(json)
+Listing::Listing(QTextStream& out, bool json, const QString& key)
+    : out_(out), json_(json), key_(key)
 {
-    if (json_)
-        out_ << "{\n  \"version\": " << kJsonVersion << ",\n  \"" << key << "\": [";
+}
+
+void Listing::begin()
+{
+    if (json_ && !begun_)
+        out_ << "{\n  \"version\": " << kJsonVersion << ",\n  \"" << key_ << "\": [";
+    begun_ = true;
 }
 
 void Listing::add(const QString& line, const QJsonValue& value)
 {
+    begin();
     if (!json_) {
         out_ << line << '\n';
         return;
@@ -56,6 +63,7 @@ void Listing::add(const QString& line, const QJsonValue& value)
 
 void Listing::finish()
 {
+    begin();
     if (json_)
         out_ << (first_ ? "]\n}\n" : "\n  ]\n}\n");
     out_.flush();

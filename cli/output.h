@@ -41,8 +41,12 @@ public:
     void finish();
 
 private:
+    void begin(); // the JSON's head, written with the first entry (or the end)
+
     QTextStream& out_;
     bool json_;
+    QString key_;
+    bool begun_ = false;
     bool first_ = true;
 };
 

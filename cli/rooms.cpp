@@ -83,8 +83,7 @@ void roomsList(Session& session, const QStringList& operands)
         refuse(QStringLiteral("The folder %1 does not exist, so no room can be listed.")
                    .arg(session.shown(privaterooms)));
     };
-    if (!store::isFolder(privaterooms))
-        noFolder();
+    // A missing folder lists nothing: the listing itself tells.
     Listing listing(session.out, session.options.json, "rooms");
     const bool json = session.options.json;
     std::vector<std::pair<QString, QJsonValue>> kept;

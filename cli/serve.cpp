@@ -53,7 +53,8 @@ std::vector<Command> serveCommands()
          false,
          {},
          {},
-         serve},
+         serve,
+         false},
     };
 }
 

@@ -71,17 +71,28 @@ Session::Session(const Invocation& invocation, const Options& options, QTextStre
 
 Session::~Session() = default;
 
-void Session::connect()
+void Session::connect(const QStringList& first)
 {
     if (!remote_)
         return;
-    if (const std::optional<QString> why = remote_->connect())
+    if (const std::optional<QString> why =
+            remote_->connect(QStringList{databasePath, settingsPath} + first, started_))
         refuse(*why);
+    started_.resize(2);
+}
+
+bool Session::hasDatabase() const
+{
+    return started_.empty() ? store::isFolder(databasePath)
+                            : started_.front() == store::PathKind::Folder;
 }
 
 void Session::requireSettings() const
 {
-    if (!store::fileExists(settingsPath))
+    // On another machine, as connect() found it (its name is no hidden one).
+    const bool found = started_.empty() ? store::fileExists(settingsPath)
+                                        : started_.back() == store::PathKind::File;
+    if (!found)
         refuse(QStringLiteral("Settings.ini Not found. It was looked for at %1")
                    .arg(treeroot::settingsFile(folder)));
 }

@@ -67,7 +67,13 @@ public:
     // The tree on another machine that --root ssh://... names, connected
     // here (stops when it cannot be); nullptr for a tree on this machine.
     store::remote::RemoteTree* remote() const { return remote_.get(); }
-    void connect();
+    // Connects to it; first, the data paths it reads in the connection's
+    // first round trip besides the tree's own.
+    void connect(const QStringList& first = {});
+
+    // Whether the tree has its database folder: on another machine as
+    // connect() found it, in the connection's first round trip.
+    bool hasDatabase() const;
 
     // Stops with the words of the Editor's start-up unless the settings
     // file is there (the Editor's panels do not work without it).
@@ -95,6 +101,8 @@ public:
 
 private:
     std::unique_ptr<store::remote::Attached> attached_;
+    // What connect() found at the database folder and the settings file.
+    std::vector<store::PathKind> started_;
     QIODevice* input_;
     bool inputIsTerminal_;
 };

@@ -29,18 +29,16 @@ namespace {
 // alone, as the window refuses; a read names what was looked for as well.
 enum class Refusal { WindowsWords, Named };
 
-// The Editor's folder of a user name (lowered); stops with the users
-// panel's "user_doesnt_exists" text when there is none.
-QString editorUserFolder(Session& session, const QString& name, Refusal refusal)
+// Stops for a user name that names no folder (the Editor lowers it), with the
+// users panel's "user_doesnt_exists" text.
+[[noreturn]] void noSuchUser(Session& session, const std::optional<QString>& folder,
+                             Refusal refusal)
 {
-    const std::optional<QString> folder = users::editorUserFolder(session.databasePath, name);
-    if ((!folder || !store::isFolder(*folder)) && refusal == Refusal::WindowsWords)
+    if (refusal == Refusal::WindowsWords)
         refuse(session.localeText("user_doesnt_exists"));
-    if (!folder || !store::isFolder(*folder))
-        refuse(notFound(session.localeText("user_doesnt_exists"),
-                        folder ? session.shown(*folder) : QString(),
-                        "\"hoteldb users list\" lists the users."));
-    return *folder;
+    refuse(notFound(session.localeText("user_doesnt_exists"),
+                    folder ? session.shown(*folder) : QString(),
+                    "\"hoteldb users list\" lists the users."));
 }
 
 // Every user the users panel lists, in the order of their folders: row gets
@@ -74,8 +72,7 @@ void usersList(Session& session, const QStringList& operands)
         refuse(QStringLiteral("The folder %1 does not exist, so no user can be listed.")
                    .arg(session.shown(habbos)));
     };
-    if (!store::isFolder(habbos))
-        noFolder();
+    // A missing folder lists nothing: the listing itself tells.
     const QString match = session.options.value("match");
     const bool sort = session.options.has("sort");
     Listing listing(session.out, session.options.json, "users");
@@ -110,12 +107,36 @@ void usersList(Session& session, const QStringList& operands)
     listing.finish();
 }
 
+// Every record file of a user, either program's, name.txt first.
+const QStringList& recordFiles()
+{
+    static const QStringList files{tree::user::kName,    tree::user::kPassword,
+                                   tree::user::kMission, tree::user::kConsoleMission,
+                                   tree::user::kBadges,  tree::user::kCredits,
+                                   tree::user::kTickets, tree::user::kRank,
+                                   tree::user::kJob,     tree::user::kStrength};
+    return files;
+}
+
 void usersShow(Session& session, const QStringList& operands)
 {
     expectOperands(operands, 1, "users show NAME");
     session.requireSettings();
-    const QString folder = editorUserFolder(session, operands[0], Refusal::Named);
-    const auto record = [&](const QString& file) { return recordOf(tree::within(folder, file)); };
+    const std::optional<QString> found = users::editorUserFolder(session.databasePath, operands[0]);
+    if (!found)
+        noSuchUser(session, found, Refusal::Named);
+    const QString folder = *found;
+    // The folder and every record file looked at in one read.
+    const QStringList& files = recordFiles();
+    const users::LoadedUser loaded = users::loadUser(folder, files);
+    if (!loaded.folder)
+        noSuchUser(session, found, Refusal::Named);
+    // As recordOf gives it: nothing for no file, empty for an empty or
+    // unreadable one.
+    const auto record = [&](const QString& file) -> std::optional<QString> {
+        const users::LoadedUser::File& got = loaded.files[size_t(files.indexOf(file))];
+        return got.there ? std::optional<QString>(got.text) : std::nullopt;
+    };
 
     QJsonObject json{{"folder", session.shown(folder)}};
     Table table;
@@ -157,7 +178,8 @@ enum class Program { Editor, Lorimen };
 
 // Which program's rules a user edit follows: as given, else Lorimen's when a
 // field only Lorimen edits is named, else the Editor's.
-Program programFor(Session& session, const QStringList& fields)
+// Nothing when --program names neither.
+std::optional<Program> programOf(const Session& session, const QStringList& fields)
 {
     const QString given = session.options.value("program");
     if (given.compare("editor", Qt::CaseInsensitive) == 0)
@@ -165,12 +187,20 @@ Program programFor(Session& session, const QStringList& fields)
     if (given.compare("lorimen", Qt::CaseInsensitive) == 0)
         return Program::Lorimen;
     if (!given.isEmpty())
-        usage(QStringLiteral("--program is editor or lorimen, not \"%1\".").arg(given));
+        return std::nullopt;
     for (const QString& field : fields)
         if (field.compare("job", Qt::CaseInsensitive) == 0 ||
             field.compare("strength", Qt::CaseInsensitive) == 0)
             return Program::Lorimen;
     return Program::Editor;
+}
+
+Program programFor(Session& session, const QStringList& fields)
+{
+    if (const std::optional<Program> program = programOf(session, fields))
+        return *program;
+    usage(QStringLiteral("--program is editor or lorimen, not \"%1\".")
+              .arg(session.options.value("program")));
 }
 
 // The record file of a field, when the program edits it.
@@ -200,32 +230,55 @@ users::Record recordFor(Program program, const QString& field)
 // The user a program edits, found and checked as that program does.
 struct User {
     Program program;
-    QString name;   // as given
-    QString folder; // data path
-    QString shown;  // the folder as the program's messages name it ("habbos\\alice")
+    QString name;        // as given
+    QString folder;      // data path
+    QString shown;       // the folder as the program's messages name it ("habbos\\alice")
+    QStringList present; // the program's record files that are there
 };
+
+// Whether folder is a folder, and which of the records are files in it: all
+// looked at in one read (one request on a tree on another machine), which
+// keeps their bytes for the save's swaps there.
+template <class Records>
+bool lookAtUser(const QString& folder, const Records& records, QStringList& present)
+{
+    QStringList files;
+    for (const users::Record& record : records)
+        files << QLatin1String(record.file);
+    const users::LoadedUser loaded = users::loadUser(folder, files);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (loaded.files[size_t(i)].there)
+            present << files[i];
+    return loaded.folder;
+}
 
 User findUser(Session& session, Program program, const QString& name)
 {
+    User user{program, name, {}, {}, {}};
     if (program == Program::Editor) {
         session.requireSettings();
-        const QString folder = editorUserFolder(session, name, Refusal::WindowsWords);
-        return {program, name, folder, tree::userFolder(QString(), store::lowerCase(name))};
+        const std::optional<QString> folder = users::editorUserFolder(session.databasePath, name);
+        if (!folder || !lookAtUser(*folder, users::editorRecords(), user.present))
+            noSuchUser(session, folder, Refusal::WindowsWords);
+        user.folder = *folder;
+        user.shown = tree::userFolder(QString(), store::lowerCase(name));
+        return user;
     }
     // Lorimen finds the folder by the name as listed, and writes a save's
     // six files or none.
     if (!store::isPlainName(name))
         refuse(users::lorimenNotAName(name));
-    const QString folder = tree::userFolder(session.databasePath, name);
-    if (!store::isFolder(folder))
+    user.folder = tree::userFolder(session.databasePath, name);
+    if (!lookAtUser(user.folder, users::lorimenRecords(), user.present))
         refuse(users::lorimenNoFolder(name));
     QStringList missing;
     for (const users::Record& record : users::lorimenRecords())
-        if (!store::isFile(tree::within(folder, record.file)))
+        if (!user.present.contains(QLatin1String(record.file)))
             missing << record.file;
     if (!missing.isEmpty())
         refuse(users::lorimenMissingFiles(name, missing));
-    return {program, name, folder, tree::userFolder(QString(), name)};
+    user.shown = tree::userFolder(QString(), name);
+    return user;
 }
 
 // What a field's record file gets: a text, or a change made on the bytes
@@ -247,7 +300,7 @@ void saveUser(Session& session, const User& user, const std::map<QString, FieldV
         const QString path = tree::within(user.folder, record.file);
         const QString name = tree::within(user.shown, record.file);
         // The Editor's save writes existing files only, one by one.
-        if (user.program == Program::Editor && !store::isFile(path))
+        if (user.program == Program::Editor && !user.present.contains(QLatin1String(record.file)))
             refuse(notSaved(name, QStringLiteral("No such file or directory")));
         changes.add({FileChange::Kind::Record,
                      path,
@@ -306,8 +359,7 @@ void usersAdd(Session& session, const QStringList& operands)
         usage(QStringLiteral("%1 is no number: only credits, tickets and strength are added to.")
                   .arg(field));
     const User user = findUser(session, program, operands[0]);
-    const QString path = tree::within(user.folder, record.file);
-    if (!store::isFile(path))
+    if (!user.present.contains(QLatin1String(record.file)))
         refuse(notSaved(tree::within(user.shown, record.file), "No such file or directory"));
     // The sum is made on the number the file holds when it is written, so
     // that an add another writer makes meanwhile counts too.
@@ -335,6 +387,41 @@ OptionSpec programOption()
 
 } // namespace
 
+// A command on one user looks first at the user's folder and its record
+// files, as the program whose rules it follows finds the folder: the Editor
+// lowers the name, Lorimen takes it as given.
+QStringList userPaths(const Session& session, const QString& name, Program program)
+{
+    const std::optional<QString> folder =
+        program == Program::Editor ? users::editorUserFolder(session.databasePath, name)
+                                   : users::lorimenUserFolder(session.databasePath, name);
+    if (!folder)
+        return {};
+    QStringList paths{*folder};
+    for (const QString& file : recordFiles())
+        paths << users::recordFile(*folder, file);
+    return paths;
+}
+
+// users show: the Editor's folder.
+QStringList shownUserPaths(const Session& session, const QStringList& operands)
+{
+    return operands.isEmpty() ? QStringList() : userPaths(session, operands[0], Program::Editor);
+}
+
+// users set and add: the folder of the program that the fields (every other
+// operand from the second on) choose.
+QStringList editedUserPaths(const Session& session, const QStringList& operands)
+{
+    QStringList fields;
+    for (qsizetype i = 1; i < operands.size(); i += 2)
+        fields << operands[i];
+    const std::optional<Program> program = programOf(session, fields);
+    if (operands.isEmpty() || !program)
+        return {};
+    return userPaths(session, operands[0], *program);
+}
+
 std::vector<Command> usersCommands()
 {
     const QStringList fields{"pass", "mission", "consolemission", "badges", "credits", "tickets",
@@ -357,7 +444,9 @@ std::vector<Command> usersCommands()
          false,
          OperandWords::names(TreeNames::Users),
          {},
-         usersShow},
+         usersShow,
+         true,
+         shownUserPaths},
         {{"users", "set"},
          "users set NAME FIELD VALUE [FIELD VALUE ...] [--program editor|lorimen]",
          "the Editor's fields: pass mission consolemission badges credits tickets rank; "
@@ -369,7 +458,9 @@ std::vector<Command> usersCommands()
          "  pass: - (the password is read from the standard input)\n"
          "  credits, tickets, strength: numbers\n"
          "  job: a job's id (\"hoteldb jobs list\")\n",
-         usersSet},
+         usersSet,
+         true,
+         editedUserPaths},
         {{"users", "add"},
          "users add NAME FIELD NUMBER",
          "adds to credits, tickets or strength (\"credits +500\", \"credits -20\")",
@@ -377,7 +468,9 @@ std::vector<Command> usersCommands()
          true,
          OperandWords::names(TreeNames::Users, 1, {"credits", "tickets", "strength"}),
          {},
-         usersAdd},
+         usersAdd,
+         true,
+         editedUserPaths},
     };
 }
 

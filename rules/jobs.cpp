@@ -14,7 +14,8 @@
 QString jobName(const QString& databasePath, const QString& jobId)
 {
     const QString wanted = store::lowerCase(jobId);
-    const store::Listing files(databasePath + "jobs", store::Listing::Kind::Files);
+    const store::Listing files(databasePath + "jobs", store::Listing::Kind::Files,
+                               {{}, false, true});
     if (!files)
         return {};
     // The files are read on a pool of threads, each relative to the open

@@ -44,10 +44,14 @@ std::vector<ListedRoom> roomsOf(std::vector<std::optional<ListedRoom>>& found)
     return listed;
 }
 
+// privaterooms listed, with each room folder's listing and its name and
+// owner files fetched with it (on a tree on another machine: in the one
+// request that lists it).
 store::Listing roomFolders(const QString& databasePath)
 {
-    return store::Listing(store::tree::at(databasePath, store::tree::kRooms),
-                          store::Listing::Kind::Folders);
+    namespace tree = store::tree;
+    return store::Listing(tree::at(databasePath, tree::kRooms), store::Listing::Kind::Folders,
+                          {{tree::room::kName, tree::room::kOwner}, true, false});
 }
 
 } // namespace

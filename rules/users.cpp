@@ -70,6 +70,15 @@ std::optional<QString> editorUserFolder(const QString& databasePath, const QStri
 
 namespace {
 
+// The habbos folder listed, with every user's name file fetched with it (on
+// a tree on another machine: in the one request that lists it).
+store::Listing userFolders(const QString& databasePath)
+{
+    return store::Listing(store::tree::at(databasePath, store::tree::kUsers),
+                          store::Listing::Kind::Folders,
+                          {{store::tree::user::kName}, false, false});
+}
+
 // Every subfolder of habbos, in the order the file system gives them, with
 // what entry makes of its name.txt (its bytes, or nothing when it is missing
 // or cannot be read). The name files are read and made into entries on a
@@ -80,8 +89,7 @@ template <class Entry, class Make>
 std::optional<std::vector<Entry>> eachUser(const QString& databasePath,
                                            std::atomic<qsizetype>* done, const Make& entry)
 {
-    const store::Listing folders(store::tree::at(databasePath, store::tree::kUsers),
-                                 store::Listing::Kind::Folders);
+    const store::Listing folders = userFolders(databasePath);
     if (!folders)
         return std::nullopt;
     std::vector<Entry> entries(size_t(folders.size()));
@@ -110,8 +118,7 @@ std::optional<std::vector<ListedUser>> listUsers(const QString& databasePath,
 bool listUsersInBatches(const QString& databasePath,
                         const std::function<void(std::vector<ListedUser>&)>& each)
 {
-    const store::Listing folders(store::tree::at(databasePath, store::tree::kUsers),
-                                 store::Listing::Kind::Folders);
+    const store::Listing folders = userFolders(databasePath);
     if (!folders)
         return false;
     std::vector<ListedUser> users(size_t(folders.size()));
@@ -179,6 +186,23 @@ QString readRecord(const QString& userFolder, const QString& file)
 bool hasRecord(const QString& userFolder, const QString& file)
 {
     return store::isFile(recordFile(userFolder, file));
+}
+
+LoadedUser loadUser(const QString& userFolder, const QStringList& files)
+{
+    QStringList paths{userFolder};
+    for (const QString& file : files)
+        paths << recordFile(userFolder, file);
+    std::vector<store::PathKind> kinds;
+    const std::vector<std::optional<QByteArray>> read = store::readMany(paths, kinds);
+    LoadedUser loaded;
+    loaded.folder = kinds.front() == store::PathKind::Folder;
+    for (size_t i = 1; i < read.size(); ++i)
+        // An empty record reads as nothing, as readAll gives it.
+        loaded.files.push_back(
+            {read[i] && !read[i]->isEmpty() ? store::decode(*read[i]) : QString(),
+             kinds[i] == store::PathKind::File});
+    return loaded;
 }
 
 store::Written writeRecord(const QString& userFolder, const QString& file, const QString& text)

@@ -90,6 +90,19 @@ QString readRecord(const QString& userFolder, const QString& file);
 // Whether the record file is there (an empty one too).
 bool hasRecord(const QString& userFolder, const QString& file);
 
+// A user's folder and record files looked at all at once (one request on a
+// tree on another machine): whether the folder is there, and each file as
+// readRecord reads it and whether hasRecord finds it, in the order of files.
+struct LoadedUser {
+    bool folder = false;
+    struct File {
+        QString text;
+        bool there = false;
+    };
+    std::vector<File> files;
+};
+LoadedUser loadUser(const QString& userFolder, const QStringList& files);
+
 // Replaces the content of an existing record file with text, adding
 // nothing; a missing one is not created, a read-only one not forced.
 store::Written writeRecord(const QString& userFolder, const QString& file, const QString& text);

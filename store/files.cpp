@@ -94,9 +94,11 @@ namespace {
 detail::HostKind kindOf(const QString& path)
 {
     if (Tree* remote = remote::treeOf(path))
-        return remote->isFile(path)     ? detail::HostKind::File
-               : remote->isFolder(path) ? detail::HostKind::Folder
-                                        : detail::HostKind::Nothing;
+        switch (remote->kindOf(path)) {
+        case PathKind::File: return detail::HostKind::File;
+        case PathKind::Folder: return detail::HostKind::Folder;
+        case PathKind::Nothing: return detail::HostKind::Nothing;
+        }
     const treeguard::Root root(path);
     const auto kind = [&root](const QString& host, bool* refused = nullptr) {
         return root ? root.kindOf(host, refused) : detail::hostKind(host);
@@ -202,17 +204,48 @@ bool lookedAt(int folder, const char* raw, unsigned char type, Listing::Kind kin
 
 } // namespace
 
-Listing::Listing(const QString& folder, Kind kind) : folder_(folder), host_(hostPath(folder))
+struct Listing::RemoteReads {
+    // Fetched with the listing (none of it changes afterwards): the files
+    // read below every entry, in the order of fetched, or, when named, each
+    // entry's listing of files with those files read as it finds them.
+    QStringList fetched;
+    bool named = false;
+    bool read = false; // a listing of files: each file's bytes
+    std::vector<Tree::Entry> entries;
+    // For the listing of an entry of such a listing: the files fetched, by
+    // their place in it.
+    std::map<qsizetype, std::optional<QByteArray>> found;
+
+    std::mutex mutex;
+    std::map<QString, std::vector<std::optional<QByteArray>>> files; // by name ("": the entry)
+};
+
+Listing::Listing(const QString& folder, Kind kind) : Listing(folder, kind, Fetch{{}, false, false})
+{
+}
+
+Listing::Listing(const QString& folder, Kind kind, const Fetch& fetch)
+    : folder_(folder), host_(hostPath(folder))
 {
     if (Tree* remote = remote::treeOf(folder)) {
-        // Listed on the server; its files are read by their paths.
-        const std::optional<std::vector<Tree::Entry>> entries = remote->list(folder, kind);
-        for (const Tree::Entry& entry : entries.value_or(std::vector<Tree::Entry>())) {
+        // Listed on the server with what it fetches; other files are read by
+        // their paths.
+        const bool folders = kind == Kind::Folders;
+        std::optional<std::vector<Tree::Entry>> entries = remote->list(folder, kind, fetch);
+        remote_ = std::make_shared<RemoteReads>();
+        listed_ = entries.has_value();
+        if (!entries)
+            return;
+        for (const Tree::Entry& entry : *entries) {
             begins_.push_back(names_.size());
             names_ += QFile::encodeName(entry.name) + '\0';
         }
-        listed_ = entries.has_value();
-        remote_ = std::make_shared<RemoteReads>();
+        if (folders ? fetch.names || !fetch.files.isEmpty() : fetch.contents) {
+            remote_->fetched = folders ? fetch.files : QStringList();
+            remote_->named = folders && fetch.names;
+            remote_->read = !folders;
+            remote_->entries = std::move(*entries);
+        }
         return;
     }
     // A folder reached through a link out of the tree lists nothing.
@@ -257,6 +290,10 @@ Listing::Listing(const QString& folder, Kind kind) : folder_(folder), host_(host
 
 Listing::Listing(const Listing& parent, qsizetype i, Kind kind)
 {
+    if (parent.remote_ && parent.remote_->named && kind == Kind::Files) {
+        listFetched(parent, i);
+        return;
+    }
     // A folder that is there under its exact name with no link on the way
     // is opened where the parent's listing found it; any other goes the
     // path's way (letter case, links and the tree's boundary judged there).
@@ -286,13 +323,37 @@ Listing::~Listing()
 #endif
 }
 
-struct Listing::RemoteReads {
-    std::mutex mutex;
-    std::map<QString, std::vector<std::optional<QByteArray>>> files; // by name ("": the entry)
-};
+void Listing::listFetched(const Listing& parent, qsizetype i)
+{
+    parent_ = &parent;
+    index_ = i;
+    remote_ = std::make_shared<RemoteReads>();
+    const Tree::Entry& entry = parent.remote_->entries[size_t(i)];
+    listed_ = entry.names.has_value();
+    for (const QString& name : entry.names.value_or(QStringList())) {
+        begins_.push_back(names_.size());
+        names_ += QFile::encodeName(name) + '\0';
+    }
+    // The server found each file as find() finds it here, in the same names.
+    const QStringList& fetched = parent.remote_->fetched;
+    for (qsizetype file = 0; file < fetched.size(); ++file)
+        if (const qsizetype at = find(fetched[file]); at >= 0)
+            remote_->found.emplace(at, entry.files[size_t(file)]);
+}
 
 std::optional<QByteArray> Listing::readRemote(qsizetype i, const QString& file) const
 {
+    if (file.isEmpty()) {
+        if (remote_->read)
+            return remote_->entries[size_t(i)].files.front();
+        if (const auto fetched = remote_->found.find(i); fetched != remote_->found.end())
+            return fetched->second;
+        if (parent_) // an entry's listing: its other files one at a time
+            return diskio::readBytes(path(i));
+    } else if (!remote_->named) {
+        if (const qsizetype at = remote_->fetched.indexOf(file); at >= 0)
+            return remote_->entries[size_t(i)].files[size_t(at)];
+    }
     const std::lock_guard<std::mutex> lock(remote_->mutex);
     auto found = remote_->files.find(file);
     if (found == remote_->files.end()) {

@@ -79,6 +79,21 @@ public:
     // a folder that a link leading out of the tree reaches.
     Listing(const QString& folder, Kind kind);
 
+    // What a listing on a tree on another machine fetches in the one
+    // request that lists it (a listing of this machine's tree ignores it and
+    // reads as it is asked). Of a listing of folders: the files named read
+    // below every entry, for readBelow; with names, each entry's own listing
+    // of files instead, with those files read as it finds them, for the
+    // Listing(parent, i, Files) of each entry. Of a listing of files: with
+    // contents, every file's bytes, for read. Anything else asked goes
+    // through the link when it is asked.
+    struct Fetch {
+        QStringList files;
+        bool names;
+        bool contents;
+    };
+    Listing(const QString& folder, Kind kind, const Fetch& fetch);
+
     // Entry i of parent (a listing of folders) listed: as
     // Listing(parent.path(i), kind), opened relative to parent, which must
     // outlive it.
@@ -128,11 +143,13 @@ private:
 
     QString folder_; // as given (empty for an entry of a parent)
     QString host_;   // its host path (likewise)
-    // On a tree on another machine: each file name asked below the entries
-    // is read for all of them at the first ask, in one request.
+    // On a tree on another machine: what the listing fetched with it, and
+    // each other file name asked below the entries, read for all of them at
+    // the first ask, in one request.
     struct RemoteReads;
     std::shared_ptr<RemoteReads> remote_;
     std::optional<QByteArray> readRemote(qsizetype i, const QString& file) const;
+    void listFetched(const Listing& parent, qsizetype i);
     const Listing* parent_ = nullptr; // for an entry of a parent listing: the parent
     qsizetype index_ = -1;            // and the entry's place in it
     int fd_ = -1;                     // the folder, open while entries are read relative to it

@@ -1153,6 +1153,7 @@ Save::~Save()
         finishEntry();
     if (saveDepth == 0 && remoteSave) {
         remoteWarning = remoteSave->warning();
+        lastMade = remoteSave->entryId();
         remoteSave.reset();
     }
 }

@@ -1,6 +1,7 @@
 #include "store/parallel.h"
 
 #include "store/diskio.h"
+#include "store/files.h"
 #include "store/remote/routing.h"
 
 #include <algorithm>
@@ -337,6 +338,21 @@ std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
     forEachShared(
         paths.size(), [&](qsizetype i) { results[size_t(i)] = diskio::readBytes(paths[i]); }, done);
     return results;
+}
+
+std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
+                                                std::vector<PathKind>& kinds)
+{
+    if (Tree* remote = paths.isEmpty() ? nullptr : remote::treeOf(paths.front()))
+        return remote->readMany(paths, &kinds);
+    std::vector<std::optional<QByteArray>> read = readMany(paths);
+    kinds.assign(read.size(), PathKind::File);
+    for (size_t i = 0; i < read.size(); ++i)
+        if (!read[i])
+            kinds[i] = isFile(paths[qsizetype(i)])     ? PathKind::File
+                       : isFolder(paths[qsizetype(i)]) ? PathKind::Folder
+                                                       : PathKind::Nothing;
+    return read;
 }
 
 } // namespace store

@@ -19,6 +19,15 @@ namespace store {
 std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
                                                 std::atomic<qsizetype>* done = nullptr);
 
+// What is at a path, as isFile and isFolder tell.
+enum class PathKind { Nothing, File, Folder };
+
+// The same, with what is at each path in kinds: a file for each file read,
+// and for the others what isFile and isFolder tell (a file that cannot be
+// read, a folder, nothing). On a tree on another machine, one request.
+std::vector<std::optional<QByteArray>> readMany(const QStringList& paths,
+                                                std::vector<PathKind>& kinds);
+
 // The number of threads readMany uses for count files.
 int readThreads(qsizetype count);
 

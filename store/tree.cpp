@@ -9,35 +9,47 @@ std::optional<QByteArray> LocalTree::readBytes(const QString& path, QString* rea
     return diskio::readBytes(path, reason);
 }
 
-std::vector<std::optional<QByteArray>> LocalTree::readMany(const QStringList& paths)
+std::vector<std::optional<QByteArray>> LocalTree::readMany(const QStringList& paths,
+                                                           std::vector<PathKind>* kinds)
 {
-    return store::readMany(paths);
+    return kinds ? store::readMany(paths, *kinds) : store::readMany(paths);
 }
 
-bool LocalTree::isFile(const QString& path)
+PathKind LocalTree::kindOf(const QString& path)
 {
-    return store::isFile(path);
-}
-
-bool LocalTree::isFolder(const QString& path)
-{
-    return store::isFolder(path);
+    return store::isFile(path)     ? PathKind::File
+           : store::isFolder(path) ? PathKind::Folder
+                                   : PathKind::Nothing;
 }
 
 std::optional<std::vector<Tree::Entry>> LocalTree::list(const QString& folder, Listing::Kind kind,
-                                                        const QStringList& files)
+                                                        const Listing::Fetch& fetch)
 {
+    const QStringList& files = fetch.files;
     const Listing listing(folder, kind);
     if (!listing)
         return std::nullopt;
     std::vector<Entry> entries(size_t(listing.size()));
-    const bool below = kind == Listing::Kind::Folders && !files.isEmpty();
+    const bool folders = kind == Listing::Kind::Folders;
     forEachShared(listing.size(), [&](qsizetype i) {
         Entry& entry = entries[size_t(i)];
         entry.name = listing.name(i);
-        if (below)
+        if (!folders) {
+            if (fetch.contents)
+                entry.files.push_back(listing.read(i));
+        } else if (fetch.names) {
+            const Listing below(listing, i, Listing::Kind::Files);
+            entry.files.resize(size_t(files.size()));
+            if (!below)
+                return;
+            entry.names = below.names();
+            for (qsizetype file = 0; file < files.size(); ++file)
+                if (const qsizetype found = below.find(files[file]); found >= 0)
+                    entry.files[size_t(file)] = below.read(found);
+        } else {
             for (const QString& file : files)
                 entry.files.push_back(listing.readBelow(i, file));
+        }
     });
     return entries;
 }
@@ -61,11 +73,16 @@ namespace {
 
 class LocalSave : public Tree::Save {
 public:
-    explicit LocalSave(const QString& what) : save_(what) {}
-    QString warning() override { return history::warning(); }
+    explicit LocalSave(const QString& what) { save_.emplace(what); }
+    QString warning() override
+    {
+        save_.reset();
+        return history::warning();
+    }
+    QString entryId() override { return save_ ? QString() : history::lastEntryId(); }
 
 private:
-    history::Save save_;
+    std::optional<history::Save> save_;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "store/diskio.h"
 #include "store/files.h"
 #include "store/history.h"
+#include "store/parallel.h"
 #include "store/written.h"
 
 #include <QByteArray>
@@ -30,23 +31,31 @@ public:
     // The bytes of a file, as diskio::readBytes gives them.
     virtual std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) = 0;
 
-    // The bytes of each file, in the order of paths, as store::readMany.
-    virtual std::vector<std::optional<QByteArray>> readMany(const QStringList& paths) = 0;
+    // The bytes of each file, in the order of paths, as store::readMany;
+    // kinds, when given, gets what is at each path (looked at only for what
+    // was not read).
+    virtual std::vector<std::optional<QByteArray>>
+    readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) = 0;
 
-    // As store::isFile and store::isFolder.
-    virtual bool isFile(const QString& path) = 0;
-    virtual bool isFolder(const QString& path) = 0;
+    // What is at path, as store::isFile and store::isFolder tell.
+    virtual PathKind kindOf(const QString& path) = 0;
+    bool isFile(const QString& path) { return kindOf(path) == PathKind::File; }
+    bool isFolder(const QString& path) { return kindOf(path) == PathKind::Folder; }
 
     // A folder listed (its subfolders, or its files), in the order the file
-    // system keeps them, with the files named in files read below each
-    // subfolder (as Listing::readBelow reads them); nothing for a missing
-    // folder.
+    // system keeps them, nothing for a missing folder; with what fetch asks
+    // of each entry: of a subfolder, the files named read below it (as
+    // Listing::readBelow reads them) or, with names, its own listing, as
+    // Listing(listing, i, Files) lists it (its names; nothing when it cannot
+    // be), and those files read as that listing finds and reads them (find,
+    // then read); of a file, with contents, its bytes (as Listing::read).
     struct Entry {
         QString name;
         std::vector<std::optional<QByteArray>> files;
+        std::optional<QStringList> names;
     };
     virtual std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                                   const QStringList& files = {}) = 0;
+                                                   const Listing::Fetch& fetch = {}) = 0;
 
     // Changes the file at path as diskio::updateAtomically changes the file
     // that diskio::resolvedForWrite(path) gives: change is made on the bytes
@@ -58,11 +67,14 @@ public:
     virtual Written deleteFile(const QString& path) = 0;
 
     // One save of the history while the object lives (history::Save), kept
-    // where the tree is. Its warning, when the history could not be written.
+    // where the tree is. warning() ends it, with the warning of a history
+    // that could not be written; entryId() then names the entry it made
+    // (empty for none).
     class Save {
     public:
         virtual ~Save() = default;
         virtual QString warning() = 0;
+        virtual QString entryId() = 0;
     };
     virtual std::unique_ptr<Save> save(const QString& what) = 0;
 
@@ -78,11 +90,11 @@ public:
 
     QString folder() const override { return folder_; }
     std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) override;
-    std::vector<std::optional<QByteArray>> readMany(const QStringList& paths) override;
-    bool isFile(const QString& path) override;
-    bool isFolder(const QString& path) override;
+    std::vector<std::optional<QByteArray>>
+    readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) override;
+    PathKind kindOf(const QString& path) override;
     std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                           const QStringList& files = {}) override;
+                                           const Listing::Fetch& fetch = {}) override;
     Written update(const QString& path, const diskio::Change& change) override;
     Written createEmpty(const QString& path) override;
     Written deleteFile(const QString& path) override;

@@ -61,7 +61,8 @@ QString Connection::whyEnded() const
                           : QStringLiteral("%1 (the command tried: %2)").arg(said, launch_.shown());
 }
 
-std::optional<QString> Connection::connect()
+std::optional<QString> Connection::connect(const std::optional<Request>& along,
+                                           std::optional<Reply>* answer)
 {
     if (process_)
         return std::nullopt;
@@ -89,7 +90,10 @@ std::optional<QString> Connection::connect()
     answerMs_ = connectMs_;
     QString error;
     ended_.clear();
-    const std::optional<Reply> reply = exchange(hello, &error, nullptr);
+    const Request sentHello = send(hello);
+    const std::optional<Request> sentAlong =
+        along ? std::optional<Request>(send(*along)) : std::nullopt;
+    const std::optional<Reply> reply = receive(sentHello, &error, nullptr);
     answerMs_ = answerMs;
     if (!reply || !reply->ok) {
         const QString why = QStringLiteral("No connection to %1 could be made. %2")
@@ -98,6 +102,15 @@ std::optional<QString> Connection::connect()
                                                                          : error);
         close();
         return why;
+    }
+    ++session_;
+    if (sentAlong) {
+        std::optional<Reply> got = receive(*sentAlong, &error, nullptr);
+        if (!got)
+            return QStringLiteral("No connection to %1 could be made. %2")
+                .arg(address_.url(), error);
+        if (answer)
+            *answer = std::move(got);
     }
     return std::nullopt;
 }
@@ -114,10 +127,21 @@ std::optional<Reply> Connection::call(Request request, QString* error, bool* los
     return exchange(request, error, lost);
 }
 
-std::optional<Reply> Connection::exchange(const Request& given, QString* error, bool* lost)
+Request Connection::send(const Request& given)
 {
     Request request = given;
     request.id = nextId_++;
+    process_->write(frame(toCbor(request)));
+    return request;
+}
+
+std::optional<Reply> Connection::exchange(const Request& request, QString* error, bool* lost)
+{
+    return receive(send(request), error, lost);
+}
+
+std::optional<Reply> Connection::receive(const Request& request, QString* error, bool* lost)
+{
     const auto fail = [&](const QString& why, bool mayHaveReached) -> std::optional<Reply> {
         if (error)
             *error = why;
@@ -126,11 +150,10 @@ std::optional<Reply> Connection::exchange(const Request& given, QString* error, 
         close();
         return std::nullopt;
     };
-    process_->write(frame(toCbor(request)));
     const QDeadlineTimer deadline(answerMs_);
     for (;;) {
         reader_.append(process_->readAllStandardOutput());
-        if (std::optional<QCborMap> message = reader_.next()) {
+        if (std::optional<QByteArray> message = reader_.nextBody()) {
             QString why;
             std::optional<Reply> reply = replyOf(*message, request.kind, &why);
             if (!reply || reply->id != request.id)

@@ -25,8 +25,12 @@ public:
 
     const SshAddress& address() const { return address_; }
 
-    // Connects now, when not connected; nothing on success, else why.
-    std::optional<QString> connect();
+    // Connects now, when not connected; nothing on success, else why. A
+    // request given goes with the hello, in its round trip, and its answer
+    // comes in answer (when connected here; not when the link was already
+    // there).
+    std::optional<QString> connect(const std::optional<Request>& along = std::nullopt,
+                                   std::optional<Reply>* answer = nullptr);
 
     // The answer to request (its id is set here); nothing, with why in
     // error, when the link could not carry it. lost, when given, is set when
@@ -36,8 +40,16 @@ public:
     // "The connection to HOST was lost"
     QString lostWords() const;
 
+    // Which session with the server this is: counted up at each connect,
+    // so that what the server keeps for a session (a save under way) is
+    // known to be gone with it.
+    int session() const { return process_ ? session_ : 0; }
+
 private:
     std::optional<Reply> exchange(const Request& request, QString* error, bool* lost);
+    // A request sent (its id set here), and its answer awaited.
+    Request send(const Request& request);
+    std::optional<Reply> receive(const Request& sent, QString* error, bool* lost);
     void close();
     QString whyEnded() const;
 
@@ -49,6 +61,7 @@ private:
     std::unique_ptr<QProcess> process_;
     FrameReader reader_;
     qint64 nextId_ = 1;
+    int session_ = 0;
     QString ended_; // why the process ended, when it did during the last request
 };
 

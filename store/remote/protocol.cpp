@@ -4,7 +4,9 @@
 
 #include <QCborArray>
 #include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCborValue>
+#include <QHash>
 #include <QTimeZone>
 #include <QtEndian>
 #include <array>
@@ -17,7 +19,7 @@ struct KindName {
     const char* name;
 };
 
-constexpr std::array<KindName, 10> kKinds = {{
+constexpr std::array<KindName, 9> kKinds = {{
     {Kind::Hello, "hello"},
     {Kind::Stat, "stat"},
     {Kind::List, "list"},
@@ -25,7 +27,6 @@ constexpr std::array<KindName, 10> kKinds = {{
     {Kind::Update, "update"},
     {Kind::Create, "create"},
     {Kind::Remove, "remove"},
-    {Kind::SaveBegin, "save-begin"},
     {Kind::SaveEnd, "save-end"},
     {Kind::History, "history"},
 }};
@@ -44,12 +45,21 @@ QCborArray stringsOf(const QStringList& list)
     return array;
 }
 
-QCborArray contentsOf(const std::vector<std::optional<QByteArray>>& files)
+// Bytes, or null for nothing, and a list of them, as a reply is written.
+void appendBytes(QCborStreamWriter& out, const std::optional<QByteArray>& bytes)
 {
-    QCborArray array;
+    if (bytes)
+        out.appendByteString(bytes->constData(), bytes->size());
+    else
+        out.appendNull();
+}
+
+void appendContents(QCborStreamWriter& out, const std::vector<std::optional<QByteArray>>& files)
+{
+    out.startArray(quint64(files.size()));
     for (const std::optional<QByteArray>& file : files)
-        array.append(bytesOrNull(file));
-    return array;
+        appendBytes(out, file);
+    out.endArray();
 }
 
 // Reads the fields of a message, remembering the first that is not as it must
@@ -197,6 +207,155 @@ std::optional<history::Entry> historyEntryOf(const QCborValue& value, Fields& ou
     return entry;
 }
 
+// The entries of a List answer, and the table of the names of their own
+// listings (each name once; an entry's names are places in it).
+void writeEntries(QCborStreamWriter& out, const std::vector<ListedEntry>& entries)
+{
+    QHash<QString, qsizetype> places;
+    QStringList table;
+    for (const ListedEntry& entry : entries)
+        for (const QString& name : entry.names.value_or(QStringList()))
+            if (!places.contains(name)) {
+                places.insert(name, table.size());
+                table.append(name);
+            }
+    if (!table.isEmpty()) {
+        out.append(QLatin1StringView("names"));
+        out.startArray(quint64(table.size()));
+        for (const QString& name : table)
+            out.append(name);
+        out.endArray();
+    }
+    out.append(QLatin1StringView("entries"));
+    out.startArray(quint64(entries.size()));
+    for (const ListedEntry& entry : entries) {
+        out.startArray(entry.named ? 3 : 2);
+        out.append(entry.name);
+        appendContents(out, entry.files);
+        if (entry.named && entry.names) {
+            out.startArray(quint64(entry.names->size()));
+            for (const QString& name : *entry.names)
+                out.append(qint64(places.value(name)));
+            out.endArray();
+        } else if (entry.named) {
+            out.appendNull();
+        }
+        out.endArray();
+    }
+    out.endArray();
+}
+
+// Reads CBOR items off a stream, false for an item not as it must be.
+bool readText(QCborStreamReader& in, QString& text)
+{
+    if (!in.isString())
+        return false;
+    text.clear();
+    for (auto chunk = in.readString();; chunk = in.readString()) {
+        if (chunk.status == QCborStreamReader::EndOfString)
+            return true;
+        if (chunk.status != QCborStreamReader::Ok)
+            return false;
+        if (text.isEmpty())
+            text = std::move(chunk.data);
+        else
+            text += chunk.data;
+    }
+}
+
+bool readBytesOrNull(QCborStreamReader& in, std::optional<QByteArray>& bytes)
+{
+    if (in.isNull()) {
+        bytes.reset();
+        return in.next();
+    }
+    if (!in.isByteArray())
+        return false;
+    bytes.emplace();
+    for (auto chunk = in.readByteArray();; chunk = in.readByteArray()) {
+        if (chunk.status == QCborStreamReader::EndOfString)
+            return true;
+        if (chunk.status != QCborStreamReader::Ok)
+            return false;
+        if (bytes->isEmpty())
+            *bytes = std::move(chunk.data);
+        else
+            *bytes += chunk.data;
+    }
+}
+
+// Reads the items of an array (at most kMaxItems) with item.
+template <class Item> bool readArray(QCborStreamReader& in, const Item& item)
+{
+    if (!in.isArray() || (in.isLengthKnown() && in.length() > quint64(kMaxItems)))
+        return false;
+    in.enterContainer();
+    for (qsizetype count = 0; in.hasNext(); ++count)
+        if (count >= kMaxItems || !item() || in.lastError() != QCborError::NoError)
+            return false;
+    return in.lastError() == QCborError::NoError && in.leaveContainer();
+}
+
+// The entries of a List answer as they stream in: [name, files] or [name,
+// files, names or null], an entry's names given by their places in the
+// answer's table of names (a room's few file names are the same in every
+// room), which may come before or after them.
+struct StreamedEntries {
+    std::vector<ListedEntry> entries;
+    std::vector<std::vector<qint64>> places; // of each named entry's names
+    QStringList table;
+};
+
+bool readEntry(QCborStreamReader& in, StreamedEntries& read)
+{
+    if (!in.isArray())
+        return false;
+    in.enterContainer();
+    ListedEntry entry;
+    std::vector<qint64> places;
+    if (!in.hasNext() || !readText(in, entry.name) || !in.hasNext() ||
+        !readArray(in, [&] { return readBytesOrNull(in, entry.files.emplace_back()); }))
+        return false;
+    if (in.hasNext()) {
+        entry.named = true;
+        if (in.isNull()) {
+            in.next();
+        } else {
+            entry.names.emplace();
+            if (!readArray(in, [&] {
+                    if (!in.isInteger())
+                        return false;
+                    places.push_back(in.toInteger());
+                    return in.next();
+                }))
+                return false;
+        }
+    }
+    if (in.lastError() != QCborError::NoError || in.hasNext() || !in.leaveContainer())
+        return false;
+    read.entries.push_back(std::move(entry));
+    read.places.push_back(std::move(places));
+    return true;
+}
+
+// The entries with their names taken from the table; false for a place
+// that is none of it.
+bool namesPlaced(StreamedEntries& read)
+{
+    for (size_t i = 0; i < read.entries.size(); ++i) {
+        std::optional<QStringList>& names = read.entries[i].names;
+        if (!names)
+            continue;
+        names->reserve(qsizetype(read.places[i].size()));
+        for (const qint64 at : read.places[i]) {
+            if (at < 0 || at >= read.table.size())
+                return false;
+            names->append(read.table[at]);
+        }
+    }
+    return true;
+}
+
 // message when every field of it was read as it must be; else nothing,
 // and error tells why.
 template <class Message>
@@ -207,6 +366,54 @@ std::optional<Message> whole(const Fields& fields, Message message, QString* err
     if (error)
         *error = fields.error();
     return std::nullopt;
+}
+
+std::optional<Reply> replyFieldsOf(const QCborMap& message, Kind asked, QString* error)
+{
+    Fields fields(message);
+    Reply reply;
+    reply.id = fields.integer("id");
+    reply.ok = fields.boolean("ok");
+    if (!reply.ok) {
+        reply.error = fields.text("error");
+    } else {
+        if (message.contains(QStringLiteral("conflict"))) {
+            reply.conflict = fields.boolean("conflict");
+            reply.current = fields.bytesOrNothing("current");
+        }
+        switch (asked) {
+        case Kind::Hello: reply.version = int(fields.integer("version")); break;
+        case Kind::Stat:
+        case Kind::Read:
+            if (message.contains(QStringLiteral("contents")))
+                reply.contents = fields.contents(fields.list("contents"), "contents");
+            if (message.contains(QStringLiteral("states")))
+                for (const QCborValue& state : fields.list("states")) {
+                    const qint64 number = state.toInteger(-1);
+                    if (!state.isInteger() || number < 0 || number > int(PathState::Folder))
+                        fields.wrong("states");
+                    reply.states.push_back(PathState(number));
+                }
+            break;
+        case Kind::SaveEnd:
+            if (message.contains(QStringLiteral("warning")))
+                reply.warning = fields.text("warning");
+            if (message.contains(QStringLiteral("entry")))
+                reply.entry = fields.text("entry");
+            break;
+        case Kind::History:
+            if (message.contains(QStringLiteral("history")))
+                for (const QCborValue& item : fields.list("history"))
+                    if (std::optional<history::Entry> entry = historyEntryOf(item, fields))
+                        reply.history.push_back(*entry);
+            break;
+        case Kind::List: // read as they stream in (entriesOf)
+        case Kind::Update:
+        case Kind::Create:
+        case Kind::Remove: break;
+        }
+    }
+    return whole(fields, std::move(reply), error);
 }
 
 } // namespace
@@ -250,55 +457,83 @@ QCborMap toCbor(const Request& request)
         map[QStringLiteral("path")] = request.path;
         map[QStringLiteral("folders")] = request.folders;
         map[QStringLiteral("files")] = stringsOf(request.files);
+        map[QStringLiteral("names")] = request.names;
+        map[QStringLiteral("contents")] = request.contents;
         break;
     case Kind::Update: map[QStringLiteral("bytes")] = request.bytes; [[fallthrough]];
     case Kind::Remove:
         map[QStringLiteral("expected")] = bytesOrNull(request.expected);
         [[fallthrough]];
-    case Kind::Create: map[QStringLiteral("path")] = request.path; break;
-    case Kind::SaveBegin: map[QStringLiteral("what")] = request.what; break;
+    case Kind::Create:
+        map[QStringLiteral("path")] = request.path;
+        if (request.save)
+            map[QStringLiteral("save")] = *request.save;
+        break;
     case Kind::SaveEnd:
     case Kind::History: break;
     }
     return map;
 }
 
-QCborMap toCbor(const Reply& reply)
+QByteArray frame(const Reply& reply)
 {
-    QCborMap map{{QStringLiteral("id"), reply.id}, {QStringLiteral("ok"), reply.ok}};
+    // Written as it is encoded: a list of 100,000 entries goes straight into
+    // the bytes, with no tree of values made first.
+    QByteArray body;
+    QCborStreamWriter out(&body);
+    const auto key = [&](const char* name) { out.append(QLatin1StringView(name)); };
+    out.startMap();
+    key("id");
+    out.append(reply.id);
+    key("ok");
+    out.append(reply.ok);
     if (!reply.ok) {
-        map[QStringLiteral("error")] = reply.error;
-        return map;
+        key("error");
+        out.append(reply.error);
+    } else {
+        if (reply.conflict) {
+            key("conflict");
+            out.append(true);
+            key("current");
+            appendBytes(out, reply.current);
+        }
+        if (reply.version) {
+            key("version");
+            out.append(reply.version);
+        }
+        if (!reply.states.empty()) {
+            key("states");
+            out.startArray(quint64(reply.states.size()));
+            for (PathState state : reply.states)
+                out.append(int(state));
+            out.endArray();
+        }
+        if (!reply.entries.empty())
+            writeEntries(out, reply.entries);
+        if (!reply.contents.empty()) {
+            key("contents");
+            appendContents(out, reply.contents);
+        }
+        if (!reply.warning.isEmpty()) {
+            key("warning");
+            out.append(reply.warning);
+        }
+        if (!reply.entry.isEmpty()) {
+            key("entry");
+            out.append(reply.entry);
+        }
+        if (!reply.history.empty()) {
+            key("history");
+            out.startArray(quint64(reply.history.size()));
+            for (const history::Entry& entry : reply.history)
+                historyEntryToCbor(entry).toCborValue().toCbor(out);
+            out.endArray();
+        }
     }
-    if (reply.conflict) {
-        map[QStringLiteral("conflict")] = true;
-        map[QStringLiteral("current")] = bytesOrNull(reply.current);
-    }
-    if (reply.version)
-        map[QStringLiteral("version")] = reply.version;
-    if (!reply.states.empty()) {
-        QCborArray states;
-        for (PathState state : reply.states)
-            states.append(int(state));
-        map[QStringLiteral("states")] = states;
-    }
-    if (!reply.entries.empty()) {
-        QCborArray entries;
-        for (const ListedEntry& entry : reply.entries)
-            entries.append(QCborArray{entry.name, contentsOf(entry.files)});
-        map[QStringLiteral("entries")] = entries;
-    }
-    if (!reply.contents.empty())
-        map[QStringLiteral("contents")] = contentsOf(reply.contents);
-    if (!reply.warning.isEmpty())
-        map[QStringLiteral("warning")] = reply.warning;
-    if (!reply.history.empty()) {
-        QCborArray history;
-        for (const history::Entry& entry : reply.history)
-            history.append(historyEntryToCbor(entry));
-        map[QStringLiteral("history")] = history;
-    }
-    return map;
+    out.endMap();
+    QByteArray framed(4, '\0');
+    qToBigEndian(quint32(body.size()), framed.data());
+    return framed + body;
 }
 
 std::optional<Request> requestOf(const QCborMap& message, QString* error)
@@ -335,11 +570,16 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
             for (const QString& file : request.files)
                 if (!isPlainName(file))
                     fields.refuse(QStringLiteral("\"%1\" is no plain file name.").arg(file));
+            request.names = fields.boolean("names");
+            request.contents = fields.boolean("contents");
             break;
         case Kind::Update: request.bytes = fields.bytes("bytes"); [[fallthrough]];
         case Kind::Remove: request.expected = fields.bytesOrNothing("expected"); [[fallthrough]];
-        case Kind::Create: request.path = treePath(fields.text("path")); break;
-        case Kind::SaveBegin: request.what = fields.text("what"); break;
+        case Kind::Create:
+            request.path = treePath(fields.text("path"));
+            if (message.contains(QStringLiteral("save")))
+                request.save = fields.text("save");
+            break;
         case Kind::SaveEnd:
         case Kind::History: break;
         }
@@ -347,63 +587,60 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
     return whole(fields, std::move(request), error);
 }
 
+std::optional<Reply> replyOf(const QByteArray& body, Kind asked, QString* error)
+{
+    // A list's entries (100,000 of them) are read as they stream in, every
+    // other field as a value.
+    const auto refused = [&](const char* key) -> std::optional<Reply> {
+        if (error)
+            *error = key ? QStringLiteral("The field \"%1\" is missing or not as it must be.")
+                               .arg(QLatin1String(key))
+                         : QStringLiteral("A message is not well formed.");
+        return std::nullopt;
+    };
+    QCborStreamReader in(body);
+    if (!in.isMap())
+        return refused(nullptr);
+    in.enterContainer();
+    QCborMap fields;
+    StreamedEntries listed;
+    bool hasEntries = false;
+    while (in.hasNext()) {
+        QString key;
+        if (!readText(in, key))
+            return refused(nullptr);
+        if (asked == Kind::List && key == QLatin1String("entries")) {
+            hasEntries = true;
+            if (!readArray(in, [&] { return readEntry(in, listed); }))
+                return refused("entries");
+        } else if (asked == Kind::List && key == QLatin1String("names")) {
+            if (!readArray(in, [&] { return readText(in, listed.table.emplace_back()); }))
+                return refused("names");
+        } else {
+            // A value read short is not taken (a map cannot hold it).
+            const QCborValue value = QCborValue::fromCbor(in);
+            if (in.lastError() != QCborError::NoError)
+                return refused(nullptr);
+            fields.insert(key, value);
+        }
+        if (in.lastError() != QCborError::NoError)
+            return refused(nullptr);
+    }
+    if (in.lastError() != QCborError::NoError || !in.leaveContainer() ||
+        in.currentOffset() != body.size())
+        return refused(nullptr);
+    std::optional<Reply> reply = replyFieldsOf(fields, asked, error);
+    if (reply && reply->ok && hasEntries) {
+        if (!namesPlaced(listed))
+            return refused("entries");
+        reply->entries = std::move(listed.entries);
+    }
+    return reply;
+}
+
 std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error)
 {
-    Fields fields(message);
-    Reply reply;
-    reply.id = fields.integer("id");
-    reply.ok = fields.boolean("ok");
-    if (!reply.ok) {
-        reply.error = fields.text("error");
-    } else {
-        if (message.contains(QStringLiteral("conflict"))) {
-            reply.conflict = fields.boolean("conflict");
-            reply.current = fields.bytesOrNothing("current");
-        }
-        switch (asked) {
-        case Kind::Hello: reply.version = int(fields.integer("version")); break;
-        case Kind::Stat:
-        case Kind::Read:
-            if (message.contains(QStringLiteral("contents")))
-                reply.contents = fields.contents(fields.list("contents"), "contents");
-            if (message.contains(QStringLiteral("states")))
-                for (const QCborValue& state : fields.list("states")) {
-                    const qint64 number = state.toInteger(-1);
-                    if (!state.isInteger() || number < 0 || number > int(PathState::Folder))
-                        fields.wrong("states");
-                    reply.states.push_back(PathState(number));
-                }
-            break;
-        case Kind::List:
-            if (message.contains(QStringLiteral("entries")))
-                for (const QCborValue& item : fields.list("entries")) {
-                    const QCborArray pair = item.toArray();
-                    if (!item.isArray() || pair.size() != 2 || !pair[0].isString() ||
-                        !pair[1].isArray()) {
-                        fields.wrong("entries");
-                        break;
-                    }
-                    reply.entries.push_back(
-                        {pair[0].toString(), fields.contents(pair[1].toArray(), "entries")});
-                }
-            break;
-        case Kind::SaveEnd:
-            if (message.contains(QStringLiteral("warning")))
-                reply.warning = fields.text("warning");
-            break;
-        case Kind::History:
-            if (message.contains(QStringLiteral("history")))
-                for (const QCborValue& item : fields.list("history"))
-                    if (std::optional<history::Entry> entry = historyEntryOf(item, fields))
-                        reply.history.push_back(*entry);
-            break;
-        case Kind::Update:
-        case Kind::Create:
-        case Kind::Remove:
-        case Kind::SaveBegin: break;
-        }
-    }
-    return whole(fields, std::move(reply), error);
+    return replyOf(message.toCborValue().toCbor(), asked, error);
 }
 
 void FrameReader::append(const QByteArray& bytes)
@@ -422,6 +659,23 @@ qsizetype FrameReader::wanted() const
 
 std::optional<QCborMap> FrameReader::next()
 {
+    const std::optional<QByteArray> body = nextBody();
+    if (!body)
+        return std::nullopt;
+    // One map, and nothing after it.
+    QCborStreamReader reader(*body);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || !value.isMap() ||
+        reader.currentOffset() != body->size()) {
+        error_ = QStringLiteral("A message is not well formed.");
+        buffer_.clear();
+        return std::nullopt;
+    }
+    return value.toMap();
+}
+
+std::optional<QByteArray> FrameReader::nextBody()
+{
     if (failed() || buffer_.size() < 4)
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(buffer_.constData());
@@ -433,18 +687,9 @@ std::optional<QCborMap> FrameReader::next()
     }
     if (buffer_.size() < 4 + qsizetype(length))
         return std::nullopt;
-    const QByteArray body = buffer_.mid(4, length);
+    QByteArray body = buffer_.mid(4, length);
     buffer_.remove(0, 4 + length);
-    // One map, and nothing after it.
-    QCborStreamReader reader(body);
-    const QCborValue value = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError || !value.isMap() ||
-        reader.currentOffset() != body.size()) {
-        error_ = QStringLiteral("A message is not well formed.");
-        buffer_.clear();
-        return std::nullopt;
-    }
-    return value.toMap();
+    return body;
 }
 
 bool isTreePath(const QString& path)

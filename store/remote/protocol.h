@@ -10,7 +10,9 @@
 // A request is the store's operation, not a system call's: a whole folder
 // listed with the chosen files of every entry read, many files read at once,
 // one change of a file swapped on the server. Paths are relative to the tree
-// (see isTreePath), never absolute.
+// (see isTreePath), never absolute. The answers come in the order of the
+// requests, so a program sends its first request right behind the hello, in
+// the same round trip.
 #include "store/history.h"
 
 #include <QByteArray>
@@ -24,7 +26,7 @@ namespace store::remote {
 
 // The version both sides speak; the server answers a hello of another with a
 // refusal.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 // The largest frame either side takes: a list of 100,000 users with their
 // names is a few MB; a single record file is small.
@@ -37,14 +39,17 @@ inline constexpr qsizetype kMaxItems = 4 * 1024 * 1024;
 enum class Kind {
     Hello,  // program: who saves; answers version
     Stat,   // paths: what each is (none, file, folder)
-    List,   // folder, folders: subfolders or files; files: read below each entry
+    List,   // folder, folders: subfolders or files; files: read below each entry; names:
+            // each entry's files listed too, and files read as that listing finds them;
+            // contents: of files, each read
     Read,   // paths: the bytes of each (null: missing or unreadable)
     Update, // path, expected (null: not there), bytes: swapped when the file still holds expected
     Create, // path: made empty, replacing one there
     Remove, // path, expected: deleted when it still holds expected
-    SaveBegin, // what: the files changed until SaveEnd make one entry of the history
-    SaveEnd,   // answers the history's warning, when there is one
-    History,   // the entries of the tree's history, newest first, as CBOR maps
+    // (a write may carry save: what the save it begins is, whose files until
+    // SaveEnd make one entry of the history)
+    SaveEnd, // answers the id of the entry the save made, and the history's warning
+    History, // the entries of the tree's history, newest first, as CBOR maps
 };
 
 // The kind's name on the wire; nothing for a name that is none.
@@ -63,15 +68,20 @@ struct Request {
     QStringList paths;                  // Stat, Read
     bool folders = true;                // List: subfolders, else files
     QStringList files;                  // List: the files read in each subfolder
+    bool names = false;                 // List: the names of each subfolder's files too
+    bool contents = false;              // List of files: each file's bytes too
     std::optional<QByteArray> expected; // Update, Remove
     QByteArray bytes;                   // Update
-    QString what;                       // SaveBegin
+    std::optional<QString> save;        // Update, Create, Remove: a save begun with the write
 };
 
-// One entry of a List answer: its name and the files asked, in their order.
+// One entry of a List answer: its name and the files asked, in their order,
+// and, when asked, the names of its files (nothing: it could not be listed).
 struct ListedEntry {
     QString name;
     std::vector<std::optional<QByteArray>> files;
+    bool named = false; // names was answered
+    std::optional<QStringList> names = std::nullopt;
 };
 
 struct Reply {
@@ -85,17 +95,19 @@ struct Reply {
     std::vector<ListedEntry> entries;                // List
     std::vector<std::optional<QByteArray>> contents; // Read
     QString warning;                                 // SaveEnd
+    QString entry;                                   // SaveEnd: the entry made, when one was
     std::vector<history::Entry> history;             // History
 };
 
-// A message in its frame.
+// A message in its frame; a reply in its frame.
 QByteArray frame(const QCborMap& message);
 QCborMap toCbor(const Request& request);
-QCborMap toCbor(const Reply& reply);
+QByteArray frame(const Reply& reply);
 
 // The request or reply a message holds; nothing, with why in error, for one
 // that is not well formed.
 std::optional<Request> requestOf(const QCborMap& message, QString* error = nullptr);
+std::optional<Reply> replyOf(const QByteArray& body, Kind asked, QString* error = nullptr);
 std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error = nullptr);
 
 // Cuts frames out of a stream as its bytes come in.
@@ -108,6 +120,9 @@ public:
     // are needed, and nothing with failed() true once the stream broke the
     // framing (too long, or not a CBOR map), after which it gives nothing.
     std::optional<QCborMap> next();
+    // The next whole message's bytes, as they came (a reply: replyOf reads
+    // them as they stream in, and judges them).
+    std::optional<QByteArray> nextBody();
 
     // The bytes still wanted before next() can give the message under way
     // (its length first, then its body), for a reader that blocks.

@@ -3,6 +3,7 @@
 #include "store/paths.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace store::remote {
 namespace {
@@ -10,6 +11,11 @@ namespace {
 // How often a change is made again on another writer's newer bytes, as the
 // local swap does.
 constexpr int kRounds = 5;
+
+// The most files whose bytes are kept for their next change, and the most
+// bytes: a user's record, a panel's files; not a list's thousands.
+constexpr qsizetype kKnownFiles = 64;
+constexpr qsizetype kKnownBytes = 1 << 20;
 
 Request request(Kind kind)
 {
@@ -48,21 +54,91 @@ std::optional<QString> RemoteTree::treePath(const QString& path) const
     return relative;
 }
 
-std::optional<Reply> RemoteTree::call(const Request& request, QString* error, bool* lost)
+std::optional<QString> RemoteTree::connect(const QStringList& paths, std::vector<PathKind>& kinds)
+{
+    kinds.assign(size_t(paths.size()), PathKind::Nothing);
+    Request read = request(Kind::Read);
+    std::vector<size_t> places;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (const std::optional<QString> relative = treePath(paths[i])) {
+            read.paths << *relative;
+            places.push_back(size_t(i));
+        }
+    std::optional<Reply> reply;
+    {
+        const std::lock_guard<std::mutex> turn(turns_);
+        if (const std::optional<QString> why = connection_.connect(read, &reply))
+            return why;
+    }
+    if (!reply) {
+        readMany(paths, &kinds); // connected before: a request of its own
+        return std::nullopt;
+    }
+    const std::optional<std::vector<std::optional<QByteArray>>> bytes =
+        taken(read.paths, places, *reply, kinds);
+    const std::lock_guard<std::mutex> lock(knownMutex_);
+    if (bytes)
+        for (size_t i = 0; i < places.size(); ++i)
+            looked_[read.paths[qsizetype(i)]] = {(*bytes)[places[i]], kinds[places[i]]};
+    return std::nullopt;
+}
+
+std::optional<Reply> RemoteTree::call(Request request, QString* error, bool* lost, bool write)
 {
     const std::lock_guard<std::mutex> turn(turns_);
+    {
+        // What connect() read is only as new as the first request after it.
+        const std::lock_guard<std::mutex> lock(knownMutex_);
+        looked_.clear();
+    }
     QString why;
-    std::optional<Reply> reply = connection_.call(request, &why, lost);
+    std::optional<QString> refused = connection_.connect();
+    const bool begins = write && !refused && saveWhat_ && saveSession_ != connection_.session();
+    if (begins)
+        request.save = saveWhat_;
+    std::optional<Reply> reply;
+    if (refused) {
+        why = *refused;
+        if (lost)
+            *lost = false;
+    } else {
+        reply = connection_.call(request, &why, lost);
+    }
     if (!reply) {
-        ++drops_; // a call that carries nothing leaves the link closed
         failure_ = why;
         if (error)
             *error = why;
         return std::nullopt;
     }
+    if (begins)
+        saveSession_ = connection_.session();
     if (!reply->ok && error)
         *error = reply->error;
     return reply;
+}
+
+void RemoteTree::remember(const QString& relative, const std::optional<QByteArray>& bytes)
+{
+    const std::lock_guard<std::mutex> lock(knownMutex_);
+    if (const auto was = known_.find(relative); was != known_.end()) {
+        knownBytes_ -= was->second.size();
+        known_.erase(was);
+    }
+    if (!bytes || bytes->size() > kKnownBytes)
+        return;
+    if (qsizetype(known_.size()) >= kKnownFiles || knownBytes_ + bytes->size() > kKnownBytes) {
+        known_.clear();
+        knownBytes_ = 0;
+    }
+    known_.emplace(relative, *bytes);
+    knownBytes_ += bytes->size();
+}
+
+std::optional<QByteArray> RemoteTree::remembered(const QString& relative)
+{
+    const std::lock_guard<std::mutex> lock(knownMutex_);
+    const auto found = known_.find(relative);
+    return found == known_.end() ? std::nullopt : std::optional<QByteArray>(found->second);
 }
 
 std::optional<QByteArray> RemoteTree::readBytes(const QString& path, QString* reason)
@@ -75,12 +151,16 @@ std::optional<QByteArray> RemoteTree::readBytes(const QString& path, QString* re
     const std::optional<Reply> reply = call(read, reason);
     if (!reply || !reply->ok || reply->contents.size() != 1)
         return std::nullopt;
+    remember(read.paths.front(), reply->contents.front());
     return reply->contents.front();
 }
 
-std::vector<std::optional<QByteArray>> RemoteTree::readMany(const QStringList& paths)
+std::vector<std::optional<QByteArray>> RemoteTree::readMany(const QStringList& paths,
+                                                            std::vector<PathKind>* kinds)
 {
-    std::vector<std::optional<QByteArray>> results(size_t(paths.size()));
+    std::vector<PathKind> ignored;
+    std::vector<PathKind>& found = kinds ? *kinds : ignored;
+    found.assign(size_t(paths.size()), PathKind::Nothing);
     // Paths outside the tree read nothing; the others go in one request.
     Request read = request(Kind::Read);
     std::vector<size_t> places;
@@ -90,12 +170,50 @@ std::vector<std::optional<QByteArray>> RemoteTree::readMany(const QStringList& p
             places.push_back(size_t(i));
         }
     if (places.empty())
-        return results;
+        return std::vector<std::optional<QByteArray>>(found.size());
+    if (kinds) {
+        // Looked at with the connection's first round trip, nothing asked since.
+        const std::lock_guard<std::mutex> lock(knownMutex_);
+        if (std::all_of(read.paths.cbegin(), read.paths.cend(),
+                        [&](const QString& path) { return looked_.count(path) != 0; })) {
+            std::vector<std::optional<QByteArray>> results(found.size());
+            for (size_t i = 0; i < places.size(); ++i) {
+                const Looked& at = looked_.at(read.paths[qsizetype(i)]);
+                results[places[i]] = at.bytes;
+                found[places[i]] = at.kind;
+            }
+            looked_.clear(); // once
+            return results;
+        }
+    }
     const std::optional<Reply> reply = call(read);
-    if (!reply || !reply->ok || reply->contents.size() != places.size())
-        return results;
-    for (size_t i = 0; i < places.size(); ++i)
-        results[places[i]] = reply->contents[i];
+    if (!reply)
+        return std::vector<std::optional<QByteArray>>(found.size());
+    return taken(read.paths, places, *reply, found)
+        .value_or(std::vector<std::optional<QByteArray>>(found.size()));
+}
+
+std::optional<std::vector<std::optional<QByteArray>>>
+RemoteTree::taken(const QStringList& relative, const std::vector<size_t>& places,
+                  const Reply& reply, std::vector<PathKind>& kinds)
+{
+    std::vector<std::optional<QByteArray>> results(kinds.size());
+    // The states come when a file was not read, one for each path.
+    if (!reply.ok || reply.contents.size() != places.size() ||
+        (!reply.states.empty() && reply.states.size() != places.size()))
+        return std::nullopt;
+    const bool few = qsizetype(places.size()) <= kKnownFiles;
+    for (size_t i = 0; i < places.size(); ++i) {
+        results[places[i]] = reply.contents[i];
+        if (few)
+            remember(relative[qsizetype(i)], reply.contents[i]);
+        const PathState state = reply.contents[i]      ? PathState::File
+                                : reply.states.empty() ? PathState::None
+                                                       : reply.states[i];
+        kinds[places[i]] = state == PathState::File     ? PathKind::File
+                           : state == PathState::Folder ? PathKind::Folder
+                                                        : PathKind::Nothing;
+    }
     return results;
 }
 
@@ -112,26 +230,30 @@ std::optional<PathState> RemoteTree::stateOf(const QString& path)
     return reply->states.front();
 }
 
-bool RemoteTree::isFile(const QString& path)
+PathKind RemoteTree::kindOf(const QString& path)
 {
-    return stateOf(path) == PathState::File;
-}
-
-bool RemoteTree::isFolder(const QString& path)
-{
-    return stateOf(path) == PathState::Folder;
+    const std::optional<PathState> state = stateOf(path);
+    return state == PathState::File     ? PathKind::File
+           : state == PathState::Folder ? PathKind::Folder
+                                        : PathKind::Nothing;
 }
 
 std::optional<std::vector<Tree::Entry>> RemoteTree::list(const QString& folder, Listing::Kind kind,
-                                                         const QStringList& files)
+                                                         const Listing::Fetch& fetch)
 {
+    const bool folders = kind == Listing::Kind::Folders;
+    const QStringList files = folders ? fetch.files : QStringList();
+    const bool names = folders && fetch.names;
+    const bool contents = !folders && fetch.contents;
     Request list = request(Kind::List);
     if (const std::optional<QString> relative = treePath(folder))
         list.path = *relative;
     else
         return std::nullopt;
-    list.folders = kind == Listing::Kind::Folders;
+    list.folders = folders;
     list.files = files;
+    list.names = names;
+    list.contents = contents;
     std::optional<Reply> reply = call(list);
     if (!reply || !reply->ok)
         return std::nullopt;
@@ -140,9 +262,14 @@ std::optional<std::vector<Tree::Entry>> RemoteTree::list(const QString& folder, 
     for (ListedEntry& entry : reply->entries) {
         // A name that is no plain name, or files not as asked: not the
         // server's own answer, and not taken.
-        if (!isPlainName(entry.name) || entry.files.size() != size_t(files.size()))
+        if (!isPlainName(entry.name) || entry.files.size() != size_t(contents ? 1 : files.size()) ||
+            entry.named != names)
             return std::nullopt;
-        entries.push_back({std::move(entry.name), std::move(entry.files)});
+        if (entry.names)
+            for (const QString& name : *entry.names)
+                if (!isPlainName(name))
+                    return std::nullopt;
+        entries.push_back({std::move(entry.name), std::move(entry.files), std::move(entry.names)});
     }
     return entries;
 }
@@ -155,6 +282,7 @@ bool RemoteTree::current(const QString& relative, std::optional<QByteArray>& byt
     if (!reply || !reply->ok || reply->contents.size() != 1)
         return false;
     bytes = reply->contents.front();
+    remember(relative, bytes);
     if (bytes)
         return true;
     // Nothing read: not there, or there and not readable (never taken as empty).
@@ -168,8 +296,14 @@ bool RemoteTree::current(const QString& relative, std::optional<QByteArray>& byt
 }
 
 Written RemoteTree::lostDuring(const QString& relative, const std::optional<QByteArray>& written,
-                               const QString& why)
+                               const QString& why, bool inSave)
 {
+    remember(relative, std::nullopt);
+    if (inSave) {
+        // The server puts back what a save it can no longer end had written.
+        failure_ = connection_.lostWords() + QStringLiteral("; nothing was saved.");
+        return Written::failed(failure_);
+    }
     // Connected again, the file tells whether the swap was made.
     std::optional<QByteArray> now;
     QString ignored;
@@ -190,12 +324,22 @@ Written RemoteTree::update(const QString& path, const diskio::Change& change)
     const std::optional<QString> relative = treePath(path);
     if (!relative)
         return Written::failed(QStringLiteral("%1 is no path inside the tree.").arg(path));
-    std::optional<QByteArray> bytes;
+    // The bytes last read, when they are kept; else what the file holds.
+    std::optional<QByteArray> bytes = remembered(*relative);
+    bool readNow = !bytes;
     QString why;
-    if (!current(*relative, bytes, why))
+    if (readNow && !current(*relative, bytes, why))
         return Written::failed(why);
     for (int round = 0; round < kRounds; ++round) {
         diskio::Changed made = change(bytes);
+        if (made.kind != diskio::Changed::Kind::Write && !readNow) {
+            // Left or refused on bytes kept from before: decided again on
+            // what the file holds now.
+            if (!current(*relative, bytes, why))
+                return Written::failed(why);
+            readNow = true;
+            made = change(bytes);
+        }
         if (made.kind == diskio::Changed::Kind::Leave)
             return Written::done();
         if (made.kind == diskio::Changed::Kind::Refuse)
@@ -205,14 +349,19 @@ Written RemoteTree::update(const QString& path, const diskio::Change& change)
         swap.expected = bytes;
         swap.bytes = made.bytes;
         bool lost = false;
-        const std::optional<Reply> reply = call(swap, &why, &lost);
+        const bool inSave = saveWhat_.has_value();
+        const std::optional<Reply> reply = call(swap, &why, &lost, true);
         if (!reply)
-            return lost ? lostDuring(*relative, made.bytes, why) : Written::failed(why);
+            return lost ? lostDuring(*relative, made.bytes, why, inSave) : Written::failed(why);
         if (!reply->ok)
             return Written::failed(reply->error);
-        if (!reply->conflict)
+        if (!reply->conflict) {
+            remember(*relative, made.bytes);
             return Written::done();
+        }
         bytes = reply->current; // another writer's: the change is made again on them
+        readNow = true;
+        remember(*relative, bytes);
     }
     return Written::failed(
         QStringLiteral("The file kept changing while it was saved; nothing was saved."));
@@ -227,10 +376,14 @@ Written RemoteTree::createEmpty(const QString& path)
         return Written::failed(QStringLiteral("%1 is no path inside the tree.").arg(path));
     QString why;
     bool lost = false;
-    const std::optional<Reply> reply = call(create, &why, &lost);
+    const bool inSave = saveWhat_.has_value();
+    const std::optional<Reply> reply = call(create, &why, &lost, true);
     if (!reply)
-        return lost ? lostDuring(create.path, QByteArray(), why) : Written::failed(why);
-    return reply->ok ? Written::done() : Written::failed(reply->error);
+        return lost ? lostDuring(create.path, QByteArray(), why, inSave) : Written::failed(why);
+    if (!reply->ok)
+        return Written::failed(reply->error);
+    remember(create.path, QByteArray());
+    return Written::done();
 }
 
 Written RemoteTree::deleteFile(const QString& path)
@@ -245,28 +398,37 @@ Written RemoteTree::deleteFile(const QString& path)
         if (!current(*relative, remove.expected, why))
             return Written::failed(why);
         bool lost = false;
-        const std::optional<Reply> reply = call(remove, &why, &lost);
+        const bool inSave = saveWhat_.has_value();
+        const std::optional<Reply> reply = call(remove, &why, &lost, true);
         if (!reply)
-            return lost ? lostDuring(*relative, std::nullopt, why) : Written::failed(why);
+            return lost ? lostDuring(*relative, std::nullopt, why, inSave) : Written::failed(why);
         if (!reply->ok)
             return Written::failed(reply->error);
-        if (!reply->conflict)
+        if (!reply->conflict) {
+            remember(*relative, std::nullopt);
             return Written::done();
+        }
     }
     return Written::failed(
         QStringLiteral("The file kept changing while it was deleted; nothing was deleted."));
 }
 
-// A save of the server's history, begun there and ended with the object.
+// A save of the server's history, begun there with its first write and
+// ended with the object.
 class RemoteTree::RemoteSave : public Tree::Save {
 public:
-    RemoteSave(RemoteTree& tree, int drops) : tree_(tree), drops_(drops) {}
+    RemoteSave(RemoteTree& tree, const QString& what) : tree_(tree)
+    {
+        tree_.saveWhat_ = what;
+        tree_.saveSession_ = 0;
+    }
     ~RemoteSave() override { end(); }
     QString warning() override
     {
         end();
         return warning_;
     }
+    QString entryId() override { return entry_; }
 
 private:
     void end()
@@ -274,28 +436,30 @@ private:
         if (ended_)
             return;
         ended_ = true;
-        // A link that dropped meanwhile ended the save there; another
-        // connection has none to end.
-        if (tree_.drops_ != drops_)
+        // Nothing to end when no write began it, or its session is gone
+        // (the server put it back).
+        const bool begun =
+            tree_.saveSession_ != 0 && tree_.saveSession_ == tree_.connection_.session();
+        tree_.saveWhat_.reset();
+        tree_.saveSession_ = 0;
+        if (!begun)
             return;
         QString why;
-        if (const std::optional<Reply> reply = tree_.call(request(Kind::SaveEnd), &why))
+        if (const std::optional<Reply> reply = tree_.call(request(Kind::SaveEnd), &why)) {
             warning_ = reply->ok ? reply->warning : reply->error;
+            entry_ = reply->entry;
+        }
     }
 
     RemoteTree& tree_;
-    const int drops_; // the link's drops before the save began
     bool ended_ = false;
     QString warning_;
+    QString entry_;
 };
 
 std::unique_ptr<Tree::Save> RemoteTree::save(const QString& what)
 {
-    Request begin = request(Kind::SaveBegin);
-    begin.what = what;
-    const int drops = drops_;
-    call(begin);
-    return std::make_unique<RemoteSave>(*this, drops);
+    return std::make_unique<RemoteSave>(*this, what);
 }
 
 std::vector<history::Entry> RemoteTree::history()

@@ -1,13 +1,18 @@
 #pragma once
 // A tree on another machine (address.h), served by `hoteldb serve` there
-// through one Connection: each operation of the tree is one request, or two
-// for a change (the file's bytes, then the swap done on the server).
+// through one Connection: each operation of the tree is one request, a change
+// of a file read a moment before too (the swap done on the server); one not
+// read yet takes two (its bytes, then the swap).
 //
-// A change is made here, on the bytes read from the server, and swapped
-// there only while the file still holds those bytes; when another writer
-// came in between, the server answers with what the file now holds, and the
-// change is made again on those bytes, a few times at most: as the local
-// swap does it (diskio::updateAtomically). A link that drops during a change
+// A change is made here, on the bytes last read from the server (the last
+// few files' bytes are kept for it), and swapped there only while the file
+// still holds those bytes; when another writer came in between, the server
+// answers with what the file now holds, and the change is made again on
+// those bytes, a few times at most: as the local swap does it
+// (diskio::updateAtomically). A change that leaves or refuses the bytes
+// kept is made again on what the file holds now, read first. The lock of
+// that swap is the server's own: there is no lock request. A save of the
+// history begins on the server with its first write. A link that drops during a change
 // leaves the server's file wholly old or wholly new (the swap is the
 // server's); the connection is then made again and the file looked at, so
 // that the failure says which: "The connection to HOST was lost; nothing was
@@ -18,7 +23,7 @@
 #include "store/remote/connection.h"
 #include "store/tree.h"
 
-#include <atomic>
+#include <map>
 #include <mutex>
 
 namespace store::remote {
@@ -33,6 +38,12 @@ public:
         const std::lock_guard<std::mutex> turn(turns_);
         return connection_.connect();
     }
+    // Connects now, and tells in the same round trip what is at each of
+    // paths (data paths: the start-up's tests of the tree) in kinds, the
+    // files among them read (and kept for their next change); the words for
+    // the operator when it cannot connect. Until the next request, the first
+    // readMany with kinds of some of these paths is answered from it.
+    std::optional<QString> connect(const QStringList& paths, std::vector<PathKind>& kinds);
     Connection& connection() { return connection_; }
 
     // The last failure of the link since the last call, for the operator;
@@ -43,11 +54,11 @@ public:
 
     QString folder() const override { return folder_; }
     std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) override;
-    std::vector<std::optional<QByteArray>> readMany(const QStringList& paths) override;
-    bool isFile(const QString& path) override;
-    bool isFolder(const QString& path) override;
+    std::vector<std::optional<QByteArray>>
+    readMany(const QStringList& paths, std::vector<PathKind>* kinds = nullptr) override;
+    PathKind kindOf(const QString& path) override;
     std::optional<std::vector<Entry>> list(const QString& folder, Listing::Kind kind,
-                                           const QStringList& files = {}) override;
+                                           const Listing::Fetch& fetch = {}) override;
     Written update(const QString& path, const diskio::Change& change) override;
     Written createEmpty(const QString& path) override;
     Written deleteFile(const QString& path) override;
@@ -59,25 +70,48 @@ private:
 
     // The path relative to the tree, with slashes; nothing for a path outside it.
     std::optional<QString> treePath(const QString& path) const;
-    std::optional<Reply> call(const Request& request, QString* error = nullptr,
-                              bool* lost = nullptr);
+    // A write (write) carries the save under way when the server has not
+    // begun it yet.
+    std::optional<Reply> call(Request request, QString* error = nullptr, bool* lost = nullptr,
+                              bool write = false);
+    // The bytes last read or written of a file, kept for its next change.
+    void remember(const QString& relative, const std::optional<QByteArray>& bytes);
+    std::optional<QByteArray> remembered(const QString& relative);
     std::optional<PathState> stateOf(const QString& path);
+    // The answer to a Read of relative (the paths at places of a request's
+    // own), its bytes kept for their next change; what is at each in kinds.
+    // Nothing for an answer that is not one to it.
+    std::optional<std::vector<std::optional<QByteArray>>> taken(const QStringList& relative,
+                                                                const std::vector<size_t>& places,
+                                                                const Reply& reply,
+                                                                std::vector<PathKind>& kinds);
     // What the file holds now (nothing: not there); false, with why, when
     // it cannot be told.
     bool current(const QString& relative, std::optional<QByteArray>& bytes, QString& why);
+    // A write whose answer did not come; inSave: it was one of a save's.
     Written lostDuring(const QString& relative, const std::optional<QByteArray>& written,
-                       const QString& why);
+                       const QString& why, bool inSave);
 
     // The requests of several threads (the store's parallel reads) take
     // turns on the one connection.
     std::mutex turns_;
     Connection connection_;
+    // The save under way (history::Save) and the session of the server that
+    // began it (0: none has).
+    std::optional<QString> saveWhat_;
+    int saveSession_ = 0;
+    std::mutex knownMutex_;
+    std::map<QString, QByteArray> known_;
+    qsizetype knownBytes_ = 0;
+    // What connect() read of each path, until the next request.
+    struct Looked {
+        std::optional<QByteArray> bytes;
+        PathKind kind;
+    };
+    std::map<QString, Looked> looked_;
     QString folder_;
     QString failure_;
     QString stored_;
-    // How often the link has dropped: a save begun on a connection since
-    // lost was ended by the server with it.
-    std::atomic<int> drops_ = 0;
 };
 
 } // namespace store::remote

@@ -47,19 +47,25 @@ QString Server::dataPath(const QString& treePath) const
     return tree_.folder() + u'\\' + QString(treePath).replace(u'/', u'\\');
 }
 
-QCborMap Server::answer(const QCborMap& message)
+QByteArray Server::answer(const QCborMap& message)
 {
     QString error;
     const std::optional<Request> request = requestOf(message, &error);
     if (!request)
-        return toCbor(failed(message.value(QStringLiteral("id")).toInteger(), error));
-    return toCbor(answer(*request));
+        return frame(failed(message.value(QStringLiteral("id")).toInteger(), error));
+    return frame(answer(*request));
 }
 
 Reply Server::answer(const Request& request)
 {
     Reply reply;
     reply.id = request.id;
+    if (request.save) {
+        // The program's save begins with its first write.
+        if (save_)
+            return failed(request.id, QStringLiteral("A save is already under way."));
+        save_ = tree_.save(*request.save);
+    }
     // A write outside the program's save is a save of its own here: the
     // history's entry is finished with it (this loop turns no event loop
     // that would finish it), never left pending as if it had been cut off.
@@ -81,34 +87,36 @@ Reply Server::answer(const Request& request)
         return reply;
     case Kind::Stat:
         for (const QString& path : request.paths) {
-            const QString data = dataPath(path);
-            reply.states.push_back(tree_.isFile(data)     ? PathState::File
-                                   : tree_.isFolder(data) ? PathState::Folder
-                                                          : PathState::None);
+            const PathKind kind = tree_.kindOf(dataPath(path));
+            reply.states.push_back(kind == PathKind::File     ? PathState::File
+                                   : kind == PathKind::Folder ? PathState::Folder
+                                                              : PathState::None);
         }
         return reply;
     case Kind::List: {
         std::optional<std::vector<Tree::Entry>> entries = tree_.list(
             dataPath(request.path), request.folders ? Listing::Kind::Folders : Listing::Kind::Files,
-            request.files);
+            {request.files, request.names, request.contents});
         if (!entries)
             return failed(request.id, QStringLiteral("No such folder: %1").arg(request.path));
+        reply.entries.reserve(entries->size());
         for (Tree::Entry& entry : *entries)
-            reply.entries.push_back({std::move(entry.name), std::move(entry.files)});
+            reply.entries.push_back({std::move(entry.name), std::move(entry.files), request.names,
+                                     std::move(entry.names)});
         return reply;
     }
     case Kind::Read: {
         QStringList paths;
         for (const QString& path : request.paths)
             paths << dataPath(path);
-        reply.contents = tree_.readMany(paths);
+        std::vector<PathKind> kinds;
+        reply.contents = tree_.readMany(paths, &kinds);
         // For what was not read: whether it is there (it cannot be read) or not.
         if (std::find(reply.contents.begin(), reply.contents.end(), std::nullopt) !=
             reply.contents.end())
-            for (size_t i = 0; i < reply.contents.size(); ++i)
-                reply.states.push_back(reply.contents[i]          ? PathState::File
-                                       : tree_.isFile(paths[i])   ? PathState::File
-                                       : tree_.isFolder(paths[i]) ? PathState::Folder
+            for (const PathKind kind : kinds)
+                reply.states.push_back(kind == PathKind::File     ? PathState::File
+                                       : kind == PathKind::Folder ? PathState::Folder
                                                                   : PathState::None);
         return reply;
     }
@@ -137,15 +145,11 @@ Reply Server::answer(const Request& request)
         }
         return answered(request.id, tree_.deleteFile(path));
     }
-    case Kind::SaveBegin:
-        if (save_)
-            return failed(request.id, QStringLiteral("A save is already under way."));
-        save_ = tree_.save(request.what);
-        return reply;
     case Kind::SaveEnd:
         if (!save_)
             return failed(request.id, QStringLiteral("No save is under way."));
         reply.warning = save_->warning();
+        reply.entry = save_->entryId();
         save_.reset();
         return reply;
     case Kind::History: reply.history = tree_.history(); return reply;
@@ -160,14 +164,25 @@ int Server::serve(QIODevice& input, QIODevice& output)
         std::optional<QCborMap> message;
         while (!(message = reader.next()) && !reader.failed())
             if (!readWanted(input, reader))
-                return 0;
+                return dropSave(), 0;
         if (reader.failed()) {
-            output.write(frame(toCbor(failed(0, reader.error()))));
+            dropSave();
+            output.write(frame(failed(0, reader.error())));
             return 1;
         }
-        if (output.write(frame(answer(*message))) < 0)
-            return 0; // the link is gone: nothing more will be asked
+        if (output.write(answer(*message)) < 0)
+            return dropSave(), 0; // the link is gone: nothing more will be asked
     }
+}
+
+void Server::dropSave()
+{
+    // The program can no longer end its save: what it wrote of it is put
+    // back, as for a save one of whose writes failed.
+    if (!save_)
+        return;
+    history::writeFailed();
+    save_.reset();
 }
 
 } // namespace store::remote

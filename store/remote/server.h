@@ -18,17 +18,19 @@ public:
     // Answers on tree, whose folder is the tree's folder on this machine.
     explicit Server(Tree& tree) : tree_(tree) {}
 
-    // The answer to one message.
-    QCborMap answer(const QCborMap& message);
+    // The answer to one message, in its frame.
+    QByteArray answer(const QCborMap& message);
 
     // Answers the frames read from input on output, one at a time, until
     // input ends or output cannot be written (0), or input breaks the
     // framing (1, after a last answer saying why). A save under way when the
-    // link ends keeps what was written, and its entry is finished.
+    // link ends is all or nothing: the files it changed are put back and its
+    // entry goes.
     int serve(QIODevice& input, QIODevice& output);
 
 private:
     Reply answer(const Request& request);
+    void dropSave();
     QString dataPath(const QString& treePath) const;
 
     Tree& tree_;

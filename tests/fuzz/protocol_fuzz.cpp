@@ -8,9 +8,9 @@
 //  1. Cutting frames out of any bytes never crashes or hangs, and never takes
 //     a frame longer than the largest allowed; once the framing breaks,
 //     nothing more is taken.
-//  2. Every message is read as a request and as a reply of every kind
-//     without a crash; a request taken names only paths inside the tree, and
-//     sent again it reads back the same.
+//  2. Every message is read as a request, and its bytes as a reply of every
+//     kind (as they stream in), without a crash; a request taken names only
+//     paths inside the tree, and sent again it reads back the same.
 #include "store/remote/protocol.h"
 
 #include <QByteArray>
@@ -28,10 +28,9 @@ namespace {
 }
 
 constexpr store::remote::Kind kKinds[] = {
-    store::remote::Kind::Hello,   store::remote::Kind::Stat,      store::remote::Kind::List,
-    store::remote::Kind::Read,    store::remote::Kind::Update,    store::remote::Kind::Create,
-    store::remote::Kind::Remove,  store::remote::Kind::SaveBegin, store::remote::Kind::SaveEnd,
-    store::remote::Kind::History,
+    store::remote::Kind::Hello,  store::remote::Kind::Stat,    store::remote::Kind::List,
+    store::remote::Kind::Read,   store::remote::Kind::Update,  store::remote::Kind::Create,
+    store::remote::Kind::Remove, store::remote::Kind::SaveEnd, store::remote::Kind::History,
 };
 
 void checkRequest(const QCborMap& message)
@@ -50,7 +49,9 @@ void checkRequest(const QCborMap& message)
     const std::optional<Request> again = requestOf(toCbor(*request));
     if (!again || again->kind != request->kind || again->path != request->path ||
         again->paths != request->paths || again->files != request->files ||
-        again->expected != request->expected || again->bytes != request->bytes)
+        again->expected != request->expected || again->bytes != request->bytes ||
+        again->folders != request->folders || again->names != request->names ||
+        again->contents != request->contents || again->save != request->save)
         fail("a request sent again reads back otherwise");
 }
 
@@ -62,18 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const qsizetype piece = qsizetype(data[0]) + 1;
     const QByteArray stream(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    store::remote::FrameReader reader;
+    // As the server reads requests, and as a program reads replies.
+    store::remote::FrameReader reader, program;
     bool broke = false;
     for (qsizetype at = 0; at < stream.size(); at += piece) {
         reader.append(stream.mid(at, piece));
+        program.append(stream.mid(at, piece));
         while (std::optional<QCborMap> message = reader.next()) {
             if (broke)
                 fail("a frame was taken after the framing broke");
             checkRequest(*message);
-            for (store::remote::Kind kind : kKinds)
-                store::remote::replyOf(*message, kind);
         }
         broke = broke || reader.failed();
+        while (std::optional<QByteArray> body = program.nextBody())
+            for (store::remote::Kind kind : kKinds)
+                store::remote::replyOf(*body, kind);
     }
     return 0;
 }

@@ -11,11 +11,16 @@ using namespace store::remote;
 
 namespace {
 
-std::optional<QCborMap> throughFrame(const QCborMap& message)
+std::optional<QCborMap> throughFrame(const QByteArray& framed)
 {
     FrameReader reader;
-    reader.append(frame(message));
+    reader.append(framed);
     return reader.next();
+}
+
+std::optional<QCborMap> throughFrame(const QCborMap& message)
+{
+    return throughFrame(frame(message));
 }
 
 QByteArray lengthOf(quint32 length)
@@ -39,10 +44,21 @@ TEST(Protocol, RequestsComeBackAsSent)
     list.kind = Kind::List;
     list.path = "database/habbos";
     list.files = QStringList{"name.txt", "pass.txt"};
+    Request named = list;
+    named.names = true;
+    Request contents = list;
+    contents.folders = false;
+    contents.contents = true;
     Request read;
     read.kind = Kind::Read;
     read.paths = QStringList{"database/configuration/settings.ini", "locale/en/locale.txt"};
-    for (const Request& sent : {update, missing, list, read}) {
+    Request saved = update;
+    saved.save = "hoteldb users set";
+    Request created;
+    created.kind = Kind::Create;
+    created.path = "database/privaterooms/3/deleted.txt";
+    created.save = "";
+    for (const Request& sent : {update, missing, list, named, contents, read, saved, created}) {
         const std::optional<QCborMap> message = throughFrame(toCbor(sent));
         ASSERT_TRUE(message);
         QString error;
@@ -55,6 +71,10 @@ TEST(Protocol, RequestsComeBackAsSent)
         EXPECT_EQ(got->files, sent.files);
         EXPECT_EQ(got->expected, sent.expected);
         EXPECT_EQ(got->bytes, sent.bytes);
+        EXPECT_EQ(got->folders, sent.folders);
+        EXPECT_EQ(got->names, sent.names);
+        EXPECT_EQ(got->contents, sent.contents);
+        EXPECT_EQ(got->save, sent.save);
     }
 }
 
@@ -64,17 +84,40 @@ TEST(Protocol, RepliesComeBackAsSent)
     listed.id = 3;
     listed.entries = {{"alice", {QByteArray("Alice"), std::nullopt}},
                       {"bob", {QByteArray(), QByteArray("x")}}};
-    const std::optional<Reply> got = replyOf(*throughFrame(toCbor(listed)), Kind::List);
+    const std::optional<Reply> got = replyOf(*throughFrame(frame(listed)), Kind::List);
     ASSERT_TRUE(got);
     ASSERT_EQ(got->entries.size(), 2u);
     EXPECT_EQ(got->entries[0].name, "alice");
     EXPECT_EQ(got->entries[0].files, listed.entries[0].files);
     EXPECT_EQ(got->entries[1].files, listed.entries[1].files);
+    EXPECT_FALSE(got->entries[0].named);
+
+    // Each entry's own listing: its names, or nothing when it could not be listed.
+    Reply named;
+    named.entries = {{"3", {QByteArray("Lounge")}, true, QStringList{"Name.txt", "owner.txt"}},
+                     {"4", {std::nullopt}, true, std::nullopt},
+                     {"5", {std::nullopt}, true, QStringList{}}};
+    const std::optional<Reply> rooms = replyOf(*throughFrame(frame(named)), Kind::List);
+    ASSERT_TRUE(rooms);
+    ASSERT_EQ(rooms->entries.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(rooms->entries[i].named);
+        EXPECT_EQ(rooms->entries[i].names, named.entries[i].names);
+        EXPECT_EQ(rooms->entries[i].files, named.entries[i].files);
+    }
+
+    Reply ended;
+    ended.entry = "20270101-120000-000-42-1";
+    ended.warning = "The history could not be written.";
+    const std::optional<Reply> end = replyOf(*throughFrame(frame(ended)), Kind::SaveEnd);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->entry, ended.entry);
+    EXPECT_EQ(end->warning, ended.warning);
 
     Reply conflict;
     conflict.conflict = true;
     conflict.current = QByteArray("newer");
-    const std::optional<Reply> found = replyOf(*throughFrame(toCbor(conflict)), Kind::Update);
+    const std::optional<Reply> found = replyOf(*throughFrame(frame(conflict)), Kind::Update);
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->conflict);
     EXPECT_EQ(found->current, QByteArray("newer"));
@@ -82,7 +125,7 @@ TEST(Protocol, RepliesComeBackAsSent)
     Reply refusal;
     refusal.ok = false;
     refusal.error = "It is a folder.";
-    const std::optional<Reply> failed = replyOf(*throughFrame(toCbor(refusal)), Kind::Update);
+    const std::optional<Reply> failed = replyOf(*throughFrame(frame(refusal)), Kind::Update);
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->ok);
     EXPECT_EQ(failed->error, "It is a folder.");
@@ -157,7 +200,18 @@ TEST(Protocol, RequestsNotAsTheyMustBeAreRefused)
                                                        {"kind", "list"},
                                                        {"path", "database/habbos"},
                                                        {"folders", true},
-                                                       {"files", QCborArray{"../pass.txt"}}}},
+                                                       {"files", QCborArray{"../pass.txt"}},
+                                                       {"names", false},
+                                                       {"contents", false}}},
+        {"a list that does not say whether it lists the entries",
+         QCborMap{{"id", 1},
+                  {"kind", "list"},
+                  {"path", "database/habbos"},
+                  {"folders", true},
+                  {"files", QCborArray{}},
+                  {"contents", false}}},
+        {"a save that is no text",
+         QCborMap{{"id", 1}, {"kind", "create"}, {"path", "database/x"}, {"save", QCborArray{}}}},
         {"an update without its bytes",
          QCborMap{
              {"id", 1}, {"kind", "update"}, {"path", "database/x"}, {"expected", QCborValue()}}},
@@ -183,6 +237,35 @@ TEST(Protocol, RepliesNotAsTheyMustBeAreRefused)
          Kind::Stat},
         {"an entry that is no pair",
          QCborMap{{"id", 1}, {"ok", true}, {"entries", QCborArray{QCborArray{"a"}}}}, Kind::List},
+        {"an entry of four parts",
+         QCborMap{{"id", 1},
+                  {"ok", true},
+                  {"entries", QCborArray{QCborArray{"a", QCborArray{}, QCborArray{}, 1}}}},
+         Kind::List},
+        {"an entry's names that are no list",
+         QCborMap{
+             {"id", 1}, {"ok", true}, {"entries", QCborArray{QCborArray{"a", QCborArray{}, 1}}}},
+         Kind::List},
+        {"an entry's name that is no place in the table",
+         QCborMap{{"id", 1},
+                  {"ok", true},
+                  {"names", QCborArray{"name.txt"}},
+                  {"entries", QCborArray{QCborArray{"a", QCborArray{}, QCborArray{1}}}}},
+         Kind::List},
+        {"an entry's name that is no number",
+         QCborMap{{"id", 1},
+                  {"ok", true},
+                  {"names", QCborArray{"name.txt"}},
+                  {"entries", QCborArray{QCborArray{"a", QCborArray{}, QCborArray{"name.txt"}}}}},
+         Kind::List},
+        {"a table of names that are no texts",
+         QCborMap{{"id", 1},
+                  {"ok", true},
+                  {"names", QCborArray{3}},
+                  {"entries", QCborArray{QCborArray{"a", QCborArray{}, QCborArray{0}}}}},
+         Kind::List},
+        {"an entry id that is no text", QCborMap{{"id", 1}, {"ok", true}, {"entry", 5}},
+         Kind::SaveEnd},
         {"a conflict without what the file holds",
          QCborMap{{"id", 1}, {"ok", true}, {"conflict", true}, {"current", 3}}, Kind::Update},
     };

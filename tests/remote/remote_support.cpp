@@ -43,6 +43,11 @@ QString directSsh()
     return "sh " + store::remote::shellQuoted(scripts() + "/direct-ssh.sh");
 }
 
+QString teeSsh(const QString& file)
+{
+    return "tee -a " + store::remote::shellQuoted(file) + " | " + directSsh();
+}
+
 QString cutSsh(const char* side, qsizetype bytes)
 {
     return "sh " + store::remote::shellQuoted(scripts() + "/cut-ssh.sh") + ' ' + side + ' ' +
@@ -87,10 +92,16 @@ void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteR
         {"jobs", "create", "Chef", "wage", "25", "positions", "3", "commands", "arrest,stun"},
         {"bot", "set", "1", "name", "Pip", "talk2", "Tea or coffee?"},
     };
-    const auto withoutEntryLine = [](QString out) {
-        static const QRegularExpression entry("^Saved as history entry [^\n]*\n",
-                                              QRegularExpression::MultilineOption);
-        return out.remove(entry);
+    // The entry a write made, named in the history of the machine that keeps
+    // the tree: the same line with an id of the same shape, which the undo
+    // it names repeats.
+    const auto entryShown = [](QString out) {
+        static const QRegularExpression entry(
+            "^Saved as history entry (\\d{8}-\\d{6}-\\d{3}(?:-\\d+)+) \\(\"hoteldb undo \\1\" "
+            "undoes "
+            "it\\)\\.$",
+            QRegularExpression::MultilineOption);
+        return out.replace(entry, "Saved as history entry ID (\"hoteldb undo ID\" undoes it).");
     };
     for (const QStringList& command : commands) {
         FixtureTree local, remote;
@@ -100,10 +111,7 @@ void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteR
         const Ran there = runHoteldb(remoteRoot(remote), command);
         const std::string shown = command.join(' ').toStdString();
         EXPECT_EQ(there.code, here.code) << shown << "\n" << there.err.toStdString();
-        // A write on the local path names its entry in this machine's
-        // history; over the link the history is the server's, and its entry
-        // is not named yet.
-        EXPECT_EQ(there.out, withoutEntryLine(here.out)) << shown;
+        EXPECT_EQ(entryShown(there.out), entryShown(here.out)) << shown;
         EXPECT_EQ(there.err, here.err) << shown;
         EXPECT_EQ(remote.snapshot(), local.snapshot()) << shown;
     }

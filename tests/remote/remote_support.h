@@ -18,6 +18,8 @@ QString urlOf(const FixtureTree& tree);
 // HOTEL_SSH for the stand-in that runs the remote command here, and for the
 // one that cuts the link after bytes of answers ("out") or requests ("in").
 QString directSsh();
+// The same stand-in, keeping a copy of every byte of the requests in file.
+QString teeSsh(const QString& file);
 QString cutSsh(const char* side, qsizetype bytes);
 
 // Points the programs at the built hoteldb on the "server", with its history

@@ -9,9 +9,12 @@
 #include "store/remote/protocol.h"
 #include "store/remote/remotetree.h"
 
+#include <QCborMap>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace store::remote;
@@ -135,7 +138,7 @@ qsizetype helloAndRead(const QByteArray& bytes, bool answers)
     Reply read;
     read.id = 2;
     read.contents = {bytes};
-    return frame(toCbor(hello)).size() + frame(toCbor(read)).size();
+    return frame(hello).size() + frame(read).size();
 }
 
 TEST_F(RemoteTreeTest, ALinkCutDuringASaveSaysWhetherItWasStored)
@@ -188,6 +191,326 @@ TEST_F(RemoteTreeTest, AServerThatSendsNoMessageOfTheProtocolIsLeft)
     const std::optional<QString> why = remote->connect();
     ASSERT_TRUE(why);
     EXPECT_TRUE(why->contains("No connection to")) << why->toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The kinds of the requests a stream of them holds.
+std::vector<Kind> requestsIn(const QString& file)
+{
+    QFile stream(file);
+    if (!stream.open(QIODevice::ReadOnly))
+        return {};
+    FrameReader reader;
+    reader.append(stream.readAll());
+    std::vector<Kind> kinds;
+    while (std::optional<QCborMap> message = reader.next())
+        if (const std::optional<Request> request = requestOf(*message))
+            kinds.push_back(request->kind);
+    return kinds;
+}
+
+// Each request is a round trip, but for the start-up's read of the tree
+// (and of the user a command is on), which goes with the hello: a list is
+// listed with its files in one, a change of a file read a moment before
+// swapped in one, the save's end (where the server keeps it whole) in one.
+TEST(RemoteRequests, EachCommandTakesItsFewRoundTrips)
+{
+    useDirectSsh();
+    const struct {
+        QStringList command;
+        size_t roundTrips;
+    } cases[] = {
+        {{"users", "list"}, 2},                           // listed with every user's name file
+        {{"rooms", "list"}, 2},                           // listed with each room's files
+        {{"users", "show", "ottilie"}, 2},                // the job names
+        {{"users", "set", "ottilie", "credits", "5"}, 3}, // the swap, the end
+        {{"users", "set", "tobias", "job", "2", "strength", "5"}, 4},
+        {{"settings", "set", "port", "30001"}, 3}, // the swap, the end
+    };
+    for (const auto& c : cases) {
+        FixtureTree tree;
+        copySample(tree);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("requests");
+        qputenv(kSshVariable, teeSsh(file).toLocal8Bit());
+        const Ran ran = runHoteldb(urlOf(tree), c.command);
+        qputenv(kSshVariable, directSsh().toLocal8Bit());
+        const std::string shown = c.command.join(' ').toStdString();
+        EXPECT_EQ(ran.code, 0) << shown << ": " << ran.err.toStdString();
+        const std::vector<Kind> kinds = requestsIn(file);
+        QStringList names;
+        for (Kind kind : kinds)
+            names << kindName(kind);
+        ASSERT_GE(kinds.size(), 2u) << shown;
+        EXPECT_EQ(kinds[0], Kind::Hello) << shown;
+        EXPECT_EQ(kinds.size() - 1, c.roundTrips) << shown << ": " << names.join(' ').toStdString();
+    }
+}
+
+TEST_F(RemoteTreeTest, AChangeLeftOnBytesKeptFromBeforeIsDecidedAgainOnTheFile)
+{
+    const std::unique_ptr<RemoteTree> remote = open();
+    const QString credits = remotePath("habbos/ottilie/credits.txt");
+    tree.write("habbos/ottilie/credits.txt", "5");
+    ASSERT_EQ(remote->readBytes(credits), QByteArray("5"));
+    tree.write("habbos/ottilie/credits.txt", "7"); // the server's own writer
+    std::vector<std::optional<QByteArray>> seen;
+    const store::Written written =
+        remote->update(credits, [&](const std::optional<QByteArray>& current) {
+            seen.push_back(current);
+            return current == QByteArray("5") ? store::diskio::Changed::leave()
+                                              : store::diskio::Changed("5");
+        });
+    ASSERT_TRUE(written) << written.reason.toStdString();
+    EXPECT_EQ(tree.read("habbos/ottilie/credits.txt"), "5");
+    EXPECT_EQ(seen, (std::vector<std::optional<QByteArray>>{QByteArray("5"), QByteArray("7")}));
+}
+
+TEST_F(RemoteTreeTest, AChangeOnBytesKeptFromBeforeIsMadeAgainOnARivals)
+{
+    const std::unique_ptr<RemoteTree> remote = open();
+    const QString mission = remotePath("habbos/ottilie/mission.txt");
+    ASSERT_TRUE(remote->readBytes(mission));
+    tree.write("habbos/ottilie/mission.txt", "Rival's mission");
+    int rounds = 0;
+    const store::Written written =
+        remote->update(mission, [&](const std::optional<QByteArray>& current) {
+            ++rounds;
+            return store::diskio::Changed(current.value_or(QByteArray()) + " (checked)");
+        });
+    ASSERT_TRUE(written) << written.reason.toStdString();
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(tree.read("habbos/ottilie/mission.txt"), "Rival's mission (checked)");
+    // What it wrote is what the next change is made on: no read before it.
+    const store::Written again =
+        remote->update(mission, [&](const std::optional<QByteArray>& current) {
+            EXPECT_EQ(current, QByteArray("Rival's mission (checked)"));
+            return store::diskio::Changed("Quiz");
+        });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(tree.read("habbos/ottilie/mission.txt"), "Quiz");
+}
+
+// What the connection's first round trip read answers the first look at it
+// only while nothing else was asked: after another request, or a first look,
+// the files are read again.
+TEST_F(RemoteTreeTest, WhatTheStartUpReadIsOnlyAsNewAsTheNextRequest)
+{
+    const std::unique_ptr<RemoteTree> remote = open();
+    const QString credits = remotePath("habbos/ottilie/credits.txt");
+    tree.write("habbos/ottilie/credits.txt", "5");
+    std::vector<store::PathKind> kinds;
+    ASSERT_FALSE(remote->connect({credits}, kinds));
+    ASSERT_EQ(kinds, std::vector<store::PathKind>{store::PathKind::File});
+    const auto looked = [&] { return remote->readMany({credits}, &kinds).front(); };
+    EXPECT_EQ(looked(), QByteArray("5"));
+    tree.write("habbos/ottilie/credits.txt", "7");
+    EXPECT_EQ(looked(), QByteArray("7")); // once only
+
+    const std::unique_ptr<RemoteTree> again = open();
+    ASSERT_FALSE(again->connect({credits}, kinds));
+    tree.write("habbos/ottilie/credits.txt", "9");
+    EXPECT_TRUE(again->isFolder(remotePath("habbos/ottilie"))); // another request
+    EXPECT_EQ(again->readMany({credits}, &kinds).front(), QByteArray("9"));
+}
+
+// hoteldb serve fed a program's frames, as its ssh session hands them over.
+class Serve : public RemoteTreeTest {
+protected:
+    void SetUp() override
+    {
+        RemoteTreeTest::SetUp();
+        server.start(HOTELDB_PROGRAM, {"serve", "--root", tree.programFolder()});
+        ASSERT_TRUE(server.waitForStarted());
+        Request hello;
+        hello.program = "Lorimen";
+        ASSERT_TRUE(ask(hello));
+    }
+    void TearDown() override
+    {
+        server.closeWriteChannel();
+        server.waitForFinished();
+    }
+
+    // The answer to request.
+    std::optional<Reply> ask(Request request)
+    {
+        request.id = ++id;
+        server.write(frame(toCbor(request)));
+        while (server.waitForReadyRead(10000) || server.bytesAvailable()) {
+            reader.append(server.readAllStandardOutput());
+            if (std::optional<QCborMap> message = reader.next())
+                return replyOf(*message, request.kind);
+        }
+        return std::nullopt;
+    }
+    // A swap of the file for bytes, within the save what when it is given.
+    bool swap(const QString& relative, const QByteArray& bytes,
+              const std::optional<QString>& what = std::nullopt)
+    {
+        Request update;
+        update.kind = Kind::Update;
+        update.path = "database/" + relative;
+        update.expected = tree.read(relative);
+        update.bytes = bytes;
+        update.save = what;
+        const std::optional<Reply> reply = ask(update);
+        return reply && reply->ok && !reply->conflict;
+    }
+
+    QProcess server;
+    FrameReader reader;
+    qint64 id = 0;
+};
+
+TEST_F(Serve, ASaveWhoseLinkEndsBeforeItsEndIsPutBackWhole)
+{
+    const QByteArray job = tree.read("habbos/tobias/job.txt");
+    const QByteArray strength = tree.read("habbos/tobias/strength.txt");
+    ASSERT_TRUE(swap("habbos/tobias/job.txt", "2", "Lorimen user save"));
+    ASSERT_TRUE(swap("habbos/tobias/strength.txt", "5"));
+    EXPECT_EQ(tree.read("habbos/tobias/job.txt"), "2"); // written while the save goes on
+    // The program is gone (killed, its link cut) before it ended the save.
+    server.closeWriteChannel();
+    ASSERT_TRUE(server.waitForFinished());
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_EQ(tree.read("habbos/tobias/job.txt"), job);
+    EXPECT_EQ(tree.read("habbos/tobias/strength.txt"), strength);
+    for (const store::history::Entry& entry : open()->history())
+        EXPECT_NE(entry.what, "Lorimen user save");
+}
+
+TEST_F(Serve, ASaveEndedStaysAndItsEndNamesItsEntry)
+{
+    ASSERT_TRUE(swap("habbos/tobias/job.txt", "2", "Lorimen user save"));
+    ASSERT_TRUE(swap("habbos/tobias/strength.txt", "5"));
+    Request end;
+    end.kind = Kind::SaveEnd;
+    const std::optional<Reply> ended = ask(end);
+    ASSERT_TRUE(ended && ended->ok);
+    server.closeWriteChannel();
+    ASSERT_TRUE(server.waitForFinished());
+    EXPECT_EQ(tree.read("habbos/tobias/job.txt"), "2");
+    EXPECT_EQ(tree.read("habbos/tobias/strength.txt"), "5");
+    const std::vector<store::history::Entry> entries = open()->history();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().what, "Lorimen user save");
+    EXPECT_EQ(entries.front().files.size(), 2u);
+    EXPECT_EQ(ended->entry, entries.front().id);
+}
+
+TEST_F(Serve, ASecondSaveWhileOneGoesOnIsRefused)
+{
+    ASSERT_TRUE(swap("habbos/tobias/job.txt", "2", "first"));
+    EXPECT_FALSE(swap("habbos/tobias/strength.txt", "5", "second"));
+    EXPECT_NE(tree.read("habbos/tobias/strength.txt"), "5");
+}
+
+// The bytes of the requests in file up to the end of the first of kind.
+qsizetype requestBytesThrough(const QString& file, Kind kind)
+{
+    QFile stream(file);
+    if (!stream.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = stream.readAll();
+    FrameReader reader;
+    for (qsizetype at = 0; at + 4 <= bytes.size();) {
+        const qsizetype end = at + 4 + qFromBigEndian<quint32>(bytes.constData() + at);
+        reader.append(bytes.mid(at, end - at));
+        const std::optional<QCborMap> message = reader.next();
+        if (!message)
+            return -1;
+        if (const std::optional<Request> request = requestOf(*message);
+            request && request->kind == kind)
+            return end;
+        at = end;
+    }
+    return -1;
+}
+
+// Lorimen's save of a user's two files through hoteldb, its link cut once
+// the first file's swap reached the server, and no link to be had after it
+// (as for a program killed there): the server puts that file back, and the
+// program, which cannot end its save, says nothing was saved.
+TEST(RemoteCommands, ASaveCutAfterItsFirstFileLeavesTheServersFilesWhollyOld)
+{
+    useDirectSsh();
+    const QStringList command{"users", "set", "tobias", "job", "2", "strength", "5"};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("requests");
+    {
+        FixtureTree whole;
+        copySample(whole);
+        qputenv(kSshVariable, teeSsh(file).toLocal8Bit());
+        ASSERT_EQ(runHoteldb(urlOf(whole), command).code, 0);
+    }
+    const qsizetype cut = requestBytesThrough(file, Kind::Update);
+    ASSERT_GT(cut, 0);
+    FixtureTree tree;
+    copySample(tree);
+    const std::map<QString, QByteArray> before = tree.snapshot();
+    const QString once = store::remote::shellQuoted(dir.filePath("connected"));
+    qputenv(kSshVariable,
+            ("test -e " + once + " && exit 255; touch " + once + "; " + cutSsh("in", cut))
+                .toLocal8Bit());
+    const Ran ran = runHoteldb(urlOf(tree), command);
+    qputenv(kSshVariable, directSsh().toLocal8Bit());
+    EXPECT_NE(ran.code, 0);
+    EXPECT_TRUE(ran.err.contains("The connection to testhost was lost; nothing was saved."))
+        << ran.err.toStdString();
+    EXPECT_EQ(tree.snapshot(), before);
+}
+
+TEST(RemoteServe, TakesNoOptionOfOutput)
+{
+    FixtureTree tree;
+    copySample(tree);
+    for (const char* option : {"--json", "--dry-run", "--sort"}) {
+        const Ran ran = runHoteldb(tree.programFolder(), {"serve", option});
+        EXPECT_EQ(ran.code, 2) << option;
+        EXPECT_TRUE(ran.err.contains("is no option of \"hoteldb serve\"")) << ran.err.toStdString();
+    }
+}
+
+// Room and user folders whose files differ from the names asked in letter
+// case, or are missing, or are no files: over the link the lists find what
+// the local listing finds.
+TEST(RemoteCommands, ListsFindFilesInOtherLetterCasesAsTheLocalListingDoes)
+{
+    useDirectSsh();
+    const auto fill = [](FixtureTree& tree) {
+        copySample(tree);
+        tree.write("privaterooms/20/Name.txt", "Upper lounge");
+        tree.write("privaterooms/20/OWNER.TXT", "ottilie");
+        tree.write("privaterooms/21/NAME.txt", "Second name");
+        tree.write("privaterooms/21/name.TXT", "First name?");
+        tree.write("privaterooms/21/owner.txt", "tobias");
+        tree.write("privaterooms/22/name.txt", "Gone");
+        tree.write("privaterooms/22/owner.txt", "tobias");
+        tree.write("privaterooms/22/Deleted.TXT", "");
+        tree.write("privaterooms/23/name.txt", "No owner");
+        tree.makeFolder("privaterooms/24/owner.txt");
+        tree.write("privaterooms/24/name.txt", "Owner is a folder");
+        tree.write("privaterooms/25", "a file, no room");
+        tree.write("habbos/quentin/NAME.TXT", "Quentin");
+        tree.write("habbos/rosa/name.txt", "");
+        tree.makeFolder("habbos/sam");
+    };
+    for (const QStringList& command :
+         QList<QStringList>{{"rooms", "list"}, {"users", "list"}, {"users", "list", "--json"}}) {
+        FixtureTree local, remote;
+        fill(local);
+        fill(remote);
+        const Ran here = runHoteldb(local.programFolder(), command);
+        const Ran there = runHoteldb(urlOf(remote), command);
+        const std::string shown = command.join(' ').toStdString();
+        EXPECT_EQ(there.code, here.code) << shown << "\n" << there.err.toStdString();
+        EXPECT_EQ(there.out, here.out) << shown;
+        EXPECT_EQ(there.err, here.err) << shown;
+    }
 }
 
 } // namespace

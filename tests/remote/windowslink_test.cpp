@@ -151,6 +151,34 @@ protected:
         return windows()[GetParam()].open(start_->folder());
     }
 
+    // A save cut off by a link that drops at its first request of kind: the
+    // window says nothing was saved, the file is wholly old, what was typed
+    // stays, and the next Save connects again and stores it.
+    void expectNothingSavedAndTheNextTrySaves(const char* kind, const char* side)
+    {
+        const QByteArray before = stored();
+        ASSERT_NE(before, expected());
+        const Form form = openDropping(kind, side);
+        {
+            ui::DialogRecorder dialogs;
+            form.save();
+            // One box: no word of the server's history, whose save the link's
+            // end ended.
+            ASSERT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_TRUE(dialogs.boxes.front().text.contains(kNothingSaved))
+                << dialogs.boxes.front().text.toStdString();
+            EXPECT_EQ(dialogs.boxes.front().icon, ui::Icon::Critical);
+        }
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(form.typed(), kValue);
+        {
+            ui::DialogRecorder dialogs;
+            form.save(); // connects again
+            EXPECT_EQ(dialogs.texts(), saidHere_);
+        }
+        EXPECT_EQ(stored(), expected());
+    }
+
     QByteArray stored() const { return remote_.read(windows()[GetParam()].file); }
     QByteArray expected() const { return local_.read(windows()[GetParam()].file); }
 
@@ -162,40 +190,14 @@ protected:
 
 TEST_P(LostLink, ASaveThatDidNotReachTheServerSaysSoKeepsTheValuesAndSavesAtTheNextTry)
 {
-    const QByteArray before = remote_.read(windows()[GetParam()].file);
-    ASSERT_NE(before, expected());
-    const Form form = openDropping("update", "request");
-    {
-        ui::DialogRecorder dialogs;
-        form.save();
-        // One box: no word of the server's history, whose save the link's
-        // end ended.
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_TRUE(dialogs.boxes.front().text.contains(kNothingSaved))
-            << dialogs.boxes.front().text.toStdString();
-        EXPECT_EQ(dialogs.boxes.front().icon, ui::Icon::Critical);
-    }
-    EXPECT_EQ(stored(), before);
-    EXPECT_EQ(form.typed(), kValue);
-    {
-        ui::DialogRecorder dialogs;
-        form.save(); // connects again
-        EXPECT_EQ(dialogs.texts(), saidHere_);
-    }
-    EXPECT_EQ(stored(), expected());
+    expectNothingSavedAndTheNextTrySaves("update", "request");
 }
 
-TEST_P(LostLink, ASaveWhoseAnswerWasLostSaysItWasStored)
+// The write reached the server, its answer was lost: the save cannot end
+// there any more, and the server puts back what it wrote.
+TEST_P(LostLink, ASaveWhoseWriteReachedTheServerIsPutBackThereAndSaysSo)
 {
-    const Form form = openDropping("update", "answer");
-    ui::DialogRecorder dialogs;
-    form.save();
-    EXPECT_EQ(stored(), expected());
-    // What the save says on the local path, then the drop.
-    std::vector<QString> said = saidHere_;
-    said.push_back(kStored);
-    EXPECT_EQ(dialogs.texts(), said);
-    EXPECT_EQ(dialogs.boxes.back().icon, ui::Icon::Warning);
+    expectNothingSavedAndTheNextTrySaves("update", "answer");
 }
 
 // The demo tree on "testhost", connected through a link that drops once, at
