@@ -323,6 +323,8 @@ QCborMap toCbor(const Request& request)
     case Kind::Hello:
         map[QStringLiteral("program")] = request.program;
         map[QStringLiteral("version")] = request.version;
+        if (request.after)
+            map[QStringLiteral("after")] = request.after;
         break;
     case Kind::Stat:
     case Kind::Read: map[QStringLiteral("paths")] = stringsOf(request.paths); break;
@@ -373,6 +375,10 @@ QByteArray frame(const Reply& reply)
         if (reply.version) {
             key("version");
             out.append(reply.version);
+        }
+        if (reply.server) {
+            key("server");
+            out.append(reply.server);
         }
         if (!reply.states.empty()) {
             key("states");
@@ -429,6 +435,9 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
         case Kind::Hello:
             request.program = fields.text("program");
             request.version = int(fields.integer("version"));
+            if (message.contains(QStringLiteral("after")) &&
+                (request.after = fields.integer("after")) <= 0)
+                fields.wrong("after");
             break;
         case Kind::Stat:
         case Kind::Read:
@@ -474,7 +483,11 @@ std::optional<Reply> replyOf(const QCborMap& message, Kind asked, QString* error
             reply.current = fields.bytesOrNothing("current");
         }
         switch (asked) {
-        case Kind::Hello: reply.version = int(fields.integer("version")); break;
+        case Kind::Hello:
+            reply.version = int(fields.integer("version"));
+            if (message.contains(QStringLiteral("server")))
+                reply.server = fields.integer("server");
+            break;
         case Kind::Stat:
         case Kind::Read:
             if (message.contains(QStringLiteral("contents")))

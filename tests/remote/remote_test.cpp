@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace store::remote;
 
@@ -135,6 +136,9 @@ qsizetype helloAndRead(const QByteArray& bytes, bool answers)
     Reply hello;
     hello.id = 1;
     hello.version = kVersion;
+    // The server's process id at its widest: a narrower one lets a few bytes
+    // of the next answer through, never the whole of it.
+    hello.server = std::numeric_limits<quint32>::max();
     Reply read;
     read.id = 2;
     read.contents = {bytes};
@@ -150,20 +154,23 @@ TEST_F(RemoteTreeTest, ALinkCutDuringASaveSaysWhetherItWasStored)
             remotePath("habbos/ottilie/credits.txt"),
             [&](const std::optional<QByteArray>&) { return store::diskio::Changed(after); });
     };
+    // Only the first link is cut: the program connects again to look.
+    QTemporaryDir marks;
     {
         // Cut before the swap reaches the server: the file is wholly old.
         const std::unique_ptr<RemoteTree> remote =
-            open("hoteldb", cutSsh("in", helloAndRead(before, false)));
+            open("hoteldb", cutSsh("in", helloAndRead(before, false), marks.filePath("in")));
         const store::Written written = save(*remote);
         EXPECT_FALSE(written);
-        EXPECT_EQ(written.reason, "The connection to testhost was lost; nothing was saved.");
+        EXPECT_EQ(written.reason, "The connection to testhost was lost; nothing was saved.")
+            << written.reason.toStdString();
         EXPECT_EQ(tree.read("habbos/ottilie/credits.txt"), before);
     }
     {
         // Cut after the swap, before its answer: the file is wholly new, and
         // connected again the program finds it so.
         const std::unique_ptr<RemoteTree> remote =
-            open("hoteldb", cutSsh("out", helloAndRead(before, true)));
+            open("hoteldb", cutSsh("out", helloAndRead(before, true), marks.filePath("out")));
         remote->connection().setTimeLimits(10000, 1000);
         const store::Written written = save(*remote);
         EXPECT_TRUE(written) << written.reason.toStdString();
