@@ -86,6 +86,9 @@ std::optional<QString> Connection::connect(const std::optional<Request>& along,
     Request hello;
     hello.kind = Kind::Hello;
     hello.program = program_;
+    // A session before this one ended with its link: its server is waited
+    // for, so that a save it had under way is settled there first.
+    hello.after = server_;
     const int answerMs = answerMs_;
     answerMs_ = connectMs_;
     QString error;
@@ -104,6 +107,7 @@ std::optional<QString> Connection::connect(const std::optional<Request>& along,
         return why;
     }
     ++session_;
+    server_ = reply->server;
     if (sentAlong) {
         std::optional<Reply> got = receive(*sentAlong, &error, nullptr);
         if (!got)

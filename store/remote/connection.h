@@ -62,7 +62,8 @@ private:
     FrameReader reader_;
     qint64 nextId_ = 1;
     int session_ = 0;
-    QString ended_; // why the process ended, when it did during the last request
+    qint64 server_ = 0; // the server process of the last session, as its hello said
+    QString ended_;     // why the process ended, when it did during the last request
 };
 
 } // namespace store::remote

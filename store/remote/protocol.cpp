@@ -382,7 +382,11 @@ std::optional<Reply> replyFieldsOf(const QCborMap& message, Kind asked, QString*
             reply.current = fields.bytesOrNothing("current");
         }
         switch (asked) {
-        case Kind::Hello: reply.version = int(fields.integer("version")); break;
+        case Kind::Hello:
+            reply.version = int(fields.integer("version"));
+            if (message.contains(QStringLiteral("server")))
+                reply.server = fields.integer("server");
+            break;
         case Kind::Stat:
         case Kind::Read:
             if (message.contains(QStringLiteral("contents")))
@@ -450,6 +454,8 @@ QCborMap toCbor(const Request& request)
     case Kind::Hello:
         map[QStringLiteral("program")] = request.program;
         map[QStringLiteral("version")] = request.version;
+        if (request.after)
+            map[QStringLiteral("after")] = request.after;
         break;
     case Kind::Stat:
     case Kind::Read: map[QStringLiteral("paths")] = stringsOf(request.paths); break;
@@ -500,6 +506,10 @@ QByteArray frame(const Reply& reply)
         if (reply.version) {
             key("version");
             out.append(reply.version);
+        }
+        if (reply.server) {
+            key("server");
+            out.append(reply.server);
         }
         if (!reply.states.empty()) {
             key("states");
@@ -556,6 +566,9 @@ std::optional<Request> requestOf(const QCborMap& message, QString* error)
         case Kind::Hello:
             request.program = fields.text("program");
             request.version = int(fields.integer("version"));
+            if (message.contains(QStringLiteral("after")) &&
+                (request.after = fields.integer("after")) <= 0)
+                fields.wrong("after");
             break;
         case Kind::Stat:
         case Kind::Read:

@@ -37,7 +37,8 @@ inline constexpr qsizetype kMaxItems = 4 * 1024 * 1024;
 
 // What a request asks.
 enum class Kind {
-    Hello,  // program: who saves; answers version
+    Hello,  // program: who saves; after: the server of the session the link lost, whose
+            // end is waited for; answers version and its own process (server)
     Stat,   // paths: what each is (none, file, folder)
     List,   // folder, folders: subfolders or files; files: read below each entry; names:
             // each entry's files listed too, and files read as that listing finds them;
@@ -64,6 +65,7 @@ struct Request {
     Kind kind = Kind::Hello;
     QString program;                    // Hello
     int version = kVersion;             // Hello
+    qint64 after = 0;                   // Hello: the server of a session whose link was lost
     QString path;                       // List (the folder), Update, Create, Remove
     QStringList paths;                  // Stat, Read
     bool folders = true;                // List: subfolders, else files
@@ -91,6 +93,7 @@ struct Reply {
     bool conflict = false;                           // Update, Remove: the file held other bytes
     std::optional<QByteArray> current;               // ... and these are what it held
     int version = 0;                                 // Hello
+    qint64 server = 0;                               // Hello: the server's process
     std::vector<PathState> states;                   // Stat; Read, when a file was not read
     std::vector<ListedEntry> entries;                // List
     std::vector<std::optional<QByteArray>> contents; // Read

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace store::remote {
 namespace {
@@ -93,6 +94,11 @@ std::optional<Reply> RemoteTree::call(Request request, QString* error, bool* los
     }
     QString why;
     std::optional<QString> refused = connection_.connect();
+    // A save whose session the link ended was put back there: none of its
+    // writes goes to another session, as if the save began anew.
+    if (write && !refused && saveWhat_ && saveSession_ != 0 &&
+        saveSession_ != connection_.session())
+        refused = connection_.lostWords() + QStringLiteral("; nothing was saved.");
     const bool begins = write && !refused && saveWhat_ && saveSession_ != connection_.session();
     if (begins)
         request.save = saveWhat_;
@@ -357,6 +363,7 @@ Written RemoteTree::update(const QString& path, const diskio::Change& change)
             return Written::failed(reply->error);
         if (!reply->conflict) {
             remember(*relative, made.bytes);
+            wroteInSave(*relative, made.bytes);
             return Written::done();
         }
         bytes = reply->current; // another writer's: the change is made again on them
@@ -383,6 +390,7 @@ Written RemoteTree::createEmpty(const QString& path)
     if (!reply->ok)
         return Written::failed(reply->error);
     remember(create.path, QByteArray());
+    wroteInSave(create.path, QByteArray());
     return Written::done();
 }
 
@@ -406,11 +414,40 @@ Written RemoteTree::deleteFile(const QString& path)
             return Written::failed(reply->error);
         if (!reply->conflict) {
             remember(*relative, std::nullopt);
+            wroteInSave(*relative, std::nullopt);
             return Written::done();
         }
     }
     return Written::failed(
         QStringLiteral("The file kept changing while it was deleted; nothing was deleted."));
+}
+
+void RemoteTree::wroteInSave(const QString& relative, const std::optional<QByteArray>& bytes)
+{
+    if (saveWhat_)
+        saveWrites_.emplace_back(relative, bytes);
+}
+
+void RemoteTree::settleLostSave(const QString& why)
+{
+    const auto writes = std::exchange(saveWrites_, {});
+    Request read = request(Kind::Read);
+    for (const auto& [relative, bytes] : writes)
+        read.paths << relative;
+    QString error;
+    const std::optional<Reply> reply = call(read, &error);
+    if (!reply || !reply->ok || reply->contents.size() != writes.size()) {
+        failure_ = reply ? why : error;
+        return;
+    }
+    bool stored = true;
+    for (size_t i = 0; i < writes.size(); ++i)
+        stored = stored && reply->contents[i] == writes[i].second;
+    if (stored) {
+        failure_.clear(); // the lost answer is no failure
+        stored_ = connection_.lostWords() + QStringLiteral("; the save was stored.");
+    } else
+        failure_ = connection_.lostWords() + QStringLiteral("; nothing was saved.");
 }
 
 // A save of the server's history, begun there with its first write and
@@ -421,6 +458,7 @@ public:
     {
         tree_.saveWhat_ = what;
         tree_.saveSession_ = 0;
+        tree_.saveWrites_.clear();
     }
     ~RemoteSave() override { end(); }
     QString warning() override
@@ -442,13 +480,20 @@ private:
             tree_.saveSession_ != 0 && tree_.saveSession_ == tree_.connection_.session();
         tree_.saveWhat_.reset();
         tree_.saveSession_ = 0;
-        if (!begun)
+        if (!begun) {
+            tree_.saveWrites_.clear();
             return;
+        }
         QString why;
         if (const std::optional<Reply> reply = tree_.call(request(Kind::SaveEnd), &why)) {
             warning_ = reply->ok ? reply->warning : reply->error;
             entry_ = reply->entry;
+            tree_.saveWrites_.clear();
+            return;
         }
+        // The end went out, or may have, and no answer came: the server
+        // either ended the save or puts it back now that its link is gone.
+        tree_.settleLostSave(why);
     }
 
     RemoteTree& tree_;

@@ -91,6 +91,13 @@ private:
     // A write whose answer did not come; inSave: it was one of a save's.
     Written lostDuring(const QString& relative, const std::optional<QByteArray>& written,
                        const QString& why, bool inSave);
+    // A write of the save under way done: what the file now holds.
+    void wroteInSave(const QString& relative, const std::optional<QByteArray>& bytes);
+    // The end of a save whose answer was lost: connected again (once the
+    // server of the lost session has ended, so that it put the save back or
+    // ended it), its files tell which; the failure or the stored save is
+    // kept for the operator.
+    void settleLostSave(const QString& why);
 
     // The requests of several threads (the store's parallel reads) take
     // turns on the one connection.
@@ -100,6 +107,9 @@ private:
     // began it (0: none has).
     std::optional<QString> saveWhat_;
     int saveSession_ = 0;
+    // What the save under way wrote, file by file (nothing: deleted), to
+    // tell whether it was stored when the answer to its end was lost.
+    std::vector<std::pair<QString, std::optional<QByteArray>>> saveWrites_;
     std::mutex knownMutex_;
     std::map<QString, QByteArray> known_;
     qsizetype knownBytes_ = 0;

@@ -2,6 +2,18 @@
 
 #include "store/history.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+#endif
+
 namespace store::remote {
 namespace {
 
@@ -15,6 +27,44 @@ Reply failed(qint64 id, const QString& why)
     reply.ok = false;
     reply.error = why;
     return reply;
+}
+
+// How long a hello waits for the server of the session whose link was lost.
+constexpr int kAwaitEndMs = 5000;
+
+// Waits, a few seconds at most, for the server process of a session whose
+// link was lost to end: the save it had under way is put back (or ended)
+// first, so that what this session reads of that save's files is what
+// stays. A process that is none (or this one) is not waited for.
+#ifdef Q_OS_UNIX
+// Whether the process still runs: one that ended and that its parent has
+// not yet waited for (a zombie) has ended.
+bool runs(pid_t process)
+{
+    if (::kill(process, 0) != 0 && errno != EPERM)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true; // no /proc: it is there
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')'); // the state follows the name
+    const char state = name >= 0 && name + 2 < line.size() ? line[name + 2] : '?';
+    return state != 'Z' && state != 'X';
+}
+#endif
+
+void awaitEndOf(qint64 process)
+{
+#ifdef Q_OS_UNIX
+    if (process <= 0 || process > std::numeric_limits<pid_t>::max() ||
+        process == QCoreApplication::applicationPid())
+        return;
+    const QDeadlineTimer deadline(kAwaitEndMs);
+    while (!deadline.hasExpired() && runs(pid_t(process)))
+        QThread::msleep(10);
+#else
+    Q_UNUSED(process);
+#endif
 }
 
 // The answer to a write: done, or failed with its reason.
@@ -82,8 +132,10 @@ Reply Server::answer(const Request& request)
                               .arg(request.version));
         if (request.program.isEmpty() || request.program.size() > kMaxProgramName)
             return failed(request.id, QStringLiteral("The program's name is not one to keep."));
+        awaitEndOf(request.after);
         history::open(tree_.folder(), request.program);
         reply.version = kVersion;
+        reply.server = QCoreApplication::applicationPid();
         return reply;
     case Kind::Stat:
         for (const QString& path : request.paths) {

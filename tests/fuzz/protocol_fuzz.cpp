@@ -51,7 +51,8 @@ void checkRequest(const QCborMap& message)
         again->paths != request->paths || again->files != request->files ||
         again->expected != request->expected || again->bytes != request->bytes ||
         again->folders != request->folders || again->names != request->names ||
-        again->contents != request->contents || again->save != request->save)
+        again->contents != request->contents || again->save != request->save ||
+        again->after != request->after)
         fail("a request sent again reads back otherwise");
 }
 

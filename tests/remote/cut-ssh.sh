@@ -4,12 +4,23 @@
 # program's requests ("in": the server reads no more), or goes silent after
 # BYTES bytes of the server's answers ("out": what the server answers next
 # is lost, and the program's time limit ends the wait).
-#   cut-ssh.sh out|in BYTES [ssh's arguments] -- HOST COMMAND
+# With "once FILE", only the first link is cut: one made while FILE is there
+# carries everything.
+#   cut-ssh.sh out|in BYTES [once FILE] [ssh's arguments] -- HOST COMMAND
 side=$1
 bytes=$2
 shift 2
+marker=
+if [ "$1" = once ]; then
+    marker=$2
+    shift 2
+fi
 while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do shift; done
 shift 2 # "--" and the host
+if [ -n "$marker" ]; then
+    [ -e "$marker" ] && exec sh -c "$1"
+    touch "$marker"
+fi
 # dd by single bytes passes each on at once (head would keep them in a buffer).
 if [ "$side" = out ]; then
     sh -c "$1" | {

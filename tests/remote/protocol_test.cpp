@@ -58,7 +58,11 @@ TEST(Protocol, RequestsComeBackAsSent)
     created.kind = Kind::Create;
     created.path = "database/privaterooms/3/deleted.txt";
     created.save = "";
-    for (const Request& sent : {update, missing, list, named, contents, read, saved, created}) {
+    Request hello; // connecting again after a lost link
+    hello.program = "Editor";
+    hello.after = 4242;
+    for (const Request& sent :
+         {update, missing, list, named, contents, read, saved, created, hello}) {
         const std::optional<QCborMap> message = throughFrame(toCbor(sent));
         ASSERT_TRUE(message);
         QString error;
@@ -75,11 +79,21 @@ TEST(Protocol, RequestsComeBackAsSent)
         EXPECT_EQ(got->names, sent.names);
         EXPECT_EQ(got->contents, sent.contents);
         EXPECT_EQ(got->save, sent.save);
+        EXPECT_EQ(got->program, sent.program);
+        EXPECT_EQ(got->after, sent.after);
     }
 }
 
 TEST(Protocol, RepliesComeBackAsSent)
 {
+    Reply hello;
+    hello.version = kVersion;
+    hello.server = 31337;
+    const std::optional<Reply> greeted = replyOf(*throughFrame(frame(hello)), Kind::Hello);
+    ASSERT_TRUE(greeted);
+    EXPECT_EQ(greeted->version, kVersion);
+    EXPECT_EQ(greeted->server, 31337);
+
     Reply listed;
     listed.id = 3;
     listed.entries = {{"alice", {QByteArray("Alice"), std::nullopt}},
@@ -210,6 +224,11 @@ TEST(Protocol, RequestsNotAsTheyMustBeAreRefused)
                   {"folders", true},
                   {"files", QCborArray{}},
                   {"contents", false}}},
+        {"a lost session's server that is no process", QCborMap{{"id", 1},
+                                                                {"kind", "hello"},
+                                                                {"program", "Editor"},
+                                                                {"version", kVersion},
+                                                                {"after", -1}}},
         {"a save that is no text",
          QCborMap{{"id", 1}, {"kind", "create"}, {"path", "database/x"}, {"save", QCborArray{}}}},
         {"an update without its bytes",

@@ -48,10 +48,17 @@ QString teeSsh(const QString& file)
     return "tee -a " + store::remote::shellQuoted(file) + " | " + directSsh();
 }
 
-QString cutSsh(const char* side, qsizetype bytes)
+QString cutSsh(const char* side, qsizetype bytes, const QString& once)
 {
     return "sh " + store::remote::shellQuoted(scripts() + "/cut-ssh.sh") + ' ' + side + ' ' +
-           QString::number(bytes);
+           QString::number(bytes) +
+           (once.isEmpty() ? QString() : " once " + store::remote::shellQuoted(once));
+}
+
+QString dropSsh(const char* kind, const char* side, const QString& marker)
+{
+    return "sh " + store::remote::shellQuoted(scripts() + "/drop-ssh.sh") + ' ' + kind + ' ' +
+           side + ' ' + store::remote::shellQuoted(marker);
 }
 
 void useDirectSsh()

@@ -20,7 +20,14 @@ QString urlOf(const FixtureTree& tree);
 QString directSsh();
 // The same stand-in, keeping a copy of every byte of the requests in file.
 QString teeSsh(const QString& file);
-QString cutSsh(const char* side, qsizetype bytes);
+// With once, the name of a file that is not there yet: only the first link
+// is cut, and the links after it carry everything.
+QString cutSsh(const char* side, qsizetype bytes, const QString& once = {});
+// The stand-in for a link that drops once, at the first request of kind
+// (the protocol's name, "update"), before it reaches the server ("request")
+// or with its answer lost ("answer"); marker, a file not there yet, tells
+// the links after it, which hold.
+QString dropSsh(const char* kind, const char* side, const QString& marker);
 
 // Points the programs at the built hoteldb on the "server", with its history
 // in a folder of the test run's own, and HOTEL_SSH at the direct stand-in.

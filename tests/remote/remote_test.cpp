@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace store::remote;
 
@@ -135,6 +136,9 @@ qsizetype helloAndRead(const QByteArray& bytes, bool answers)
     Reply hello;
     hello.id = 1;
     hello.version = kVersion;
+    // The server's process id at its widest: a narrower one lets a few bytes
+    // of the next answer through, never the whole of it.
+    hello.server = std::numeric_limits<quint32>::max();
     Reply read;
     read.id = 2;
     read.contents = {bytes};
@@ -150,26 +154,66 @@ TEST_F(RemoteTreeTest, ALinkCutDuringASaveSaysWhetherItWasStored)
             remotePath("habbos/ottilie/credits.txt"),
             [&](const std::optional<QByteArray>&) { return store::diskio::Changed(after); });
     };
+    // Only the first link is cut: the program connects again to look.
+    QTemporaryDir marks;
     {
         // Cut before the swap reaches the server: the file is wholly old.
         const std::unique_ptr<RemoteTree> remote =
-            open("hoteldb", cutSsh("in", helloAndRead(before, false)));
+            open("hoteldb", cutSsh("in", helloAndRead(before, false), marks.filePath("in")));
         const store::Written written = save(*remote);
         EXPECT_FALSE(written);
-        EXPECT_EQ(written.reason, "The connection to testhost was lost; nothing was saved.");
+        EXPECT_EQ(written.reason, "The connection to testhost was lost; nothing was saved.")
+            << written.reason.toStdString();
         EXPECT_EQ(tree.read("habbos/ottilie/credits.txt"), before);
     }
     {
         // Cut after the swap, before its answer: the file is wholly new, and
         // connected again the program finds it so.
         const std::unique_ptr<RemoteTree> remote =
-            open("hoteldb", cutSsh("out", helloAndRead(before, true)));
+            open("hoteldb", cutSsh("out", helloAndRead(before, true), marks.filePath("out")));
         remote->connection().setTimeLimits(10000, 1000);
         const store::Written written = save(*remote);
         EXPECT_TRUE(written) << written.reason.toStdString();
         EXPECT_EQ(remote->takeStored(),
                   "The connection to testhost was lost; the save was stored.");
         EXPECT_EQ(tree.read("habbos/ottilie/credits.txt"), after);
+    }
+}
+
+// The end of a save whose answer is lost: connected again (once the server
+// of the lost session has ended, so that it ended the save or put it back),
+// the save's files tell which.
+TEST_F(RemoteTreeTest, ASaveWhoseEndGotNoAnswerSaysWhetherItWasStored)
+{
+    const QStringList files{"habbos/ottilie/credits.txt", "habbos/ottilie/mission.txt"};
+    const std::map<QString, QByteArray> before = tree.snapshot();
+    const struct {
+        const char* side;
+        bool stored;
+    } cases[] = {{"answer", true}, {"request", false}};
+    QTemporaryDir marks;
+    for (const auto& c : cases) {
+        const std::unique_ptr<RemoteTree> remote =
+            open("Editor", dropSsh("save-end", c.side, marks.filePath(c.side)));
+        {
+            const std::unique_ptr<store::Tree::Save> save = remote->save("Users");
+            for (const QString& file : files)
+                ASSERT_TRUE(remote->update(remotePath(file), [](const std::optional<QByteArray>&) {
+                    return store::diskio::Changed("99");
+                })) << c.side;
+            EXPECT_EQ(save->warning(), "") << c.side;
+        }
+        for (const QString& file : files)
+            EXPECT_EQ(tree.read(file), c.stored ? "99" : before.at("database/" + file)) << c.side;
+        EXPECT_EQ(remote->takeStored(),
+                  c.stored ? "The connection to testhost was lost; the save was stored." : "")
+            << c.side;
+        EXPECT_EQ(remote->takeFailure(),
+                  c.stored ? "" : "The connection to testhost was lost; nothing was saved.")
+            << c.side;
+        // As it was for the next case.
+        for (const QString& file : files)
+            tree.write(file, before.at("database/" + file));
     }
 }
 
@@ -381,6 +425,43 @@ TEST_F(Serve, ASaveWhoseLinkEndsBeforeItsEndIsPutBackWhole)
     EXPECT_EQ(tree.read("habbos/tobias/strength.txt"), strength);
     for (const store::history::Entry& entry : open()->history())
         EXPECT_NE(entry.what, "Lorimen user save");
+}
+
+// A program connecting again after its link was lost names the server of
+// the lost session in its hello: the new server answers only once that one
+// has ended and put back the save it had under way, so that what the
+// program then reads of the save's files is what stays.
+TEST_F(Serve, AHelloAfterALostSessionWaitsForItsServerToEnd)
+{
+    const QByteArray job = tree.read("habbos/tobias/job.txt");
+    ASSERT_TRUE(swap("habbos/tobias/job.txt", "2", "Lorimen user save"));
+    QProcess again;
+    again.start(HOTELDB_PROGRAM, {"serve", "--root", tree.programFolder()});
+    ASSERT_TRUE(again.waitForStarted());
+    Request hello;
+    hello.id = 1;
+    hello.program = "Lorimen";
+    hello.after = server.processId();
+    again.write(frame(toCbor(hello)));
+    // The lost session's server still runs: no answer yet.
+    EXPECT_FALSE(again.waitForReadyRead(300));
+    server.closeWriteChannel(); // its link ends now
+    FrameReader answers;
+    std::optional<QCborMap> message;
+    while (!message && again.waitForReadyRead(10000)) {
+        answers.append(again.readAllStandardOutput());
+        message = answers.next();
+    }
+    ASSERT_TRUE(message);
+    const std::optional<Reply> greeted = replyOf(*message, Kind::Hello);
+    ASSERT_TRUE(greeted && greeted->ok);
+    EXPECT_EQ(greeted->server, again.processId());
+    // The old server has ended (this process had not waited for it yet),
+    // and its save is back.
+    EXPECT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(tree.read("habbos/tobias/job.txt"), job);
+    again.closeWriteChannel();
+    EXPECT_TRUE(again.waitForFinished());
 }
 
 TEST_F(Serve, ASaveEndedStaysAndItsEndNamesItsEntry)

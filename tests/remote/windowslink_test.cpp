@@ -39,10 +39,7 @@ const QString kStored = "The connection to testhost was lost; the save was store
 void useDroppingSsh(const char* kind, const char* side, const QString& marker)
 {
     useDirectSsh();
-    const QString script = qEnvironmentVariable("TEST_SOURCE_DIR") + "/tests/remote/drop-ssh.sh";
-    qputenv(store::remote::kSshVariable, ("sh " + store::remote::shellQuoted(script) + ' ' + kind +
-                                          ' ' + side + ' ' + store::remote::shellQuoted(marker))
-                                             .toLocal8Bit());
+    qputenv(store::remote::kSshVariable, dropSsh(kind, side, marker).toLocal8Bit());
 }
 
 // A window of either program over the tree of folder, kValue typed into one
