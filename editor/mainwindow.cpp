@@ -205,8 +205,10 @@ bool MainWindow::load()
     // itself then tells it in its box.
     if (store::readIni("server", "update", settingsPath_) != QLatin1String("3.2")) {
         ui::SaveReport report(PanelFrame::kReportTitle);
-        const store::history::Save entry("Settings format mark");
-        const store::Written marked = store::writeIni("server", "update", "3.2", settingsPath_);
+        const store::Written marked = [&] {
+            const store::history::Save entry("Settings format mark");
+            return store::writeIni("server", "update", "3.2", settingsPath_);
+        }();
         if (report.note(marked, store::tree::kSettings))
             report.tell(nullptr);
         else if (const QString lost = ui::takeLinkFailure(); !lost.isEmpty())

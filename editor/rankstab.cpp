@@ -212,26 +212,29 @@ void RanksTab::loadRank(bool formBadges)
 
     loaded_.clear();
     ui::SaveReport report(PanelFrame::kReportTitle);
-    // What the choice writes is a save of this panel, undone by its key.
-    const store::history::Save entry(saveName());
-    for (const RankKey& key : keys(*file)) {
-        // The badges key is put into the server's form on every choice (a
-        // value already in that form is left as it is); a file that cannot
-        // take it is named, with the reason.
-        if (formBadges && QByteArray(key.key) == "badges") {
-            // Made on the value the write replaces, so that a list another
-            // program stores meanwhile is the one put into that form.
-            report.note(store::updateIni(kSection, "badges", *file,
-                                         [](const QString& badges) -> std::optional<QString> {
-                                             const QString normalized =
-                                                 ranks::normalizeBadgeList(badges);
-                                             if (badges.isEmpty() || badges != normalized)
-                                                 return normalized;
-                                             return std::nullopt;
-                                         }),
-                        store::tree::rankFile(QString(), rankPicker_->currentText()));
+    {
+        // What the choice writes is a save of this panel, undone by its key
+        // (ended before it is told, so that its end is part of what is told).
+        const store::history::Save entry(saveName());
+        for (const RankKey& key : keys(*file)) {
+            // The badges key is put into the server's form on every choice (a
+            // value already in that form is left as it is); a file that cannot
+            // take it is named, with the reason.
+            if (formBadges && QByteArray(key.key) == "badges") {
+                // Made on the value the write replaces, so that a list another
+                // program stores meanwhile is the one put into that form.
+                report.note(store::updateIni(kSection, "badges", *file,
+                                             [](const QString& badges) -> std::optional<QString> {
+                                                 const QString normalized =
+                                                     ranks::normalizeBadgeList(badges);
+                                                 if (badges.isEmpty() || badges != normalized)
+                                                     return normalized;
+                                                 return std::nullopt;
+                                             }),
+                            store::tree::rankFile(QString(), rankPicker_->currentText()));
+            }
+            loaded_.load(key.field, LoadedValues::storedProfile(kSection, key.key, *file));
         }
-        loaded_.load(key.field, LoadedValues::storedProfile(kSection, key.key, *file));
     }
 
     setEditorsEnabled(true);

@@ -204,8 +204,10 @@ void BotEditor::showRoom()
 void BotEditor::save()
 {
     ui::SaveReport report;
-    const store::history::Save entry(kBotEditorSave);
-    saveInto(report);
+    {
+        const store::history::Save entry(kBotEditorSave);
+        saveInto(report);
+    } // ended before it is told: its end is part of what is told
     report.tell(this);
     if (report.failed())
         return; // the edits stay for another try

@@ -251,8 +251,10 @@ void UserEditor::showJobName()
 void UserEditor::save()
 {
     ui::SaveReport report;
-    const store::history::Save entry(kUserEditorSave);
-    saveInto(report);
+    {
+        const store::history::Save entry(kUserEditorSave);
+        saveInto(report);
+    } // ended before it is told: its end is part of what is told
     report.tell(this);
 }
 

@@ -45,19 +45,25 @@ void SaveReport::confirm(const QString& text, const QString& title, Icon icon)
     confirmationIcon_ = icon;
 }
 
-void SaveReport::tell(QWidget* parent) const
+void SaveReport::tell(QWidget* parent)
 {
+    store::remote::RemoteTree* remote = remoteTree();
+    const QString failure = remote ? remote->takeFailure() : QString();
+    const QString stored = remote ? remote->takeStored() : QString();
+    // A save put back on the server after its files were written: none of
+    // them stays, and the failure never passes for a success.
+    if (remote && remote->takePutBack() && !failed()) {
+        saved_.clear();
+        fail(failure);
+    }
     tellOutcome(parent);
     // A link to the tree that dropped during the save: a write it failed is
     // told above; one found stored, or a drop the files saved came through,
     // is no failure, but the operator learns of it.
-    if (store::remote::RemoteTree* remote = remoteTree()) {
-        const QString failure = remote->takeFailure();
-        if (const QString stored = remote->takeStored(); !stored.isEmpty())
-            messageBox(parent, stored, title_, Icon::Warning);
-        else if (!failure.isEmpty() && !failed())
-            messageBox(parent, failure, title_, Icon::Warning);
-    }
+    if (!stored.isEmpty())
+        messageBox(parent, stored, title_, Icon::Warning);
+    else if (!failure.isEmpty() && !failed())
+        messageBox(parent, failure, title_, Icon::Warning);
     // Once for the history opened: its saves could not be kept.
     if (const QString problem = store::history::warning(); !problem.isEmpty())
         messageBox(parent, problem, title_, Icon::Warning);

@@ -54,7 +54,9 @@ public:
     // went on without it), under the report's title; and before it, that
     // the link to a tree on another machine dropped during the save, which
     // was found stored.
-    void tell(QWidget* parent) const;
+    // A save that the link's end had the server put back after every write
+    // was answered is a failure too, told so, and failed() says so after.
+    void tell(QWidget* parent);
 
 private:
     void tellOutcome(QWidget* parent) const;

@@ -40,6 +40,10 @@ public:
     // "The connection to HOST was lost"
     QString lostWords() const;
 
+    // Ends the link now (the server's input ends with it); the next request
+    // connects again.
+    void drop() { close(); }
+
     // Which session with the server this is: counted up at each connect,
     // so that what the server keeps for a session (a save under way) is
     // known to be gone with it.

@@ -363,7 +363,7 @@ Written RemoteTree::update(const QString& path, const diskio::Change& change)
             return Written::failed(reply->error);
         if (!reply->conflict) {
             remember(*relative, made.bytes);
-            wroteInSave(*relative, made.bytes);
+            wroteInSave({Kind::Update, *relative, bytes, made.bytes});
             return Written::done();
         }
         bytes = reply->current; // another writer's: the change is made again on them
@@ -390,7 +390,7 @@ Written RemoteTree::createEmpty(const QString& path)
     if (!reply->ok)
         return Written::failed(reply->error);
     remember(create.path, QByteArray());
-    wroteInSave(create.path, QByteArray());
+    wroteInSave({Kind::Create, create.path, std::nullopt, QByteArray()});
     return Written::done();
 }
 
@@ -414,7 +414,7 @@ Written RemoteTree::deleteFile(const QString& path)
             return Written::failed(reply->error);
         if (!reply->conflict) {
             remember(*relative, std::nullopt);
-            wroteInSave(*relative, std::nullopt);
+            wroteInSave({Kind::Remove, *relative, remove.expected, std::nullopt});
             return Written::done();
         }
     }
@@ -422,39 +422,96 @@ Written RemoteTree::deleteFile(const QString& path)
         QStringLiteral("The file kept changing while it was deleted; nothing was deleted."));
 }
 
-void RemoteTree::wroteInSave(const QString& relative, const std::optional<QByteArray>& bytes)
+void RemoteTree::wroteInSave(SaveWrite write)
 {
     if (saveWhat_)
-        saveWrites_.emplace_back(relative, bytes);
+        saveWrites_.push_back(std::move(write));
 }
 
-void RemoteTree::settleLostSave(const QString& why)
+QString RemoteTree::settleLostSave(const QString& what, const QString& why)
 {
-    const auto writes = std::exchange(saveWrites_, {});
+    const std::vector<SaveWrite> writes = std::exchange(saveWrites_, {});
+    // Each file once: what the save left in it, and what it held before
+    // the save's first write of it (not known for a file the save made).
+    QStringList paths;
+    std::vector<std::optional<QByteArray>> last, first;
+    std::vector<bool> firstKnown;
+    for (const SaveWrite& write : writes) {
+        const qsizetype at = paths.indexOf(write.path);
+        if (at >= 0) {
+            last[size_t(at)] = write.after;
+            continue;
+        }
+        paths << write.path;
+        last.push_back(write.after);
+        first.push_back(write.before);
+        firstKnown.push_back(write.kind != Kind::Create);
+    }
     Request read = request(Kind::Read);
-    for (const auto& [relative, bytes] : writes)
-        read.paths << relative;
+    read.paths = paths;
     QString error;
     const std::optional<Reply> reply = call(read, &error);
-    if (!reply || !reply->ok || reply->contents.size() != writes.size()) {
+    if (!reply || !reply->ok || reply->contents.size() != size_t(paths.size())) {
         failure_ = reply ? why : error;
-        return;
+        putBack_ = true;
+        return {};
     }
-    bool stored = true;
-    for (size_t i = 0; i < writes.size(); ++i)
-        stored = stored && reply->contents[i] == writes[i].second;
-    if (stored) {
+    bool stored = true, putBack = true;
+    for (size_t i = 0; i < last.size(); ++i) {
+        stored = stored && reply->contents[i] == last[i];
+        putBack = putBack && (!firstKnown[i] || reply->contents[i] == first[i]);
+    }
+    QString entry;
+    // Put back whole: made again as the operator saved it. A file another
+    // writer changed meanwhile is not written over: nothing is saved.
+    if (stored || (putBack && makeAgain(what, writes, entry))) {
         failure_.clear(); // the lost answer is no failure
         stored_ = connection_.lostWords() + QStringLiteral("; the save was stored.");
-    } else
+    } else {
         failure_ = connection_.lostWords() + QStringLiteral("; nothing was saved.");
+        putBack_ = true;
+    }
+    return entry;
+}
+
+bool RemoteTree::makeAgain(const QString& what, const std::vector<SaveWrite>& writes,
+                           QString& entry)
+{
+    saveWhat_ = what; // begun with the first write
+    saveSession_ = 0;
+    bool made = true;
+    QString why;
+    for (const SaveWrite& write : writes) {
+        Request again = request(write.kind);
+        again.path = write.path;
+        if (write.kind != Kind::Create)
+            again.expected = write.before;
+        if (write.kind == Kind::Update)
+            again.bytes = write.after.value_or(QByteArray());
+        const std::optional<Reply> reply = call(again, &why, nullptr, true);
+        made = reply && reply->ok && !reply->conflict;
+        if (!made)
+            break;
+    }
+    const bool begun = saveSession_ != 0 && saveSession_ == connection_.session();
+    saveWhat_.reset();
+    saveSession_ = 0;
+    if (made && begun) {
+        const std::optional<Reply> ended = call(request(Kind::SaveEnd), &why);
+        made = ended && ended->ok;
+        if (made)
+            entry = ended->entry;
+    }
+    if (!made && begun)
+        connection_.drop(); // the server puts back what was made again
+    return made;
 }
 
 // A save of the server's history, begun there with its first write and
 // ended with the object.
 class RemoteTree::RemoteSave : public Tree::Save {
 public:
-    RemoteSave(RemoteTree& tree, const QString& what) : tree_(tree)
+    RemoteSave(RemoteTree& tree, const QString& what) : tree_(tree), what_(what)
     {
         tree_.saveWhat_ = what;
         tree_.saveSession_ = 0;
@@ -493,10 +550,11 @@ private:
         }
         // The end went out, or may have, and no answer came: the server
         // either ended the save or puts it back now that its link is gone.
-        tree_.settleLostSave(why);
+        entry_ = tree_.settleLostSave(what_, why);
     }
 
     RemoteTree& tree_;
+    const QString what_;
     bool ended_ = false;
     QString warning_;
     QString entry_;

@@ -25,6 +25,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace store::remote {
 
@@ -51,6 +52,10 @@ public:
     QString takeFailure();
     // Likewise, the lost link whose save was found stored all the same.
     QString takeStored();
+    // Whether the last failure is that of a save whose writes were all
+    // answered and whose end was not: the server put it back, so that what
+    // was saved is not there (takeFailure() says so). Cleared by the call.
+    bool takePutBack() { return std::exchange(putBack_, false); }
 
     QString folder() const override { return folder_; }
     std::optional<QByteArray> readBytes(const QString& path, QString* reason = nullptr) override;
@@ -91,13 +96,26 @@ private:
     // A write whose answer did not come; inSave: it was one of a save's.
     Written lostDuring(const QString& relative, const std::optional<QByteArray>& written,
                        const QString& why, bool inSave);
-    // A write of the save under way done: what the file now holds.
-    void wroteInSave(const QString& relative, const std::optional<QByteArray>& bytes);
+    // A write of the save under way, as it was made: the bytes it swapped
+    // away (nothing: there were none, or, for a file made, not known) and
+    // what the file then held (nothing: deleted).
+    struct SaveWrite {
+        Kind kind;
+        QString path;
+        std::optional<QByteArray> before;
+        std::optional<QByteArray> after;
+    };
+    void wroteInSave(SaveWrite write);
     // The end of a save whose answer was lost: connected again (once the
-    // server of the lost session has ended, so that it put the save back or
-    // ended it), its files tell which; the failure or the stored save is
-    // kept for the operator.
-    void settleLostSave(const QString& why);
+    // server of the lost session has ended, so that it ended the save or put
+    // it back), its files tell which. A save put back whole is made again,
+    // on the bytes it was first made on, as a save of its own; the failure
+    // or the stored save is kept for the operator. The entry of the save
+    // made again, when it was.
+    QString settleLostSave(const QString& what, const QString& why);
+    // The writes made again in a save what; false, with the link dropped so
+    // that the server puts back what they wrote, when one did not go through.
+    bool makeAgain(const QString& what, const std::vector<SaveWrite>& writes, QString& entry);
 
     // The requests of several threads (the store's parallel reads) take
     // turns on the one connection.
@@ -109,7 +127,7 @@ private:
     int saveSession_ = 0;
     // What the save under way wrote, file by file (nothing: deleted), to
     // tell whether it was stored when the answer to its end was lost.
-    std::vector<std::pair<QString, std::optional<QByteArray>>> saveWrites_;
+    std::vector<SaveWrite> saveWrites_;
     std::mutex knownMutex_;
     std::map<QString, QByteArray> known_;
     qsizetype knownBytes_ = 0;
@@ -122,6 +140,7 @@ private:
     QString folder_;
     QString failure_;
     QString stored_;
+    bool putBack_ = false;
 };
 
 } // namespace store::remote

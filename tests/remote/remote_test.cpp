@@ -182,38 +182,51 @@ TEST_F(RemoteTreeTest, ALinkCutDuringASaveSaysWhetherItWasStored)
 
 // The end of a save whose answer is lost: connected again (once the server
 // of the lost session has ended, so that it ended the save or put it back),
-// the save's files tell which.
-TEST_F(RemoteTreeTest, ASaveWhoseEndGotNoAnswerSaysWhetherItWasStored)
+// the save's files tell which; a save put back whole is made again as the
+// operator saved it, unless another writer changed one of its files since.
+TEST_F(RemoteTreeTest, ASaveWhoseEndGotNoAnswerIsStoredOnceWhole)
 {
-    const QStringList files{"habbos/ottilie/credits.txt", "habbos/ottilie/mission.txt"};
+    const QString credits = "habbos/ottilie/credits.txt", mission = "habbos/ottilie/mission.txt";
     const std::map<QString, QByteArray> before = tree.snapshot();
+    const auto old = [&](const QString& file) { return before.at("database/" + file); };
     const struct {
+        const char* what;
         const char* side;
-        bool stored;
-    } cases[] = {{"answer", true}, {"request", false}};
+        bool rival; // writes the credits before the program connects again
+        const char* stored;
+        const char* failure;
+        QByteArray credits, mission;
+    } cases[] = {
+        {"the end reached the server", "answer", false,
+         "The connection to testhost was lost; the save was stored.", "", "99", "99"},
+        {"the end was lost: made again", "request", false,
+         "The connection to testhost was lost; the save was stored.", "", "99", "99"},
+        {"the end was lost, a file changed since", "request", true, "",
+         "The connection to testhost was lost; nothing was saved.", "7", old(mission)},
+    };
     QTemporaryDir marks;
     for (const auto& c : cases) {
+        const QString marker = marks.filePath(c.what);
+        const QString rival = store::remote::shellQuoted(tree.hostPath(credits));
         const std::unique_ptr<RemoteTree> remote =
-            open("Editor", dropSsh("save-end", c.side, marks.filePath(c.side)));
+            open("Editor", (c.rival ? "test -e " + store::remote::shellQuoted(marker) +
+                                          " && printf 7 > " + rival + "; "
+                                    : QString()) +
+                               dropSsh("save-end", c.side, marker));
         {
             const std::unique_ptr<store::Tree::Save> save = remote->save("Users");
-            for (const QString& file : files)
+            for (const QString& file : {credits, mission})
                 ASSERT_TRUE(remote->update(remotePath(file), [](const std::optional<QByteArray>&) {
                     return store::diskio::Changed("99");
-                })) << c.side;
-            EXPECT_EQ(save->warning(), "") << c.side;
+                })) << c.what;
         }
-        for (const QString& file : files)
-            EXPECT_EQ(tree.read(file), c.stored ? "99" : before.at("database/" + file)) << c.side;
-        EXPECT_EQ(remote->takeStored(),
-                  c.stored ? "The connection to testhost was lost; the save was stored." : "")
-            << c.side;
-        EXPECT_EQ(remote->takeFailure(),
-                  c.stored ? "" : "The connection to testhost was lost; nothing was saved.")
-            << c.side;
-        // As it was for the next case.
-        for (const QString& file : files)
-            tree.write(file, before.at("database/" + file));
+        EXPECT_EQ(tree.read(credits), c.credits) << c.what;
+        EXPECT_EQ(tree.read(mission), c.mission) << c.what;
+        EXPECT_EQ(remote->takeStored(), c.stored) << c.what;
+        EXPECT_EQ(remote->takeFailure(), c.failure) << c.what;
+        // As it was, for the next case.
+        for (const QString& file : {credits, mission})
+            tree.write(file, old(file));
     }
 }
 

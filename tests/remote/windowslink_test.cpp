@@ -176,6 +176,21 @@ protected:
         EXPECT_EQ(stored(), expected());
     }
 
+    // A save whose end got no answer, its link dropped at the end's request
+    // ("request") or its answer: the window finds it stored once it
+    // connects again, and says so after what the save says on the local path.
+    void expectStoredAfterADropAt(const char* side)
+    {
+        const Form form = openDropping("save-end", side);
+        ui::DialogRecorder dialogs;
+        form.save();
+        EXPECT_EQ(stored(), expected());
+        std::vector<QString> said = saidHere_;
+        said.push_back(kStored);
+        EXPECT_EQ(dialogs.texts(), said);
+        EXPECT_EQ(dialogs.boxes.back().icon, ui::Icon::Warning);
+    }
+
     QByteArray stored() const { return remote_.read(windows()[GetParam()].file); }
     QByteArray expected() const { return local_.read(windows()[GetParam()].file); }
 
@@ -195,6 +210,19 @@ TEST_P(LostLink, ASaveThatDidNotReachTheServerSaysSoKeepsTheValuesAndSavesAtTheN
 TEST_P(LostLink, ASaveWhoseWriteReachedTheServerIsPutBackThereAndSaysSo)
 {
     expectNothingSavedAndTheNextTrySaves("update", "answer");
+}
+
+// Every write answered, the end of the save lost with its answer (the end
+// reached the server) or on its way (the server put the save back whole,
+// and it is made again as it was): connected again, the save is stored.
+TEST_P(LostLink, ASaveWhoseEndReachedTheServerSaysItWasStored)
+{
+    expectStoredAfterADropAt("answer");
+}
+
+TEST_P(LostLink, ASaveWhoseEndWasLostOnItsWayIsMadeAgainAndSaysItWasStored)
+{
+    expectStoredAfterADropAt("request");
 }
 
 // The demo tree on "testhost", connected through a link that drops once, at
