@@ -2,6 +2,7 @@
 // URL as their folder, they show the values they show on the local path and
 // save through the link what they save there, byte for byte.
 #include "remote_support.h"
+#include "sshserver.h"
 
 #include "editor/clubtab.h"
 #include "editor/guestroomstab.h"
@@ -14,6 +15,7 @@
 #include "rpeditor/jobcreator.h"
 #include "rpeditor/usereditor.h"
 #include "store/paths.h"
+#include "store/remote/address.h"
 #include "store/remote/start.h"
 #include "support/find.h"
 #include "ui/checkbox.h"
@@ -313,39 +315,74 @@ const std::vector<Edit>& edits()
     return list;
 }
 
-class SameThroughTheLink : public ::testing::TestWithParam<size_t> {};
+class SameThroughTheLink : public ::testing::TestWithParam<size_t> {
+protected:
+    static void SetUpTestSuite()
+    {
+        sshd = new SshServer;
+        whyNoSshd = sshd->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sshd;
+        sshd = nullptr;
+    }
+
+    // The edit on a local copy of the demo tree and on a remote one reached
+    // by the URL that remoteUrl gives: the same values shown, the same bytes
+    // left.
+    void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteUrl)
+    {
+        const Edit& edit = edits()[GetParam()];
+        FixtureTree local, remote;
+        for (FixtureTree* tree : {&local, &remote}) {
+            copySample(*tree);
+            if (edit.prepare)
+                edit.prepare(*tree);
+        }
+        const auto untouched = local.snapshot();
+        QStringList shownHere, shownThere;
+        {
+            ui::DialogRecorder dialogs; // any other box the window shows is answered
+            edit.run(local.programFolder(), shownHere);
+        }
+        // An edit that changes nothing proves nothing.
+        ASSERT_NE(differences(local.snapshot(), untouched), QStringList());
+        {
+            QString error;
+            const std::unique_ptr<store::remote::RemoteStart> start =
+                store::remote::RemoteStart::open(remoteUrl(remote), "Editor", error);
+            ASSERT_TRUE(start) << error.toStdString();
+            ui::DialogRecorder dialogs;
+            edit.run(start->folder(), shownThere);
+            EXPECT_EQ(start->tree().takeFailure(), QString());
+        }
+        // The URL stands where the local path does wherever a window shows it.
+        shownThere.replaceInStrings(remoteUrl(remote), local.programFolder());
+        EXPECT_EQ(shownThere.join(u'\n').toStdString(), shownHere.join(u'\n').toStdString());
+        EXPECT_EQ(differences(remote.snapshot(), local.snapshot()), QStringList());
+    }
+
+    static SshServer* sshd;
+    static QString whyNoSshd;
+};
+
+SshServer* SameThroughTheLink::sshd = nullptr;
+QString SameThroughTheLink::whyNoSshd;
 
 TEST_P(SameThroughTheLink, ShowsAndSavesWhatTheLocalPathDoes)
 {
-    const Edit& edit = edits()[GetParam()];
     useDirectSsh();
-    FixtureTree local, remote;
-    for (FixtureTree* tree : {&local, &remote}) {
-        copySample(*tree);
-        if (edit.prepare)
-            edit.prepare(*tree);
-    }
-    const auto untouched = local.snapshot();
-    QStringList shownHere, shownThere;
-    {
-        ui::DialogRecorder dialogs; // any other box the window shows is answered
-        edit.run(local.programFolder(), shownHere);
-    }
-    // An edit that changes nothing proves nothing.
-    ASSERT_NE(differences(local.snapshot(), untouched), QStringList());
-    {
-        QString error;
-        const std::unique_ptr<store::remote::RemoteStart> start =
-            store::remote::RemoteStart::open(urlOf(remote), "Editor", error);
-        ASSERT_TRUE(start) << error.toStdString();
-        ui::DialogRecorder dialogs;
-        edit.run(start->folder(), shownThere);
-        EXPECT_EQ(start->tree().takeFailure(), QString());
-    }
-    // The URL stands where the local path does wherever a window shows it.
-    shownThere.replaceInStrings(urlOf(remote), local.programFolder());
-    EXPECT_EQ(shownThere.join(u'\n').toStdString(), shownHere.join(u'\n').toStdString());
-    EXPECT_EQ(differences(remote.snapshot(), local.snapshot()), QStringList());
+    expectSameAsLocal([](const FixtureTree& tree) { return urlOf(tree); });
+}
+
+TEST_P(SameThroughTheLink, ShowsAndSavesWhatTheLocalPathDoesThroughARealOpenSshServer)
+{
+    if (!whyNoSshd.isEmpty())
+        GTEST_SKIP() << "no OpenSSH server could be started here: " << whyNoSshd.toStdString();
+    useDirectSsh();
+    qputenv(store::remote::kSshVariable, sshd->sshCommand().toLocal8Bit());
+    expectSameAsLocal([](const FixtureTree& tree) { return sshd->urlOf(tree); });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPanel, SameThroughTheLink,
