@@ -55,16 +55,22 @@ std::optional<QString> RemoteTree::treePath(const QString& path) const
     return relative;
 }
 
-std::optional<QString> RemoteTree::connect(const QStringList& paths, std::vector<PathKind>& kinds)
+Request RemoteTree::readOf(const QStringList& paths, std::vector<size_t>& places) const
 {
-    kinds.assign(size_t(paths.size()), PathKind::Nothing);
     Request read = request(Kind::Read);
-    std::vector<size_t> places;
     for (qsizetype i = 0; i < paths.size(); ++i)
         if (const std::optional<QString> relative = treePath(paths[i])) {
             read.paths << *relative;
             places.push_back(size_t(i));
         }
+    return read;
+}
+
+std::optional<QString> RemoteTree::connect(const QStringList& paths, std::vector<PathKind>& kinds)
+{
+    kinds.assign(size_t(paths.size()), PathKind::Nothing);
+    std::vector<size_t> places;
+    const Request read = readOf(paths, places);
     std::optional<Reply> reply;
     {
         const std::lock_guard<std::mutex> turn(turns_);
@@ -168,13 +174,8 @@ std::vector<std::optional<QByteArray>> RemoteTree::readMany(const QStringList& p
     std::vector<PathKind>& found = kinds ? *kinds : ignored;
     found.assign(size_t(paths.size()), PathKind::Nothing);
     // Paths outside the tree read nothing; the others go in one request.
-    Request read = request(Kind::Read);
     std::vector<size_t> places;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        if (const std::optional<QString> relative = treePath(paths[i])) {
-            read.paths << *relative;
-            places.push_back(size_t(i));
-        }
+    const Request read = readOf(paths, places);
     if (places.empty())
         return std::vector<std::optional<QByteArray>>(found.size());
     if (kinds) {

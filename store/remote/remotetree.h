@@ -75,6 +75,9 @@ private:
 
     // The path relative to the tree, with slashes; nothing for a path outside it.
     std::optional<QString> treePath(const QString& path) const;
+    // A Read of those of paths that lie in the tree; their places among
+    // paths in places.
+    Request readOf(const QStringList& paths, std::vector<size_t>& places) const;
     // A write (write) carries the save under way when the server has not
     // begun it yet.
     std::optional<Reply> call(Request request, QString* error = nullptr, bool* lost = nullptr,

@@ -31,25 +31,6 @@
 
 namespace {
 
-// Picks a rank from the ranks panel's drop-down list with the mouse.
-void chooseRank(RanksTab& tab, const QString& rank)
-{
-    auto* combo = find<QComboBox>(&tab, "ranksCombo1");
-    const int row = combo->findText(rank);
-    ASSERT_GE(row, 0) << rank.toStdString();
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    const QRect rect = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-void tickEntry(QListWidget* list, const QString& entry, bool on)
-{
-    const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << entry.toStdString();
-    items[0]->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
-
 struct Case {
     const char* name;
     std::function<void(FixtureTree&)> window; // the edit, made through the window
@@ -203,7 +184,7 @@ const std::vector<Case>& cases()
              tab.show();
              tab.load();
              ui::DialogRecorder dialogs; // the moderation tool's five boxes
-             chooseRank(tab, "admin");
+             pickFromList(find<QComboBox>(&tab, "ranksCombo1"), "admin");
              tickEntry(find<QListWidget>(tab, "ranksList1"), ":givebadge", true);
              tickEntry(find<QListWidget>(tab, "ranksList1"), ":kick", false);
              tickEntry(find<QListWidget>(tab, "ranksList2"), "Ban User", true);
@@ -219,7 +200,7 @@ const std::vector<Case>& cases()
              RanksTab tab(contextOf(tree));
              tab.show();
              tab.load();
-             chooseRank(tab, "silver");
+             pickFromList(find<QComboBox>(&tab, "ranksCombo1"), "silver");
          },
          {"ranks", "create", "silver"}},
         {"a job",

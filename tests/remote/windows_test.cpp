@@ -75,25 +75,6 @@ QStringList shownValues(const QWidget& window)
     return shown;
 }
 
-// Picks a rank from the ranks panel's drop-down list with the mouse.
-void chooseRank(RanksTab& tab, const QString& rank)
-{
-    auto* combo = find<QComboBox>(&tab, "ranksCombo1");
-    const int row = combo->findText(rank);
-    ASSERT_GE(row, 0) << rank.toStdString();
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    const QRect rect = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-void tickEntry(QListWidget* list, const QString& entry, bool on)
-{
-    const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << entry.toStdString();
-    items[0]->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
-
 // The files (and folders) that two snapshots of a tree hold differently.
 QStringList differences(const std::map<QString, QByteArray>& one,
                         const std::map<QString, QByteArray>& other)
@@ -215,7 +196,7 @@ const std::vector<Edit>& edits()
              tab.show();
              tab.load();
              ui::DialogRecorder dialogs; // the moderation tool's five boxes
-             chooseRank(tab, "admin");
+             pickFromList(find<QComboBox>(&tab, "ranksCombo1"), "admin");
              shown = shownValues(tab);
              tickEntry(find<QListWidget>(tab, "ranksList1"), ":givebadge", true);
              tickEntry(find<QListWidget>(tab, "ranksList1"), ":kick", false);
@@ -230,7 +211,7 @@ const std::vector<Edit>& edits()
              RanksTab tab(contextOf(folder));
              tab.show();
              tab.load();
-             chooseRank(tab, "silver");
+             pickFromList(find<QComboBox>(&tab, "ranksCombo1"), "silver");
              shown = shownValues(tab);
          },
          [](FixtureTree& tree) { QFile::remove(tree.hostPath("ranks/silver.ini")); }},

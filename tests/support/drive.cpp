@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -84,6 +85,23 @@ void chooseEntry(QComboBox* combo, const QString& text)
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();
     chooseEntry(combo, index);
+}
+
+void pickFromList(QComboBox* combo, const QString& text)
+{
+    const int row = combo->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void tickEntry(QListWidget* list, const QString& entry, bool on)
+{
+    const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << entry.toStdString();
+    items[0]->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void setText(QWidget* window, const char* box, const QString& text)

@@ -13,6 +13,7 @@
 class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QObject;
 class QTimer;
 class QWidget;
@@ -69,6 +70,13 @@ void typeInto(QComboBox* combo, const QString& text);
 // activated. An entry that is not there fails the test.
 void chooseEntry(QComboBox* combo, int index);
 void chooseEntry(QComboBox* combo, const QString& text);
+
+// Picks the entry that reads text from the combo box's drop-down list with
+// the mouse. An entry that is not there fails the test.
+void pickFromList(QComboBox* combo, const QString& text);
+
+// Ticks (on) or unticks the one entry of a checkable list that reads entry.
+void tickEntry(QListWidget* list, const QString& entry, bool on);
 
 // Sets the text of the box of that name in the window, without typing.
 void setText(QWidget* window, const char* box, const QString& text);
