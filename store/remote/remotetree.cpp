@@ -42,6 +42,16 @@ QString RemoteTree::takeStored()
     return std::exchange(stored_, QString());
 }
 
+bool RemoteTree::saveLost() const
+{
+    return saveWhat_ && saveSession_ != 0 && saveSession_ != connection_.session();
+}
+
+QString RemoteTree::savedNothing() const
+{
+    return connection_.lostWords() + QStringLiteral("; nothing was saved.");
+}
+
 std::optional<QString> RemoteTree::treePath(const QString& path) const
 {
     if (!path.startsWith(folder_))
@@ -99,12 +109,11 @@ std::optional<Reply> RemoteTree::call(Request request, QString* error, bool* los
         looked_.clear();
     }
     QString why;
-    std::optional<QString> refused = connection_.connect();
-    // A save whose session the link ended was put back there: none of its
-    // writes goes to another session, as if the save began anew.
-    if (write && !refused && saveWhat_ && saveSession_ != 0 &&
-        saveSession_ != connection_.session())
-        refused = connection_.lostWords() + QStringLiteral("; nothing was saved.");
+    std::optional<QString> refused;
+    if (write && saveLost())
+        refused = savedNothing();
+    else
+        refused = connection_.connect();
     const bool begins = write && !refused && saveWhat_ && saveSession_ != connection_.session();
     if (begins)
         request.save = saveWhat_;
@@ -308,7 +317,7 @@ Written RemoteTree::lostDuring(const QString& relative, const std::optional<QByt
     remember(relative, std::nullopt);
     if (inSave) {
         // The server puts back what a save it can no longer end had written.
-        failure_ = connection_.lostWords() + QStringLiteral("; nothing was saved.");
+        failure_ = savedNothing();
         return Written::failed(failure_);
     }
     // Connected again, the file tells whether the swap was made.
@@ -320,7 +329,7 @@ Written RemoteTree::lostDuring(const QString& relative, const std::optional<QByt
             stored_ = connection_.lostWords() + QStringLiteral("; the save was stored.");
             return Written::done();
         }
-        failure_ = connection_.lostWords() + QStringLiteral("; nothing was saved.");
+        failure_ = savedNothing();
         return Written::failed(failure_);
     }
     return Written::failed(why);
@@ -328,6 +337,8 @@ Written RemoteTree::lostDuring(const QString& relative, const std::optional<QByt
 
 Written RemoteTree::update(const QString& path, const diskio::Change& change)
 {
+    if (saveLost())
+        return Written::failed(savedNothing());
     const std::optional<QString> relative = treePath(path);
     if (!relative)
         return Written::failed(QStringLiteral("%1 is no path inside the tree.").arg(path));
@@ -377,6 +388,8 @@ Written RemoteTree::update(const QString& path, const diskio::Change& change)
 
 Written RemoteTree::createEmpty(const QString& path)
 {
+    if (saveLost())
+        return Written::failed(savedNothing());
     Request create = request(Kind::Create);
     if (const std::optional<QString> relative = treePath(path))
         create.path = *relative;
@@ -397,6 +410,8 @@ Written RemoteTree::createEmpty(const QString& path)
 
 Written RemoteTree::deleteFile(const QString& path)
 {
+    if (saveLost())
+        return Written::failed(savedNothing());
     const std::optional<QString> relative = treePath(path);
     if (!relative)
         return Written::failed(QStringLiteral("%1 is no path inside the tree.").arg(path));
@@ -469,7 +484,7 @@ QString RemoteTree::settleLostSave(const QString& what, const QString& why)
         failure_.clear(); // the lost answer is no failure
         stored_ = connection_.lostWords() + QStringLiteral("; the save was stored.");
     } else {
-        failure_ = connection_.lostWords() + QStringLiteral("; nothing was saved.");
+        failure_ = savedNothing();
         putBack_ = true;
     }
     return entry;

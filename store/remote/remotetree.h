@@ -73,6 +73,13 @@ public:
 private:
     class RemoteSave;
 
+    // Whether the save under way began on a session that the link has ended
+    // since: the server put it back, and none of its writes goes to another
+    // session, as if the save began anew, nor waits for a connection first
+    // (a dead link would hold each one up).
+    bool saveLost() const;
+    // "The connection to HOST was lost; nothing was saved."
+    QString savedNothing() const;
     // The path relative to the tree, with slashes; nothing for a path outside it.
     std::optional<QString> treePath(const QString& path) const;
     // A Read of those of paths that lie in the tree; their places among

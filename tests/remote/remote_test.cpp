@@ -230,6 +230,35 @@ TEST_F(RemoteTreeTest, ASaveWhoseEndGotNoAnswerIsStoredOnceWhole)
     }
 }
 
+// A save whose link ended after its first write: its next writes say
+// nothing was saved at once, with no new connection tried (a dead link would
+// hold up each of them until its time limit).
+TEST_F(RemoteTreeTest, TheWritesOfASaveWhoseLinkEndedTryNoNewConnection)
+{
+    QTemporaryDir marks;
+    const QString first = store::remote::shellQuoted(marks.filePath("first"));
+    const QString again = store::remote::shellQuoted(marks.filePath("again"));
+    const std::unique_ptr<RemoteTree> remote =
+        open("Editor", "test -e " + first + " && { touch " + again + "; exec sleep 5; }; touch " +
+                           first + "; " + directSsh());
+    remote->connection().setTimeLimits(1000, 1000);
+    const auto set = [&](const char* file) {
+        return remote->update(
+            remotePath(QString("habbos/ottilie/") + file),
+            [](const std::optional<QByteArray>&) { return store::diskio::Changed("12"); });
+    };
+    const std::unique_ptr<store::Tree::Save> save = remote->save("Users");
+    ASSERT_TRUE(set("credits.txt"));
+    remote->connection().drop();
+    for (const char* file : {"tickets.txt", "strength.txt"}) {
+        const store::Written written = set(file);
+        EXPECT_FALSE(written) << file;
+        EXPECT_EQ(written.reason, "The connection to testhost was lost; nothing was saved.")
+            << file;
+    }
+    EXPECT_FALSE(QFile::exists(marks.filePath("again")));
+}
+
 TEST_F(RemoteTreeTest, HoteldbMissingOnTheServerIsNamedWithTheCommandTried)
 {
     qputenv(kRemoteHoteldbVariable, "/opt/nowhere/hoteldb");
