@@ -171,8 +171,8 @@ void UsersTab::loadUser(const QString& folder)
     Read read = ui::runAliveFor<Read>(window(), {QStringLiteral("Reading the user's record")}, [&] {
         Read done;
         done.name = users::readRecord(folder, store::tree::user::kName);
-        for (const QString& file : files)
-            done.records.push_back(LoadedValues::recordAtLoad(file));
+        std::vector<store::PathKind> kinds;
+        done.records = LoadedValues::recordsAtLoad(files, kinds);
         return done;
     });
 

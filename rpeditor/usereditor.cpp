@@ -211,16 +211,22 @@ void UserEditor::showUserNamed(const QString& name)
         std::optional<QString> text;
     };
     using Records = std::array<Record, users::kLorimenRecordCount>;
-    const Records read = ui::runAliveFor<
-        Records>(this, {QStringLiteral("Reading the user's record")}, [&] {
-        Records records;
-        for (std::size_t i = 0; folderFound && i < records.size(); ++i) {
-            const char* file = users::lorimenRecords()[i].file;
-            if (users::hasRecord(*folder, file))
-                records[i] = {true, LoadedValues::recordAtLoad(users::recordFile(*folder, file))};
-        }
-        return records;
-    });
+    const Records read =
+        ui::runAliveFor<Records>(this, {QStringLiteral("Reading the user's record")}, [&] {
+            Records records;
+            if (!folderFound)
+                return records;
+            QStringList files;
+            for (const auto& record : users::lorimenRecords())
+                files << users::recordFile(*folder, record.file);
+            std::vector<store::PathKind> kinds;
+            const std::vector<std::optional<QString>> texts =
+                LoadedValues::recordsAtLoad(files, kinds);
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (kinds[i] == store::PathKind::File)
+                    records[i] = {true, texts[i]};
+            return records;
+        });
     QStringList missing;
     // What the fields were loaded from, for the save to compare with.
     // Setting the job box names the job at once.

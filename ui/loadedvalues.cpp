@@ -68,6 +68,23 @@ std::optional<QString> LoadedValues::recordAtLoad(const QString& path)
     return QString();
 }
 
+std::vector<std::optional<QString>> LoadedValues::recordsAtLoad(const QStringList& paths,
+                                                                std::vector<store::PathKind>& kinds)
+{
+    const std::vector<std::optional<QByteArray>> read = store::readMany(paths, kinds);
+    std::vector<std::optional<QString>> texts;
+    texts.reserve(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (read[i])
+            texts.push_back(read[i]->isEmpty() ? QString() : store::decode(*read[i]));
+        else if (kinds[i] == store::PathKind::File)
+            texts.push_back(recordAtLoad(paths[qsizetype(i)])); // there, and not read: looked at
+        else
+            texts.push_back(QString()); // missing (or a folder): empty
+    }
+    return texts;
+}
+
 std::optional<QString> LoadedValues::storedRecord(const QString& path)
 {
     if (!store::isFile(path))

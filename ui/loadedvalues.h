@@ -9,6 +9,7 @@
 // disk and edited too: the operator chooses; should the file change again
 // before the answer is written, the rule is made anew on what it holds then.
 #include "store/freshness.h"
+#include "store/parallel.h"
 #include "store/written.h"
 #include "ui/dialogs.h"
 
@@ -70,6 +71,10 @@ public:
     // file; nothing when the file is there with content that could not be
     // read (it kept changing, or it is not readable).
     static std::optional<QString> recordAtLoad(const QString& path);
+    // The same of every file, read at once (one request on a tree on another
+    // machine); what is at each path in kinds (store::readMany's).
+    static std::vector<std::optional<QString>> recordsAtLoad(const QStringList& paths,
+                                                             std::vector<store::PathKind>& kinds);
     // What a record file holds now, for a question: nothing when it is not
     // there or could not be read, an empty text for an empty file.
     static std::optional<QString> storedRecord(const QString& path);

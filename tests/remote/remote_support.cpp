@@ -2,6 +2,7 @@
 
 #include "store/remote/address.h"
 
+#include <QCborMap>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,6 +47,21 @@ QString directSsh()
 QString teeSsh(const QString& file)
 {
     return "tee -a " + store::remote::shellQuoted(file) + " | " + directSsh();
+}
+
+std::vector<store::remote::Kind> requestsIn(const QString& file)
+{
+    QFile stream(file);
+    if (!stream.open(QIODevice::ReadOnly))
+        return {};
+    store::remote::FrameReader reader;
+    reader.append(stream.readAll());
+    std::vector<store::remote::Kind> kinds;
+    while (std::optional<QCborMap> message = reader.next())
+        if (const std::optional<store::remote::Request> request =
+                store::remote::requestOf(*message))
+            kinds.push_back(request->kind);
+    return kinds;
 }
 
 QString cutSsh(const char* side, qsizetype bytes, const QString& once)

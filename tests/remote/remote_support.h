@@ -2,12 +2,14 @@
 // What the remote tests share: a copy of the demo tree, hoteldb run in this
 // process, and the ssh stand-ins that start the built hoteldb serve on this
 // machine (most tests need no ssh server: HOTEL_SSH names one of them).
+#include "store/remote/protocol.h"
 #include "support/drive.h"
 #include "support/tree.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // A fixture tree holding a copy of the repository's demo tree.
 void copySample(FixtureTree& tree);
@@ -20,6 +22,8 @@ QString urlOf(const FixtureTree& tree);
 QString directSsh();
 // The same stand-in, keeping a copy of every byte of the requests in file.
 QString teeSsh(const QString& file);
+// The kinds of the requests that file (of teeSsh) holds, in their order.
+std::vector<store::remote::Kind> requestsIn(const QString& file);
 // With once, the name of a file that is not there yet: only the first link
 // is cut, and the links after it carry everything.
 QString cutSsh(const char* side, qsizetype bytes, const QString& once = {});

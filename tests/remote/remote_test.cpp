@@ -279,25 +279,6 @@ TEST_F(RemoteTreeTest, AServerThatSendsNoMessageOfTheProtocolIsLeft)
     EXPECT_TRUE(why->contains("No connection to")) << why->toStdString();
 }
 
-} // namespace
-
-namespace {
-
-// The kinds of the requests a stream of them holds.
-std::vector<Kind> requestsIn(const QString& file)
-{
-    QFile stream(file);
-    if (!stream.open(QIODevice::ReadOnly))
-        return {};
-    FrameReader reader;
-    reader.append(stream.readAll());
-    std::vector<Kind> kinds;
-    while (std::optional<QCborMap> message = reader.next())
-        if (const std::optional<Request> request = requestOf(*message))
-            kinds.push_back(request->kind);
-    return kinds;
-}
-
 // Each request is a round trip, but for the start-up's read of the tree
 // (and of the user a command is on), which goes with the hello: a list is
 // listed with its files in one, a change of a file read a moment before

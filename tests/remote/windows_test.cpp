@@ -296,6 +296,56 @@ const std::vector<Edit>& edits()
     return list;
 }
 
+// A user's load in the windows takes a few requests over the link, whatever
+// the number of the record's files: the user's files are read at once.
+TEST(RemoteWindows, AUsersLoadTakesAFewRequests)
+{
+    const struct {
+        const char* window;
+        std::function<void(const QString& folder, const std::function<void()>& loaded)> load;
+        size_t requests;
+    } cases[] = {
+        {"the Editor's users tab",
+         [](const QString& folder, const std::function<void()>& loaded) {
+             UsersTab tab(contextOf(folder));
+             tab.show();
+             tab.load();
+             loaded();
+             ASSERT_TRUE(doubleClickRow(find<QAbstractItemView>(&tab, "habbosList1"), "ottilie"));
+         },
+         3}, // the folder looked at, the name, the record
+        {"Lorimen's user editor",
+         [](const QString& folder, const std::function<void()>& loaded) {
+             lorimen::UserEditor form(folder);
+             form.show();
+             loaded();
+             ui::DialogRecorder dialogs;
+             chooseEntry(find<QComboBox>(form, "Combo1"), "tobias");
+         },
+         4}, // the folder looked at, the record, the job's name, the job folder
+    };
+    for (const auto& c : cases) {
+        useDirectSsh();
+        FixtureTree tree;
+        copySample(tree);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("requests");
+        qputenv(store::remote::kSshVariable, teeSsh(file).toLocal8Bit());
+        QString error;
+        const std::unique_ptr<store::remote::RemoteStart> start =
+            store::remote::RemoteStart::open(urlOf(tree), "Editor", error);
+        ASSERT_TRUE(start) << error.toStdString();
+        size_t before = 0;
+        c.load(start->folder(), [&] { before = requestsIn(file).size(); });
+        const std::vector<store::remote::Kind> kinds = requestsIn(file);
+        QStringList names;
+        for (size_t i = before; i < kinds.size(); ++i)
+            names << store::remote::kindName(kinds[i]);
+        EXPECT_LE(kinds.size() - before, c.requests)
+            << c.window << ": " << names.join(' ').toStdString();
+    }
+}
+
 class SameThroughTheLink : public ::testing::TestWithParam<size_t> {
 protected:
     static void SetUpTestSuite()
