@@ -247,12 +247,7 @@ std::optional<Failure> Changes::preview(Session& session) const
                          {"files", files}};
         if (previewNote_)
             json.insert("note", previewNote_().trimmed());
-        if (jsonExtra_) {
-            const QJsonObject extra = jsonExtra_();
-            for (auto it = extra.begin(); it != extra.end(); ++it)
-                json.insert(it.key(), it.value());
-        }
-        printJson(session.out, json);
+        printJson(session.out, withExtra(json));
         return std::nullopt;
     }
     if (!any)
@@ -261,6 +256,16 @@ std::optional<Failure> Changes::preview(Session& session) const
         session.out << previewNote_();
     session.out << shownText;
     return std::nullopt;
+}
+
+QJsonObject Changes::withExtra(QJsonObject json) const
+{
+    if (jsonExtra_) {
+        const QJsonObject extra = jsonExtra_();
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            json.insert(it.key(), it.value());
+    }
+    return json;
 }
 
 std::optional<Failure> Changes::apply(Session& session, const QString& what) const
@@ -301,12 +306,7 @@ std::optional<Failure> Changes::apply(Session& session, const QString& what) con
                          {"dry_run", false},
                          {"entry", entry ? QJsonValue(*entry) : QJsonValue(QJsonValue::Null)},
                          {"files", files}};
-        if (jsonExtra_) {
-            const QJsonObject extra = jsonExtra_();
-            for (auto it = extra.begin(); it != extra.end(); ++it)
-                json.insert(it.key(), it.value());
-        }
-        printJson(session.out, json);
+        printJson(session.out, withExtra(json));
         return std::nullopt;
     }
     for (const Done& file : done)

@@ -104,6 +104,8 @@ private:
     std::vector<FileChange> changes_;
     std::function<QString()> previewNote_;
     std::function<QJsonObject()> jsonExtra_;
+    // json with the command's own keys (setJsonExtra) added.
+    QJsonObject withExtra(QJsonObject json) const;
 };
 
 // The exit code of a failure of the store: the link guard's refusal, a

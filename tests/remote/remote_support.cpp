@@ -87,7 +87,7 @@ void useDirectSsh()
 
 void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot)
 {
-    static const QList<QStringList> commands = {
+    static const QList<QStringList> demo = {
         {"users", "list"},
         {"users", "list", "--match", "TT", "--sort", "--json"},
         {"users", "show", "ottilie"},
@@ -115,6 +115,13 @@ void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteR
         {"jobs", "create", "Chef", "wage", "25", "positions", "3", "commands", "arrest,stun"},
         {"bot", "set", "1", "name", "Pip", "talk2", "Tea or coffee?"},
     };
+    expectSameAsLocal(remoteRoot, demo, copySample);
+}
+
+void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot,
+                       const QList<QStringList>& commands,
+                       const std::function<void(FixtureTree&)>& make)
+{
     // The entry a write made, named in the history of the machine that keeps
     // the tree: the same line with an id of the same shape, which the undo
     // it names repeats.
@@ -128,8 +135,8 @@ void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteR
     };
     for (const QStringList& command : commands) {
         FixtureTree local, remote;
-        copySample(local);
-        copySample(remote);
+        make(local);
+        make(remote);
         const Ran here = runHoteldb(local.programFolder(), command);
         const Ran there = runHoteldb(remoteRoot(remote), command);
         const std::string shown = command.join(' ').toStdString();

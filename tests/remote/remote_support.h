@@ -41,3 +41,8 @@ void useDirectSsh();
 // the demo tree, one named by remoteRoot, and expects the same words, exit
 // and bytes left from both.
 void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot);
+
+// The same with other commands, on two trees that make makes.
+void expectSameAsLocal(const std::function<QString(const FixtureTree&)>& remoteRoot,
+                       const QList<QStringList>& commands,
+                       const std::function<void(FixtureTree&)>& make);

@@ -603,18 +603,8 @@ TEST(RemoteCommands, ListsFindFilesInOtherLetterCasesAsTheLocalListingDoes)
         tree.write("habbos/rosa/name.txt", "");
         tree.makeFolder("habbos/sam");
     };
-    for (const QStringList& command :
-         QList<QStringList>{{"rooms", "list"}, {"users", "list"}, {"users", "list", "--json"}}) {
-        FixtureTree local, remote;
-        fill(local);
-        fill(remote);
-        const Ran here = runHoteldb(local.programFolder(), command);
-        const Ran there = runHoteldb(urlOf(remote), command);
-        const std::string shown = command.join(' ').toStdString();
-        EXPECT_EQ(there.code, here.code) << shown << "\n" << there.err.toStdString();
-        EXPECT_EQ(there.out, here.out) << shown;
-        EXPECT_EQ(there.err, here.err) << shown;
-    }
+    expectSameAsLocal([](const FixtureTree& tree) { return urlOf(tree); },
+                      {{"rooms", "list"}, {"users", "list"}, {"users", "list", "--json"}}, fill);
 }
 
 } // namespace

@@ -112,30 +112,22 @@ TEST(DeclarationDeathTest, AMisspeltNameEndsTheProgramNamingIt)
     const ui::Declared aMissingPart[] = {
         {.name = "Pictab_none", .kind = Kind::Part, .at = {0, 0, 3000, 900}, .tab = 1},
     };
-    EXPECT_DEATH(
-        {
-            QWidget window;
-            ui::build(&window, namesAMisspeltBox);
-        },
-        "nameBx");
-    EXPECT_DEATH(
-        {
-            QWidget window;
-            ui::build(&window, standsInAMisspeltPanel);
-        },
-        "switchs");
-    EXPECT_DEATH(
-        {
-            QWidget window;
-            ui::build(&window, aMissingPart);
-        },
-        "Pictab_none");
-    EXPECT_DEATH(
-        {
-            QWidget window;
-            ui::build(&window, twoAtOnePosition);
-        },
-        "nameBox.*passBox");
+    const struct {
+        ui::Declaration declaration;
+        const char* named; // in the message
+    } tables[] = {
+        {namesAMisspeltBox, "nameBx"},
+        {standsInAMisspeltPanel, "switchs"},
+        {aMissingPart, "Pictab_none"},
+        {twoAtOnePosition, "nameBox.*passBox"},
+    };
+    for (const auto& table : tables)
+        EXPECT_DEATH(
+            {
+                QWidget window;
+                ui::build(&window, table.declaration);
+            },
+            table.named);
     EXPECT_DEATH(
         {
             QWidget window;
